@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace qx::control {
+
+struct ControlState {
+  std::string titleText;
+  std::string versionText;
+  std::string versionDate;
+  std::string startDrive;  // drive and directory current when pass 1 began
+  bool monochromeDisplay = false;
+};
+
+}  // namespace qx::control

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/dos_error.h"
+
+namespace qx {
+struct RunContext;
+}
+
+namespace qx::control {
+
+inline constexpr int kOutcomeQuit = 0;
+inline constexpr int kOutcomeFatal = 1;
+inline constexpr int kOutcomeRetry = 2;
+inline constexpr int kOutcomeReenter = 3;
+
+// Draws the error screen for the error, asks "<CR> OR <Q>", gives the outcome code.
+int showErrorScreen(RunContext& ctx, const platform::DosError& error);
+// The global handler: returns to retry (outcome 2), otherwise stops the program.
+void globalErrorHandler(RunContext& ctx, const platform::DosError& error);
+
+}  // namespace qx::control

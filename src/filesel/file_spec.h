@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx::filesel {
+
+struct FileSpecParts {
+  std::string drive;      // "C:"
+  std::string directory;  // "\SRC\"
+  std::string baseName;   // "PROG"
+  std::string extension;  // ".BAS"
+};
+
+// "/" is taken like "\", since host paths use it.
+FileSpecParts splitFileSpec(std::string_view spec);
+std::string driveOf(std::string_view spec);
+std::string directoryOf(std::string_view spec);
+std::string baseNameOf(std::string_view spec);
+std::string extensionOf(std::string_view spec);
+
+}  // namespace qx::filesel

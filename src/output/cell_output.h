@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx {
+struct RunContext;
+}
+
+namespace qx::output {
+
+inline constexpr double kAddCell = 1;
+inline constexpr double kEndRow = 3;
+inline constexpr double kResetLayout = 4;
+inline constexpr double kPageBreak = 5;
+
+// The single entry of the output engine for every caller.
+void cellOutput(RunContext& ctx, const std::string& text, double action);
+// Counts n more lines; returns the lines remaining on the page (256 forces an eject).
+int advanceLines(RunContext& ctx, int n);
+// One line and CR LF straight to the output channel, under the armed error handlers.
+void writeChannelLine(RunContext& ctx, std::string_view line);
+
+}  // namespace qx::output

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qx::platform {
+
+class Display;
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+inline constexpr int kPages = 4;
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+};
+
+struct Page {
+  std::array<Cell, kRows * kCols> cells{};
+  int row = 1;  // this page's cursor, 1-based
+  int col = 1;
+  bool wrapPending = false;  // the last write filled column 80
+};
+
+// The PC text console: four pages of 80 x 25 cells, an active (drawn) and a visible page,
+// BASIC's PRINT rules (line end, scrolling of rows 1-24, wrap at column 80, 14-column zones).
+// Texts are code-page-437 bytes. All drawing goes to the active page.
+class Console {
+ public:
+  explicit Console(Display& display, int videoMode = 3);
+
+  // SCREEN ,,apage,vpage
+  void setActivePage(int page);
+  void setVisiblePage(int page);
+  void setPages(int active, int visible) {
+    setActivePage(active);
+    setVisiblePage(visible);
+  }
+  int activePage() const { return active_; }
+  int visiblePage() const { return visible_; }
+
+  void color(int fg, int bg);  // a negative value leaves that part unchanged
+  void border(int) {}
+  void cls();                  // clear the active page in the current colours; cursor 1,1
+  void locate(int row, int col);  // 0 leaves that coordinate unchanged
+  int cursorRow() const;       // CSRLIN on the active page
+  int cursorCol() const;       // POS(0)
+
+  void print(std::string_view text);      // PRINT text;
+  void printLine(std::string_view text);  // PRINT text
+  void newline();                          // PRINT
+  void nextZone();                         // the comma of PRINT
+  void printNumber(double value);          // PRINT n; : sign position, digits, trailing blank
+
+  std::uint8_t charAt(int row, int col) const;  // SCREEN(row, col) on the active page
+  std::uint8_t attrAt(int row, int col) const;
+  std::string rowText(int page, int row) const;    // 80 bytes
+  std::string pageText(int page) const;            // 25 rows joined by '\n'
+  bool visibleContains(std::string_view text) const;  // on any row of the visible page
+  const Page& page(int n) const { return pages_[n]; }
+  int videoMode() const { return videoMode_; }
+  void bell();
+
+  // The progress rows are rewritten for every scanned character; they are kept as a pending
+  // label and materialised only when anything else touches the console.
+  void deferWorkingRow(std::string_view label);  // row 7: label + three memory figures
+  void deferLineProgress(long count);            // row 20: " TESTING LINE # " n "   "
+  void flushDeferred();
+
+  // Show the visible page: `force` before a wait, otherwise at most ~30 times a second.
+  void refresh(bool force);
+  std::uint64_t changeCount() const { return changes_; }
+
+ private:
+  void put(std::uint8_t ch);
+  void scrollUp(Page& p);
+  Page& act() { return pages_[active_]; }
+  const Page& act() const { return pages_[active_]; }
+
+  Display& display_;
+  std::array<Page, kPages> pages_{};
+  int active_ = 0;
+  int visible_ = 0;
+  std::uint8_t attr_ = 0x07;
+  int videoMode_;
+  std::uint64_t changes_ = 0;
+  std::uint64_t shownChanges_ = ~0ull;
+  // deferred progress rows
+  std::string pendingLabel_;
+  bool workingPending_ = false;
+  long pendingCount_ = 0;
+  bool progressPending_ = false;
+  bool progressLast_ = false;  // which of the two was written last (decides the cursor)
+};
+
+// Where the visible page is drawn: a terminal, or nowhere.
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual void show(const Console& console) = 0;  // draw the visible page now
+  virtual void bell() = 0;
+  virtual bool rateLimitAllows() { return true; }  // may the console redraw now (~30 a second)
+  // The three free-space figures of the working rows.
+  virtual void memoryFigures(double& text, double& memory, double& stack) = 0;
+};
+
+}  // namespace qx::platform

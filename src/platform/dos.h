@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::platform {
+
+// A file or device opened for reading: physical lines end at CR LF, a lone LF or a lone CR;
+// the first code 26 ends the file; a last line without a line end is still a line.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  virtual bool atEnd() = 0;                     // EOF(n); may throw DosError
+  virtual bool readLine(std::string& line) = 0;  // false at the end; may throw DosError
+};
+
+// A file or device opened for writing. Each call writes all or nothing (so a retried write
+// neither loses nor doubles a line).
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void write(std::string_view bytes) = 0;  // may throw DosError
+  virtual void close() = 0;
+};
+
+struct DirEntry {
+  std::string hostName;  // the full name on the host
+  std::string dosName;   // NAME.EXT in capitals, 8.3
+  bool isDirectory = false;
+  std::uint64_t size = 0;
+  long long mtime = 0;  // seconds since the epoch
+};
+
+// DOS files, drives, devices and the command interpreter. DOS paths: an optional drive,
+// "\" or "/" between names. Device names (LPT1-3, PRN, CON, CONS:, SCRN:, NUL) are honoured
+// by openOutput. Every failure throws DosError with the DOS number.
+class Dos {
+ public:
+  virtual ~Dos() = default;
+  virtual std::unique_ptr<InputFile> openInput(const std::string& path) = 0;
+  virtual std::unique_ptr<OutputFile> openOutput(const std::string& path) = 0;  // replaces
+  virtual void remove(const std::string& path) = 0;
+  virtual bool exists(const std::string& path) = 0;
+
+  virtual char currentDrive() = 0;                // 'C'
+  virtual std::string currentDirectory() = 0;     // "C:\WORK" (CURDIR$)
+  virtual void changeDrive(std::string_view drive) = 0;  // first character; 5 when invalid
+
+  // Directory search: `pattern` is a directory ending in "\" or ":" (all entries), or a
+  // directory plus a mask. "." and ".." first (not at a root), then entries in name order;
+  // names beginning with "." on the host are left out. 53 when nothing matches.
+  virtual std::vector<DirEntry> search(const std::string& pattern) = 0;
+  virtual std::uint64_t freeSpace(const std::string& path) = 0;  // of the drive the path names
+
+  virtual std::string programPath() = 0;  // the executable as a DOS path, C:\...
+  // The command interpreter: only "dir NAME >DEVICE" does anything.
+  virtual void runCommand(const std::string& commandLine) = 0;
+};
+
+}  // namespace qx::platform

@@ -1,0 +1,108 @@
+#include "scan/basic_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qx::scan {
+
+namespace {
+constexpr unsigned char kLowerAccents[] = {132, 148, 129, 130, 164, 134, 135};
+constexpr unsigned char kUpperAccents[] = {142, 153, 154, 144, 165, 143, 128};
+}  // namespace
+
+char upperChar(char c) {
+  auto u = static_cast<unsigned char>(c);
+  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+  if (u >= 128) {
+    for (int i = 0; i < 7; ++i)
+      if (u == kLowerAccents[i]) return static_cast<char>(kUpperAccents[i]);
+  }
+  return c;
+}
+
+char lowerChar(char c) {
+  auto u = static_cast<unsigned char>(c);
+  if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
+  if (u >= 128) {
+    for (int i = 0; i < 7; ++i)
+      if (u == kUpperAccents[i]) return static_cast<char>(kLowerAccents[i]);
+  }
+  return c;
+}
+
+std::string toUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upperChar(c);
+  return out;
+}
+
+std::string toLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lowerChar(c);
+  return out;
+}
+
+std::string strNumber(double value) {
+  if (value == 0 || !std::isfinite(value)) return " 0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  // buf: d.dddddddddddddde[+-]XX
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p != '.') digits += *p;
+  int exponent = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string out(1, value < 0 ? '-' : ' ');
+  if (exponent >= 15 || exponent < -4) {
+    out += digits[0];
+    if (digits.size() > 1) out += '.' + digits.substr(1);
+    char ebuf[16];
+    std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    out += ebuf;
+  } else if (exponent >= 0) {
+    auto intLen = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= intLen) {
+      out += digits + std::string(intLen - digits.size(), '0');
+    } else {
+      out += digits.substr(0, intLen) + '.' + digits.substr(intLen);
+    }
+  } else {
+    out += '.' + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  }
+  return out;
+}
+
+double val(std::string_view text) {
+  size_t i = 0, n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  std::string number;
+  if (i < n && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  size_t mantissaDigits = 0;
+  while (i < n && text[i] >= '0' && text[i] <= '9') number += text[i++], ++mantissaDigits;
+  if (i < n && text[i] == '.') {
+    number += text[i++];
+    while (i < n && text[i] >= '0' && text[i] <= '9') number += text[i++], ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) return 0;
+  if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < n && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+    size_t expDigits = 0;
+    while (j < n && text[j] >= '0' && text[j] <= '9') exponent += text[j++], ++expDigits;
+    if (expDigits > 0) number += exponent;
+  }
+  double v = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(v)) return 0;
+  return v;
+}
+
+long long roundHalfEven(double value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<long long>(std::nearbyint(value));
+}
+
+}  // namespace qx::scan

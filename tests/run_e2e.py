@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case of qxref headless and compares what it wrote.
+
+A case is a folder with case.json:
+  {
+    "tail": "/n=W:\\PROG.BAS",        command tail (default "/n=W:\\PROG.BAS")
+    "keys": "{Enter}...",              key script text, or
+    "keys_file": "keys.txt",           a key script file in the case folder
+    "options": ["--mono"],             further host options
+    "clock": "2026-01-02 03:04:05",    frozen clock (this is the default)
+    "status": 0,                       expected exit status
+    "expect": {"lpt1.prn": "expected/lpt1.prn", "PROG.$$4": "expected/PROG.$$4",
+               "screen.log": "expected/screen.log"},
+    "absent": ["PROG.$$4"],            files that must not exist afterwards
+    "stderr_contains": "text"
+  }
+The files of input/ are copied into a fresh folder T, with the qxref binary beside them
+(so its setup file lies there too). qxref runs in T with drive W: mapped to T, so every
+DOS path it prints is the same on every machine. `--update` rewrites the expected files.
+"""
+import argparse, difflib, json, os, shutil, subprocess, sys, tempfile
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--qxref", required=True)
+    ap.add_argument("--case", required=True)
+    ap.add_argument("--update", action="store_true")
+    ap.add_argument("--keep", action="store_true")
+    a = ap.parse_args()
+    update = a.update or os.environ.get("QX_UPDATE") == "1"
+    with open(os.path.join(a.case, "case.json")) as f:
+        case = json.load(f)
+    work = tempfile.mkdtemp(prefix="qxe2e_")
+    try:
+        inp = os.path.join(a.case, "input")
+        if os.path.isdir(inp):
+            shutil.copytree(inp, work, dirs_exist_ok=True, symlinks=True)
+        exe = os.path.join(work, "qxref")
+        shutil.copy2(a.qxref, exe)
+        cmd = [exe, "--headless", "--clock", case.get("clock", "2026-01-02 03:04:05"),
+               "--screen-log", os.path.join(work, "screen.log"), "--drive", "W=" + work]
+        if "keys" in case:
+            cmd += ["--keys", case["keys"]]
+        if "keys_file" in case:
+            cmd += ["--keys-file", os.path.join(a.case, case["keys_file"])]
+        cmd += case.get("options", [])
+        cmd += ["--"] + case.get("tail", "/n=W:\\PROG.BAS").split()
+        p = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=case.get("timeout", 60))
+        failures = []
+        want_status = case.get("status", 0)
+        if p.returncode != want_status:
+            failures.append(f"exit status {p.returncode}, expected {want_status}\n"
+                            f"stderr: {p.stderr.decode(errors='replace')}")
+        if "stderr_contains" in case and case["stderr_contains"] not in p.stderr.decode(errors="replace"):
+            failures.append(f"stderr lacks {case['stderr_contains']!r}: {p.stderr!r}")
+        for name, expected in case.get("expect", {}).items():
+            got_path = os.path.join(work, name)
+            exp_path = os.path.join(a.case, expected)
+            got = open(got_path, "rb").read() if os.path.exists(got_path) else None
+            if update:
+                os.makedirs(os.path.dirname(exp_path), exist_ok=True)
+                if got is None:
+                    failures.append(f"{name} was not written")
+                else:
+                    open(exp_path, "wb").write(got)
+                continue
+            want = open(exp_path, "rb").read() if os.path.exists(exp_path) else None
+            if got != want:
+                g = (got or b"<missing>").decode("latin-1").splitlines(keepends=True)
+                w = (want or b"<missing>").decode("latin-1").splitlines(keepends=True)
+                diff = "".join(list(difflib.unified_diff(w, g, "expected/" + name, "got/" + name))[:80])
+                failures.append(f"{name} differs:\n{diff}")
+        for name in case.get("absent", []):
+            if os.path.exists(os.path.join(work, name)):
+                failures.append(f"{name} should not exist")
+        for name in case.get("present", []):
+            if not os.path.exists(os.path.join(work, name)):
+                failures.append(f"{name} should exist")
+        if failures:
+            print("\n".join(failures))
+            print("work folder:", work)
+            a.keep = True
+            return 1
+        return 0
+    finally:
+        if not a.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+if __name__ == "__main__":
+    sys.exit(main())
