@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/host_options.h"
+
+namespace qx::platform {
+
+// The DOS files, drives, devices and command interpreter of this host.
+std::unique_ptr<Dos> makeHostDos(const HostOptions& options, Console& console);
+// The real clock, or the frozen one of --clock.
+std::unique_ptr<Clock> makeClock(const HostOptions& options);
+// "--fault" words: OPERATION[:TARGET]=ERROR[@N][xCOUNT]; nullopt when malformed.
+std::optional<FaultSpec> parseFaultSpec(const std::string& text);
+
+}  // namespace qx::platform
