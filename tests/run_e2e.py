@@ -18,7 +18,13 @@ The files of input/ are copied into a fresh folder T, with the qxref binary besi
 (so its setup file lies there too). qxref runs in T with drive W: mapped to T, so every
 DOS path it prints is the same on every machine. `--update` rewrites the expected files.
 """
-import argparse, difflib, json, os, shutil, subprocess, sys, tempfile
+import argparse, datetime, difflib, json, os, re, shutil, subprocess, sys, tempfile
+
+# Free space differs from machine to machine: its figure is not compared.
+FREE = re.compile(rb"-?\d[\d,]*(\s+[Bb]ytes free)")
+
+def normalise(data):
+    return FREE.sub(rb"<N>\1", data)
 
 def main():
     ap = argparse.ArgumentParser()
@@ -35,9 +41,15 @@ def main():
         inp = os.path.join(a.case, "input")
         if os.path.isdir(inp):
             shutil.copytree(inp, work, dirs_exist_ok=True, symlinks=True)
+        clock = case.get("clock", "2026-01-02 03:04:05")
+        stamp = datetime.datetime.strptime(clock, "%Y-%m-%d %H:%M:%S").replace(
+            tzinfo=datetime.timezone.utc).timestamp()
+        for root, dirs, files in os.walk(work):
+            for n in files + dirs:
+                os.utime(os.path.join(root, n), (stamp, stamp), follow_symlinks=False)
         exe = os.path.join(work, "qxref")
         shutil.copy2(a.qxref, exe)
-        cmd = [exe, "--headless", "--clock", case.get("clock", "2026-01-02 03:04:05"),
+        cmd = [exe, "--headless", "--clock", clock,
                "--screen-log", os.path.join(work, "screen.log"), "--drive", "W=" + work]
         if "keys" in case:
             cmd += ["--keys", case["keys"]]
@@ -45,7 +57,8 @@ def main():
             cmd += ["--keys-file", os.path.join(a.case, case["keys_file"])]
         cmd += case.get("options", [])
         cmd += ["--"] + case.get("tail", "/n=W:\\PROG.BAS").split()
-        p = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, capture_output=True,
+        env = dict(os.environ, TZ="UTC", LC_ALL="C.UTF-8")
+        p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True,
                            timeout=case.get("timeout", 60))
         failures = []
         want_status = case.get("status", 0)
@@ -57,7 +70,7 @@ def main():
         for name, expected in case.get("expect", {}).items():
             got_path = os.path.join(work, name)
             exp_path = os.path.join(a.case, expected)
-            got = open(got_path, "rb").read() if os.path.exists(got_path) else None
+            got = normalise(open(got_path, "rb").read()) if os.path.exists(got_path) else None
             if update:
                 os.makedirs(os.path.dirname(exp_path), exist_ok=True)
                 if got is None:
