@@ -1,17 +1,14 @@
 #include "control/run_program.h"
 
-#include <string>
-
 #include "control/banner.h"
+#include "control/completion.h"
 #include "control/error_screen.h"
 #include "control/pause.h"
 #include "control/run_context.h"
 #include "output/cell_output.h"
 #include "output/page_header.h"
 #include "report/print_reports.h"
-#include "scan/basic_text.h"
 #include "scan/first_pass.h"
-#include "setup/prompt.h"
 
 namespace qx::control {
 
@@ -38,7 +35,8 @@ void runProgram(RunContext& ctx) {
   pollPauseKeys(ctx);
 
   scan::runFirstPass(ctx);
-  // The pass arms the global handler for the rest of the run.
+  // The pass arms the global handler for the rest of the run; should it have been armed for
+  // the pass alone, the reports and the closing steps still need it.
   if (ctx.errors.handlers.empty()) ctx.errors.handlers.push_back(globalErrorHandler);
   pollPauseKeys(ctx);
 
@@ -50,25 +48,6 @@ void runProgram(RunContext& ctx) {
   output::cellOutput(ctx, "", output::kPageBreak);
   pollPauseKeys(ctx);
   completeRun(ctx);
-}
-
-void completeRun(RunContext& ctx) {
-  closeAllFiles(ctx);
-  askEraseWorkFile(ctx);
-  attempt(ctx, [&] { ctx.host.dos().changeDrive(ctx.control.startDrive); });
-  auto& con = ctx.host.console();
-  con.bell();
-  con.printLine("\t   Program Is DONE ");
-  throw ProgramExit{0};
-}
-
-void askEraseWorkFile(RunContext& ctx) {
-  setup::promptLine(ctx, 22, 0);
-  const std::string answer = ctx.host.inputLine(" erase work file ?  y/n ? ");
-  // Only the single letter: a longer word such as YES keeps the file.
-  if (scan::toUpper(answer) != "Y") return;
-  const std::string workFileName = ctx.scan.workBaseName + ".$$4";
-  attempt(ctx, [&] { ctx.host.dos().remove(workFileName); });
 }
 
 }  // namespace qx::control
