@@ -141,7 +141,6 @@ std::string binaryDigits(unsigned value) {
 
 int showErrorScreen(RunContext& ctx, const platform::DosError& error) {
   auto& con = ctx.host.console();
-  con.flushDeferred();  // the working screen must be complete before it is covered
   // Page 0 stays visible while page 1 is drawn, so it comes back unchanged.
   const int drawPage = ctx.control.monochromeDisplay ? 0 : 1;
   con.setActivePage(drawPage);

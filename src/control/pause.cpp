@@ -44,7 +44,6 @@ void pollPauseKeys(RunContext& ctx) {
 void pauseMenu(RunContext& ctx) {
   MenuOpen open(ctx.control);
   auto& con = ctx.host.console();
-  con.flushDeferred();  // the working screen must be complete before it is covered
   // Page 0 stays visible while page 1 is drawn, so "c" finds the working screen unchanged.
   const int drawPage = ctx.control.monochromeDisplay ? 0 : 1;
   for (;;) {

@@ -18,10 +18,8 @@ struct PauseTest : ::testing::Test {
   FakeHost host;
   RunContext ctx{host};
 
-  void SetUp() override {
-    host.console().locate(20, 1);
-    host.console().print(" TESTING LINE #  50 ");
-  }
+  // The progress row is still pending when the menu opens: it belongs to the working screen.
+  void SetUp() override { host.console().deferLineProgress(50); }
   std::string page(int n) { return trimmedPage(host.console().pageText(n)); }
   std::string workingScreen() { return pagePicture({{20, 1, " TESTING LINE #  50"}}); }
   std::string menuScreen(std::string_view echoed = "") {
