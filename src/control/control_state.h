@@ -10,6 +10,8 @@ struct ControlState {
   std::string versionDate;
   std::string startDrive;  // drive and directory current when pass 1 began
   bool monochromeDisplay = false;
+  bool pauseKeysArmed = false;
+  bool pauseMenuOpen = false;  // the traps are not taken again while the menu waits
 };
 
 }  // namespace qx::control

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/dos_error.h"
 
 namespace qx {
@@ -17,5 +19,11 @@ inline constexpr int kOutcomeReenter = 3;
 int showErrorScreen(RunContext& ctx, const platform::DosError& error);
 // The global handler: returns to retry (outcome 2), otherwise stops the program.
 void globalErrorHandler(RunContext& ctx, const platform::DosError& error);
+
+// The outcome an empty answer gives: retry for device errors, re-enter for name and disk
+// errors, fatal for the rest.
+int errorOutcome(int number);
+// A device status as binary digits without leading zeros ("0" for none).
+std::string binaryDigits(unsigned value);
 
 }  // namespace qx::control

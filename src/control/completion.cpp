@@ -1,0 +1,31 @@
+#include "control/completion.h"
+
+#include <string>
+
+#include "control/run_context.h"
+#include "control/run_program.h"
+#include "scan/basic_text.h"
+#include "setup/prompt.h"
+
+namespace qx::control {
+
+void completeRun(RunContext& ctx) {
+  closeAllFiles(ctx);
+  askEraseWorkFile(ctx);
+  attempt(ctx, [&] { ctx.host.dos().changeDrive(ctx.control.startDrive); });
+  auto& con = ctx.host.console();
+  con.bell();
+  con.printLine("\t   Program Is DONE ");
+  throw ProgramExit{0};
+}
+
+void askEraseWorkFile(RunContext& ctx) {
+  setup::promptLine(ctx, 22, 0);
+  const std::string answer = ctx.host.inputLine(" erase work file ?  y/n ? ");
+  // Only the single letter: a longer word such as YES keeps the file.
+  if (scan::toUpper(answer) != "Y") return;
+  const std::string workFileName = ctx.scan.workBaseName + ".$$4";
+  attempt(ctx, [&] { ctx.host.dos().remove(workFileName); });
+}
+
+}  // namespace qx::control

@@ -1,0 +1,83 @@
+#include "control/completion.h"
+
+#include <gtest/gtest.h>
+
+#include "control/error_screen.h"
+#include "control/run_context.h"
+#include "control/run_program.h"
+#include "control/testing_host.h"
+
+namespace qx::control {
+namespace {
+
+using testing::FakeHost;
+using testing::pagePicture;
+using testing::trimmedPage;
+
+struct ClosingTest : ::testing::Test {
+  FakeHost host;
+  RunContext ctx{host};
+
+  void SetUp() override {
+    ctx.scan.workBaseName = "W:\\SRC\\PROG";
+    host.console().locate(22, 1);
+    host.console().print("AN EARLIER QUESTION ON THE PROMPT ROW");
+  }
+};
+
+TEST_F(ClosingTest, OnlyTheSingleLetterYErasesTheWorkFile) {
+  struct Case {
+    std::string_view answer;
+    bool erased;
+  } cases[] = {{"y", true}, {"Y", true},  {"  y", true}, {"yes", false},
+               {"", false}, {"n", false}, {"y x", false}};
+  for (const Case& c : cases) {
+    host.dosFake.removed.clear();
+    host.pictures.clear();
+    host.type(c.answer);
+    host.type("\r");
+    askEraseWorkFile(ctx);
+    if (c.erased) {
+      EXPECT_EQ(host.dosFake.removed, std::vector<std::string>{"W:\\SRC\\PROG.$$4"}) << c.answer;
+    } else {
+      EXPECT_TRUE(host.dosFake.removed.empty()) << c.answer;
+    }
+    ASSERT_EQ(host.pictures.size(), 1u);
+    EXPECT_EQ(host.pictures[0].substr(21 * 81, 80),
+              std::string(" erase work file ?  y/n ? ") + std::string(54, ' '))
+        << c.answer;
+  }
+}
+
+TEST_F(ClosingTest, AFailedEraseGoesToTheArmedHandler) {
+  ArmedHandler armed(ctx, globalErrorHandler);
+  host.dosFake.removeErrors = {53};
+  host.type("y\r\r");
+  EXPECT_THROW(askEraseWorkFile(ctx), ProgramExit);
+  EXPECT_TRUE(host.dosFake.removed.empty());
+  EXPECT_NE(host.pictures[1].find("FILE NOT FOUND"), std::string::npos);
+}
+
+TEST_F(ClosingTest, CompletionRestoresTheDriveAndSaysDone) {
+  bool channelClosed = false;
+  ctx.setup.outputChannel = std::make_unique<testing::RecordingOutput>(&channelClosed);
+  ctx.control.startDrive = "C:\\WORK";
+  host.dosFake.drive = 'W';
+  host.type("\r");
+  try {
+    completeRun(ctx);
+    FAIL() << "returned";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  EXPECT_TRUE(channelClosed);
+  EXPECT_EQ(host.dosFake.drive, 'C');
+  EXPECT_EQ(host.display.bells, 1);
+  EXPECT_TRUE(host.dosFake.removed.empty());
+  const std::string row23 = host.console().rowText(0, 23);
+  EXPECT_NE(row23.find("   Program Is DONE "), std::string::npos) << row23;
+  EXPECT_EQ(host.console().cursorRow(), 24);
+}
+
+}  // namespace
+}  // namespace qx::control

@@ -1,0 +1,186 @@
+#include "control/error_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "control/run_context.h"
+#include "scan/basic_text.h"
+
+namespace qx::control {
+
+namespace {
+
+struct ErrorText {
+  int number;
+  std::string_view text;
+  int numberColumn;
+  int textColumn;
+  bool first;  // an empty line goes before the number
+};
+
+constexpr std::array<ErrorText, 21> errorTexts{{
+    {7, "OUT OF MEMORY", 41, 35, false},
+    {14, "OUT OF STRING SPACE", 40, 32, false},
+    {24, "DEVICE TIME OUT", 40, 34, false},
+    {25, "DEVICE FAULT", 40, 35, false},
+    {27, "OUT OF PAPER", 40, 35, false},
+    {53, "FILE NOT FOUND", 40, 34, true},
+    {55, "FILE ALREADY OPEN", 40, 33, false},
+    {57, "DEVICE I/O ERROR", 40, 33, false},
+    {58, "FILE ALREADY EXISTS", 40, 32, true},
+    {61, "DISK FULL", 40, 37, false},
+    {62, "INPUT PAST END", 40, 34, false},
+    {64, "BAD FILE NAME", 40, 35, false},
+    {67, "TOO MANY FILES", 40, 34, true},
+    {68, "DEVICE UNAVAILABLE", 40, 32, false},
+    {69, "COMMUNICATIONS BUFFER OVERFLOW", 40, 26, false},
+    {70, "PERMISSION DENIED", 40, 33, false},
+    {71, "DISK NOT READY", 40, 34, false},
+    {72, "DISK MEDIA ERROR", 40, 33, false},
+    {74, "RENAME ACROSS DISKS", 40, 32, false},
+    {75, "PATH / FILE ACCESS ERROR", 40, 29, false},
+    {76, "PATH NOT FOUND", 40, 34, false},
+}};
+
+constexpr std::array<int, 7> retryErrors{24, 25, 27, 57, 68, 71, 72};
+constexpr std::array<int, 7> reenterErrors{53, 58, 61, 64, 67, 75, 76};
+
+struct PlacedText {
+  std::string_view text;
+  int column;
+};
+
+// Rows 13-16 for outcomes 1, 2 and 3.
+constexpr std::array<std::array<PlacedText, 4>, 3> outcomeLines{{
+    {{{"1", 41},
+      {"PROGRAM PROBLEM;   PROGRAM IS STOPPING", 22},
+      {"PRINT THE SCREEN IF YOU WANT TO SAVE THIS INFORMATION", 15},
+      {"PRESS RETURN TO END THE PROGRAM8", 25}}},
+    {{{"2", 41},
+      {"CORRECT THE PROBLEM IF POSSIBLE ; THEN", 22},
+      {"PRESS RETURN  KEY TO RETRY LAST INSTRUCTION", 20},
+      {"OR PRESS 'Q' TO END THE PROGRAM", 26}}},
+    {{{"3", 41},
+      {"PRESS THE RETURN KEY TO REENTER", 26},
+      {"THE CORRECT DATA (MAYBE)", 29},
+      {"OR PRESS 'Q' TO END THE PROGRAM", 26}}},
+}};
+
+constexpr std::string_view kAnswerPrompt = "     <CR> OR <Q>  ? ";
+
+template <std::size_t N>
+bool listed(const std::array<int, N>& list, int number) {
+  return std::find(list.begin(), list.end(), number) != list.end();
+}
+
+const ErrorText* findErrorText(int number) {
+  for (const ErrorText& e : errorTexts)
+    if (e.number == number) return &e;
+  return nullptr;
+}
+
+void writeAt(platform::Console& con, int column, std::string_view text) {
+  con.locate(0, column);
+  con.printLine(text);
+}
+
+void writeFigure(platform::Console& con, int column, std::string_view label, double value) {
+  con.locate(0, column);
+  con.print(label);
+  con.printNumber(value);
+  con.newline();
+}
+
+void drawErrorScreen(RunContext& ctx, const platform::DosError& error, int outcome) {
+  auto& con = ctx.host.console();
+  con.color(7, 0);
+  con.border(0);
+  con.cls();
+
+  con.locate(10, 1);
+  if (const ErrorText* entry = findErrorText(error.number)) {
+    if (entry->first) con.newline();
+    writeAt(con, entry->numberColumn, std::to_string(error.number));
+    writeAt(con, entry->textColumn, entry->text);
+  }
+
+  con.locate(13, 1);
+  for (const PlacedText& line : outcomeLines[outcome - 1]) writeAt(con, line.column, line.text);
+
+  if (outcome > kOutcomeFatal && !error.device.empty()) {
+    con.locate(6, 26);
+    con.printLine("LAST DEVICE IN ERROR = " + error.device);
+    writeAt(con, 32, "Error Code = " + binaryDigits(static_cast<unsigned>(error.deviceStatus)));
+    con.newline();
+  }
+
+  // Where it failed: the source line reached and the records written so far.
+  con.locate(18, 1);
+  writeFigure(con, 34, "LINE  # = ", static_cast<double>(ctx.scan.physicalLineCount));
+  writeFigure(con, 29, "PROGRAM ADDRESS = ", static_cast<double>(ctx.scan.recordCount));
+  writeFigure(con, 27, "CURRENT ERROR NUMBER =", error.number);
+}
+
+}  // namespace
+
+int errorOutcome(int number) {
+  if (listed(retryErrors, number)) return kOutcomeRetry;
+  if (listed(reenterErrors, number)) return kOutcomeReenter;
+  return kOutcomeFatal;
+}
+
+std::string binaryDigits(unsigned value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + (value & 1u)));
+    value >>= 1;
+  } while (value != 0);
+  return digits;
+}
+
+int showErrorScreen(RunContext& ctx, const platform::DosError& error) {
+  auto& con = ctx.host.console();
+  // Page 0 stays visible while page 1 is drawn, so it comes back unchanged.
+  const int drawPage = ctx.control.monochromeDisplay ? 0 : 1;
+  con.setActivePage(drawPage);
+
+  int outcome = errorOutcome(error.number);
+  drawErrorScreen(ctx, error, outcome);
+
+  for (;;) {
+    con.setVisiblePage(drawPage);
+    con.locate(23, 1);
+    const std::string answer = scan::toUpper(ctx.host.inputLine(kAnswerPrompt));
+    if (answer == "Q") {
+      outcome = kOutcomeQuit;
+      break;
+    }
+    if (answer.empty()) break;
+  }
+
+  con.cls();
+  con.setPages(0, 0);
+  return outcome;
+}
+
+void globalErrorHandler(RunContext& ctx, const platform::DosError& error) {
+  const int outcome = showErrorScreen(ctx, error);
+  if (outcome == kOutcomeRetry) return;  // the failed operation is performed again
+
+  auto& con = ctx.host.console();
+  con.cls();
+  con.print("CONTROL ");
+  con.printNumber(outcome);
+  con.newline();
+  con.printLine("PROGRAM CANT RETRY THIS ERROR ");
+  con.printLine("PROGRAM STOPPED");
+  // Disarm: from here on a failure goes to the host. Each armed handler is replaced by one
+  // that passes the error on, so the guards that armed them still unwind in step.
+  for (ErrorHandler& handler : ctx.errors.handlers)
+    handler = [](RunContext&, const platform::DosError& e) { throw e; };
+  ctx.host.sleep(2);
+  throw ProgramExit{1};
+}
+
+}  // namespace qx::control
