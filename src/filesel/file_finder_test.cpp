@@ -4,6 +4,7 @@
 
 #include "control/error_screen.h"
 #include "control/run_context.h"
+#include "filesel/finder_listing.h"
 #include "filesel/testing_finder.h"
 
 namespace qx::filesel {
@@ -178,6 +179,12 @@ TEST(FileFinderTest, LongHostNamesAreWhatIsChosen) {
   dirRig.script({"c", kDown, kRight, kEnterKey, kRight, kRight, kEnterKey, "y"});
   EXPECT_EQ(dirRig.run(), "C:\\LIBRARY FILES\\A.BAS");
   EXPECT_EQ(dirRig.dos.searches[1], "c:\\LIBRARY FILES\\");
+
+  // Bytes of a UTF-8 host name are left as they are: only ASCII letters are raised.
+  Rig utf8;
+  utf8.dos.addDir("C:", {{"b\xc3\xa4r.bas", "B~1.BAS", false}});
+  utf8.script({"c", kEnterKey, "y"});
+  EXPECT_EQ(utf8.run(), "C:\\B\xc3\xa4R.BAS");
 }
 
 TEST(FileFinderTest, MaskNarrowsTheListingUntilADirectoryIsEntered) {
@@ -276,6 +283,104 @@ TEST(FileFinderTest, OtherErrorsListAgainOnACleanScreen) {
   EXPECT_EQ(rig.run(), "C:\\PROG.BAS");
   EXPECT_EQ(rig.screen.errorsShown, std::vector<int>{57});
   EXPECT_EQ(rig.dos.searches, (std::vector<std::string>{"c:\\", "c:\\"}));
+}
+
+std::string numbered(int i) {
+  std::string n = std::to_string(i);
+  return "F" + std::string(3 - n.size(), '0') + n + ".BAS";
+}
+
+void fillRoot(Rig& rig, int count) {
+  std::vector<FakeDos::Node> nodes;
+  for (int i = 0; i < count; ++i) nodes.push_back(file(numbered(i)));
+  rig.dos.addDir("C:", nodes);
+}
+
+TEST(FileFinderTest, ScrolledListingShowsTheMaskHelpAndKeepsCellsInStep) {
+  for (bool mono : {false, true}) {
+    Rig rig;
+    rig.ctx.control.monochromeDisplay = mono;
+    fillRoot(rig, 100);  // 25 lines of cells: the first entries scroll away
+    rig.script({"c", ""});
+    rig.runOut();
+    const int helpPage = mono ? 0 : 1;
+    EXPECT_EQ(rig.screen.prompts.front(), " ");
+    EXPECT_EQ(rig.dos.searches.size(), mono ? 2u : 1u) << "mono lists again over the help";
+    if (!mono) {
+      EXPECT_EQ(rig.screen.row(5, helpPage).substr(26, 27), "File Finder Control Program");
+      EXPECT_EQ(rig.screen.row(8, helpPage).substr(9, 61),
+                "Directory too large  for  screen!  Use  insert  key (while in");
+      EXPECT_EQ(rig.screen.row(11, helpPage).substr(9, 15), "current screen)");
+      EXPECT_EQ(rig.screen.row(15, helpPage).substr(25, 30), "To Continue press the 'CR' key");
+      EXPECT_EQ(rig.screen.row(17, helpPage).substr(26, 27), "File Finder Control Program");
+    }
+    EXPECT_EQ(rig.screen.visible, 0);
+    EXPECT_EQ(rig.screen.active, 0);
+    EXPECT_EQ(rig.screen.row(1).substr(0, 12), "F012    .BAS");
+    EXPECT_EQ(rig.screen.row(22).substr(54, 12), "F099    .BAS");
+    EXPECT_EQ(rig.screen.row(23), padded(""));
+    EXPECT_EQ(rig.screen.row(25), padded("c:\\"));
+
+    Rig pick;
+    pick.ctx.control.monochromeDisplay = mono;
+    fillRoot(pick, 100);
+    pick.script({"c", "", kUp, kRight, kEnterKey, "y"});
+    EXPECT_EQ(pick.run(), "C:\\F013.BAS");
+  }
+}
+
+TEST(FileFinderTest, ListingThatFitsShowsNoHelp) {
+  Rig rig;
+  fillRoot(rig, 84);  // 21 lines: the free-space line ends on row 23
+  rig.script({"c", kUp, kEnterKey, "y"});
+  EXPECT_EQ(rig.run(), "C:\\F000.BAS");
+  EXPECT_EQ(rig.screen.prompts.size(), 1u);
+}
+
+TEST(FileFinderTest, TenthLevelIsTheDeepest) {
+  Rig rig;
+  std::string key = "C:";
+  rig.dos.addDir(key, {dir("D1")});
+  for (int i = 1; i <= 11; ++i) {
+    key += "\\D" + std::to_string(i);
+    std::vector<FakeDos::Node> nodes = {dir("D" + std::to_string(i + 1))};
+    if (i == 10) nodes.push_back(file("F.BAS"));
+    rig.dos.addDir(key, nodes);
+  }
+  rig.script({"c", kEnterKey});
+  for (int i = 1; i < 10; ++i) rig.script({kRight, kRight, kEnterKey});
+  rig.script({kRight, kRight, kEnterKey});  // D11: no slot left
+  rig.script({kRight, kEnterKey, "y"});
+  EXPECT_EQ(rig.run(), "C:\\D1\\D2\\D3\\D4\\D5\\D6\\D7\\D8\\D9\\D10\\F.BAS");
+  EXPECT_EQ(rig.screen.bells, 1);
+  EXPECT_EQ(rig.dos.searches.size(), 11u);
+  EXPECT_EQ(rig.ctx.filesel.level, 10);
+}
+
+TEST(FileFinderTest, LongFreeSpaceFigureIsBlankedWhole) {
+  Rig rig;
+  rig.dos.free = 123456789012ull;
+  rig.script({"c", kDown, kDown});
+  rig.runOut();
+  EXPECT_EQ(rig.screen.row(4), padded(""));
+  EXPECT_EQ(rig.highlighted(), (std::vector<std::pair<int, int>>{{2, 1}}));
+}
+
+TEST(FileFinderCellTest, LaysOutNameExtensionAndDirectoryMark) {
+  struct Case {
+    platform::DirEntry entry;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {{"PROG.BAS", "PROG.BAS", false}, "PROG    .BAS      "},
+      {{"README", "README", false}, "README            "},
+      {{"SUB", "SUB", true}, "SUB         <DIR> "},
+      {{"a.b", "a.b", true}, "A       .B  <DIR> "},
+      {{".", ".", true}, "        .   <DIR> "},
+      {{"..", "..", true}, "        .   <DIR> "},
+      {{"x", "TOOLONGNAME.HTML", false}, "TOOLONGN.HTM      "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cellText(c.entry), c.cell) << c.entry.dosName;
 }
 
 }  // namespace
