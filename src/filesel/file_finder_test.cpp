@@ -339,11 +339,17 @@ TEST(FileFinderTest, ListingThatFitsShowsNoHelp) {
 
 TEST(FileFinderTest, TenthLevelIsTheDeepest) {
   Rig rig;
+  auto level = [](int n) {
+    std::string name = "D";
+    name += std::to_string(n);
+    return name;
+  };
   std::string key = "C:";
   rig.dos.addDir(key, {dir("D1")});
   for (int i = 1; i <= 11; ++i) {
-    key += "\\D" + std::to_string(i);
-    std::vector<FakeDos::Node> nodes = {dir("D" + std::to_string(i + 1))};
+    key += '\\';
+    key += level(i);
+    std::vector<FakeDos::Node> nodes = {dir(level(i + 1))};
     if (i == 10) nodes.push_back(file("F.BAS"));
     rig.dos.addDir(key, nodes);
   }
