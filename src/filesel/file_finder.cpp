@@ -1,0 +1,369 @@
+#include "filesel/file_finder.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "control/error_handling.h"
+#include "control/error_screen.h"
+#include "control/run_context.h"
+#include "filesel/file_spec.h"
+#include "filesel/finder_io.h"
+#include "filesel/finder_listing.h"
+#include "scan/basic_text.h"
+
+namespace qx::filesel {
+
+namespace {
+
+constexpr int kMaxLevel = 10;
+constexpr std::string_view kDotCell = "        .   <DIR>";
+constexpr std::string_view kDirMark = "<DIR>";
+constexpr int kFreeLineBlanks = 22;
+
+struct HelpLine {
+  int rowOffset;
+  int col;
+  std::string_view text;
+};
+
+constexpr HelpLine kDriveHelp[] = {
+    {0, 27, "File Finder Control Program"},
+    {2, 17, "Enter a valid  (Ready and Online) drive letter."},
+    {8, 10, "Use the arrow  keys to move around the next screens to select"},
+    {9, 10, "a path (or paths). One at a time.  If  a path is selected you"},
+    {10, 10, "will get another screen showing that path listing  and when a"},
+    {11, 10, "file is selected  you  will be asked to verify that it is the"},
+    {12, 10, "correct file"},
+    {14, 18, "The 'End' key will back up one path at a time"},
+    {16, 27, "File Finder Control Program"},
+};
+
+constexpr HelpLine kTooLargeHelp[] = {
+    {0, 27, "File Finder Control Program"},
+    {3, 10, "Directory too large  for  screen!  Use  insert  key (while in"},
+    {4, 10, "directory screen) to set a DOS search mask and re-display the"},
+    {5, 10, "directory screen (That is if the  file you want is not on the"},
+    {6, 10, "current screen)"},
+    {10, 26, "To Continue press the 'CR' key"},
+    {12, 27, "File Finder Control Program"},
+};
+
+enum class Step { start, list, navigate, mask, confirm };
+
+// Where the listing recovery sends the finder.
+enum class Listed { ok, restart, mask };
+
+std::string withoutBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out += c;
+  return out;
+}
+
+class Finder {
+ public:
+  Finder(RunContext& ctx, FinderIo& io) : ctx_(ctx), io_(io), st_(ctx.filesel) {}
+
+  std::string run() {
+    Step step = Step::start;
+    for (;;) {
+      switch (step) {
+        case Step::start:
+          if (!askDrive()) return {};
+          step = Step::list;
+          break;
+        case Step::list:
+          step = listAndCheck();
+          break;
+        case Step::navigate:
+          step = navigate();
+          break;
+        case Step::mask:
+          askMask();
+          step = Step::list;
+          break;
+        case Step::confirm:
+          if (confirm()) return pathCapitals(chosen_);
+          step = Step::start;
+          break;
+      }
+    }
+  }
+
+ private:
+  bool mono() const { return ctx_.control.monochromeDisplay; }
+  std::string& slot() { return st_.pathStack[st_.level]; }
+
+  bool askDrive() {
+    for (auto& s : st_.pathStack) s.clear();
+    io_.color(15, 0);
+    io_.setActivePage(0);
+    io_.setVisiblePage(0);
+    io_.cls();
+    st_.level = 0;
+    finderHelp(1, 1);
+    io_.printAt(23, 20, "Enter Base Drive Letter  a-z ? ");
+    platform::Key key = io_.waitKey();
+    if (key.empty() || key[0] == platform::kEnter || key[0] == '\0') return false;
+    st_.pathStack[0] = key + ":\\";
+    st_.searchPath = st_.pathStack[0];
+    return true;
+  }
+
+  void finderHelp(int mode, int firstRow) {
+    if (mode == 1) {
+      io_.cls();
+      drawHelp(kDriveHelp, firstRow);
+      io_.locate(firstRow + 17, 37);
+    } else if (mode == 2) {
+      if (!mono()) io_.setActivePage(1);
+      io_.cls();
+      drawHelp(kTooLargeHelp, firstRow);
+      io_.setVisiblePage(mono() ? 0 : 1);
+      io_.locate(firstRow + 13, 1);
+      io_.inputLine(" ");
+      io_.setActivePage(0);
+      io_.setVisiblePage(0);
+    }
+  }
+
+  template <size_t N>
+  void drawHelp(const HelpLine (&lines)[N], int firstRow) {
+    for (const HelpLine& l : lines) io_.printAt(firstRow + l.rowOffset, l.col, l.text);
+  }
+
+  Step listAndCheck() {
+    Listed r = listDirectory();
+    if (r == Listed::ok && !rowStartsBlank(1, 42)) {
+      // The listing scrolled: its first entries are gone from the screen.
+      finderHelp(2, 5);
+      if (mono()) r = listDirectory();
+    }
+    switch (r) {
+      case Listed::ok:
+        return Step::navigate;
+      case Listed::restart:
+        return Step::start;
+      case Listed::mask:
+        return Step::mask;
+    }
+    return Step::start;
+  }
+
+  bool rowStartsBlank(int row, int width) {
+    for (int c = 1; c <= width; ++c)
+      if (io_.charAt(row, c) != ' ') return false;
+    return true;
+  }
+
+  Listed listDirectory() {
+    for (;;) {
+      io_.color(7, 0);
+      io_.cls();
+      try {
+        writeListing();
+        break;
+      } catch (const platform::DosError& e) {
+        if (auto where = recover(e)) return *where;
+      }
+    }
+    // The free-space line is not a cell: blank it so it cannot be selected.
+    io_.locate(io_.cursorRow() - 1, 1);
+    io_.print(std::string(std::max(kFreeLineBlanks, freeLineLength_), ' '));
+    std::string status = st_.searchPath.substr(0, 79);
+    status.resize(79, ' ');
+    io_.locate(25, 1);
+    io_.print(status);
+    io_.locate(1, 1);
+    return Listed::ok;
+  }
+
+  void lineEnd() {
+    if (io_.cursorRow() >= kListingRows) cells_.scrollUp();
+    io_.newline();
+  }
+
+  void writeListing() {
+    cells_.clear();
+    std::vector<platform::DirEntry> entries = ctx_.host.dos().search(st_.searchPath);
+    // A search that finds nothing fails as DOS's does; the highlight needs one cell.
+    if (entries.empty()) throw platform::DosError(53);
+    lineEnd();
+    int col = 1;
+    for (const platform::DirEntry& e : entries) {
+      if (col >= 63) {
+        lineEnd();
+        col = 1;
+      }
+      cells_.place(io_.cursorRow(), col, {e.hostName, e.isDirectory});
+      io_.print(cellText(e));
+      col += kCellWidth;
+    }
+    lineEnd();
+    double free = static_cast<double>(ctx_.host.dos().freeSpace(driveOf(st_.searchPath)));
+    std::string freeLine = scan::printedNumber(free) + "Bytes free";
+    freeLineLength_ = static_cast<int>(freeLine.size());
+    io_.print(freeLine);
+    lineEnd();
+  }
+
+  // The listing recovery. Gives where to go on, or nothing to list again.
+  std::optional<Listed> recover(const platform::DosError& e) {
+    const int n = e.number;
+    const bool badPath = n == 71 || n == 76;
+    if (badPath) {
+      io_.printAt(5, 1, st_.searchPath + "  not a valid disk or path or both ");
+      io_.newline();
+      io_.printLine(" enter 'cr' to enter a correct drive or path ");
+    } else if (n == 53) {
+      io_.printAt(5, 1, st_.searchPath + "  mask not valid   no files found ");
+      io_.newline();
+      io_.printLine(" enter 'cr' to renter a new  mask  ");
+    }
+    int outcome = io_.showErrorScreen(e);
+    if (outcome == control::kOutcomeQuit || outcome == control::kOutcomeFatal) {
+      io_.printLine(" program Problem ");
+      throw control::ProgramExit{1};
+    }
+    if (badPath) return Listed::restart;
+    if (n == 53) return Listed::mask;
+    return std::nullopt;
+  }
+
+  std::string readCell(int row, int col) {
+    std::string cell(kCellReadWidth, ' ');
+    for (int i = 0; i < kCellReadWidth; ++i) cell[i] = static_cast<char>(io_.charAt(row, col + i));
+    return cell;
+  }
+
+  void writeCell(int row, int col, const std::string& cell, int fg, int bg) {
+    io_.locate(row, col);
+    io_.color(fg, bg);
+    io_.printLine(cell);
+    io_.color(7, 0);
+  }
+
+  Step navigate() {
+    int row = 2, col = 1;
+    for (;;) {
+      if (col < 1) col = 55;
+      if (row < 1) row = 1;
+      if (row > kListingRows) row = 2;
+      if (col > 55) col = 1;
+      std::string cell = readCell(row, col);
+      if (cell == std::string(kCellReadWidth, ' ')) {
+        row = 2;
+        col = 1;
+        continue;
+      }
+      writeCell(row, col, cell, 0, 7);
+      for (bool moved = false; !moved;) {
+        platform::Key key = io_.waitKey();
+        if (key.size() == 1 && key[0] == platform::kEnter) {
+          if (auto next = select(row, col, cell)) return *next;
+          continue;
+        }
+        if (key.size() < 2 || key[0] != '\0') continue;
+        const int scan = static_cast<unsigned char>(key[1]);
+        if (scan == platform::kScanEnd) return upOneLevel();
+        if (scan == platform::kScanInsert) return Step::mask;
+        if (scan != platform::kScanUp && scan != platform::kScanDown &&
+            scan != platform::kScanLeft && scan != platform::kScanRight)
+          continue;
+        writeCell(row, col, cell, 7, 0);
+        if (scan == platform::kScanUp) --row;
+        if (scan == platform::kScanDown) ++row;
+        if (scan == platform::kScanLeft) col -= kCellWidth;
+        if (scan == platform::kScanRight) col += kCellWidth;
+        moved = true;
+      }
+    }
+  }
+
+  Step upOneLevel() {
+    if (--st_.level < 0) return Step::start;
+    st_.searchPath = slot();
+    return Step::list;
+  }
+
+  // Enter on the highlighted cell; nothing when the finder stays where it is.
+  std::optional<Step> select(int row, int col, const std::string& cell) {
+    if (cell == kDotCell) return upOneLevel();
+    const ListedCells::Cell* listed = cells_.at(row, col);
+    if (cell.ends_with(kDirMark)) {
+      if (st_.level >= kMaxLevel) {
+        io_.bell();  // no slot left for a deeper path
+        return std::nullopt;
+      }
+      std::string name;
+      if (listed) {
+        name = pathCapitals(listed->hostName);
+      } else {
+        name = withoutBlanks(scan::toUpper(cell));
+        name.resize(name.size() - kDirMark.size());
+      }
+      st_.pathStack[st_.level + 1] = slot() + name + "\\";
+      ++st_.level;
+      st_.searchPath = slot();
+      return Step::list;
+    }
+    chosen_ = slot() + (listed ? listed->hostName : withoutBlanks(cell));
+    if (st_.level < kMaxLevel) {
+      st_.pathStack[st_.level + 1] = chosen_;
+      ++st_.level;
+    }
+    return Step::confirm;
+  }
+
+  void askMask() {
+    for (;;) {
+      io_.cls();
+      io_.printAt(10, 1, "current search path is  " + st_.searchPath);
+      io_.newline();
+      io_.printLine("enter a DOS path or file.ext mask");
+      std::string mask = io_.inputLine("a 'cr' is no search mask  ? ");
+      io_.newline();
+      io_.printLine(" new search path is  " + slot() + mask);
+      io_.newline();
+      io_.newline();
+      std::string answer = io_.inputLine("is this ok ? y/n  ? ");
+      if (scan::toUpper(answer) == "Y") {
+        st_.searchPath = slot() + mask;
+        return;
+      }
+    }
+  }
+
+  bool confirm() {
+    io_.cls();
+    io_.printAt(12, 1, pathCapitals(chosen_));
+    for (;;) {
+      std::string answer = scan::toUpper(io_.inputLine("is this correct ? y/n ? "));
+      if (answer == "N") {
+        io_.cls();
+        return false;
+      }
+      if (answer == "Y") {
+        io_.color(15, 0);
+        return true;
+      }
+    }
+  }
+
+  RunContext& ctx_;
+  FinderIo& io_;
+  FileselState& st_;
+  ListedCells cells_;
+  int freeLineLength_ = 0;
+  std::string chosen_;  // the file chosen, as a full path
+};
+
+}  // namespace
+
+std::string runFileFinder(RunContext& ctx, FinderIo& io) {
+  return Finder(ctx, io).run();
+}
+
+}  // namespace qx::filesel
