@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 namespace qx::report {
@@ -22,13 +23,20 @@ class ReferenceLoader {
   // The last index the repeat removal of a full table would reach: the first index of the
   // greatest text's run, or the last index when every entry is empty.
   long lastRepeatIndex() const;
-  // The distinct non-empty texts in ascending unsigned byte order. Empties the loader's set.
+  // The distinct non-empty texts in ascending unsigned byte order; the loader is left empty.
   std::vector<std::string> takeSorted();
 
  private:
+  void remember(const std::string& record);
+  void grow();
+
   std::string previous_;
   long loaded_ = 0;
-  std::unordered_set<std::string> distinct_;
+  // The distinct texts in order of first appearance, found again through an open-addressing
+  // index: per slot the text's number + 1 (0 = free) and its hash.
+  std::vector<std::string> texts_;
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> slotHashes_;
   std::string greatest_;
   long greatestCount_ = 0;  // loaded entries equal to greatest_; 0 while none is non-empty
 };

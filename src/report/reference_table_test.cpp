@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qx::report {
 namespace {
 
@@ -57,6 +59,21 @@ TEST(ReferenceLoader, SortsByUnsignedCodes) {
   EXPECT_EQ(got.sorted, (Texts{"$DYNAMIC", "(GOTO 10)", "A", "A$", "AB", "Z",
                                "\x8E"
                                "X"}));
+}
+
+// Enough texts to make the index grow several times; every text must be found again.
+TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
+  ReferenceLoader loader;
+  std::set<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 5000; ++i) {
+      std::string text = "V" + std::to_string((i * 7919) % 5000);
+      loader.add(text);
+      expected.insert(text);
+    }
+  }
+  EXPECT_EQ(loader.loadedCount(), 15000);
+  EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
 }
 
 }  // namespace
