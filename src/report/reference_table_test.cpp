@@ -67,7 +67,8 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
   std::set<std::string> expected;
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 5000; ++i) {
-      std::string text = "V" + std::to_string((i * 7919) % 5000);
+      std::string text(1, 'V');
+      text += std::to_string((i * 7919) % 5000);
       loader.add(text);
       expected.insert(text);
     }
