@@ -77,23 +77,26 @@ void printReports(RunContext& ctx) {
   con.locate(12, 25);
   con.print("sort pass 1");
   try {
-    ReferenceLoader loader;
-    loadReferences(ctx, loader);
+    {
+      ReferenceLoader loader;
+      loadReferences(ctx, loader);
+      control::pollPauseKeys(ctx);
+      sortReferences(ctx, loader);
+    }
     control::pollPauseKeys(ctx);
-    sortReferences(ctx, loader);
+    con.locate(12, 10);
+    con.print("Now Printing Listing");
+    output::cellOutput(ctx, "-", output::kPageBreak);
+
+    output::ContextPort port(ctx);
+    output::Engine engine = output::engineFor(ctx, port);
+    SectionRun run{ctx.report.referenceTable, engine, [&ctx] { control::pollPauseKeys(ctx); }};
+    printReportSections(run);
   } catch (const std::bad_alloc&) {
-    ctx.report.referenceTable = {};
+    // The table holds what memory holds; beyond that the run stops with "out of memory".
+    std::vector<std::string>().swap(ctx.report.referenceTable);
     control::raise(ctx, kOutOfMemory);
   }
-  control::pollPauseKeys(ctx);
-  con.locate(12, 10);
-  con.print("Now Printing Listing");
-  output::cellOutput(ctx, "-", output::kPageBreak);
-
-  output::ContextPort port(ctx);
-  output::Engine engine = output::engineFor(ctx, port);
-  SectionRun run{ctx.report.referenceTable, engine, [&ctx] { control::pollPauseKeys(ctx); }};
-  printReportSections(run);
 }
 
 }  // namespace qx::report
