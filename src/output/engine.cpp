@@ -30,7 +30,7 @@ void Engine::cellOutput(const std::string& text, double action) {
       addCell(text);
       break;
     case kActEndRow:
-      endRow(text, false);
+      endRow(text);
       break;
     case kActResetLayout:
       layout();
@@ -55,19 +55,19 @@ void Engine::addCell(const std::string& text) {
   if (s_.columnCount == 0 || s_.nextCell == 0 || s_.cellWidth == 0) layout();
   const long long length = static_cast<long long>(text.size());
   if (static_cast<long long>(s_.columnCount - s_.nextCell + 1) * s_.cellWidth < length) {
-    endRow(text, false);
+    endRow(text);
   }
   s_.cells[s_.nextCell] = text;
   const long long divisor = std::max(1, s_.cellWidth - kCellGap);
   const long long next = s_.nextCell + 1 + length / divisor;
   if (next > s_.columnCount) {
-    endRow(text, false);
+    endRow(text);
   } else {
     s_.nextCell = static_cast<int>(next);
   }
 }
 
-void Engine::endRow(const std::string& text, bool pageBreak) {
+void Engine::endRow(const std::string& text) {
   std::string row;
   const int columns = std::min(s_.columnCount, kMaxColumns);
   for (int i = 1; i <= columns; ++i) {
@@ -81,7 +81,7 @@ void Engine::endRow(const std::string& text, bool pageBreak) {
   printRow(row, width());
   s_.nextCell = 1;
   for (auto& cell : s_.cells) cell.clear();
-  pageStep(text, pageBreak);
+  pageStep(text, false);
 }
 
 void Engine::pageStep(const std::string& text, bool pageBreak) {

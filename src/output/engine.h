@@ -45,7 +45,7 @@ class Engine {
  private:
   void layout();
   void addCell(const std::string& text);
-  void endRow(const std::string& text, bool pageBreak);
+  void endRow(const std::string& text);
   void pageStep(const std::string& text, bool pageBreak);
   void printRow(const std::string& row, int width);
   void pageHeaderAtTop();

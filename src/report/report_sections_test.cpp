@@ -23,8 +23,8 @@ struct Printed {
   std::vector<std::string> left;
 };
 
-Printed print(void (*section)(SectionRun&), std::vector<std::string> table) {
-  EngineRig rig(80);
+Printed print(void (*section)(SectionRun&), std::vector<std::string> table, int width = 80) {
+  EngineRig rig(width);
   rig.engine().advanceLines(256);
   rig.port.lines.clear();
   output::Engine engine = rig.engine();
@@ -104,6 +104,20 @@ TEST(ReportSections, FunctionsAndProcedures) {
                        }));
   // The closing statements vanish; one with a trailing blank is no closing statement.
   EXPECT_EQ(got.left, (std::vector<std::string>{"END SUB "}));
+}
+
+// At the usual widths a subheading fills its row at once and two empty lines follow it.
+TEST(ReportSections, SubheadingAtUsualWidths) {
+  const std::string sub = "FUNCTIONS  (FN)  DEFINED IN THIS PROGRAM";
+  for (int width : {80, 96, 132}) {
+    Printed got = print(printFunctionsReport, {"DEF FNA"}, width);
+    auto pos = std::find(got.lines.begin(), got.lines.end(), centred((width - 40) / 2, sub));
+    ASSERT_NE(pos, got.lines.end()) << width;
+    ASSERT_GT(got.lines.end() - pos, 3);
+    EXPECT_EQ(pos[1], "");
+    EXPECT_EQ(pos[2], "");
+    EXPECT_EQ(pos[3], "DEF FNA");
+  }
 }
 
 TEST(ReportSections, IncludeComesFirstAmongMetastatements) {
