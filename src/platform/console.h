@@ -69,6 +69,8 @@ class Console {
   void deferWorkingRow(std::string_view label);  // row 7: label + three memory figures
   void deferLineProgress(long count);            // row 20: " TESTING LINE # " n "   "
   void flushDeferred();
+  // The three free-space figures of the working rows, for progress rows drawn by the program.
+  void memoryFigures(double& text, double& memory, double& stack);
 
   // Show the visible page: `force` before a wait, otherwise at most ~30 times a second.
   void refresh(bool force);
@@ -106,5 +108,9 @@ class Display {
   // The three free-space figures of the working rows.
   virtual void memoryFigures(double& text, double& memory, double& stack) = 0;
 };
+
+inline void Console::memoryFigures(double& text, double& memory, double& stack) {
+  display_.memoryFigures(text, memory, stack);
+}
 
 }  // namespace qx::platform

@@ -1,0 +1,45 @@
+#include "output/context_port.h"
+
+#include "control/error_handling.h"
+#include "control/run_context.h"
+
+namespace qx::output {
+
+namespace {
+constexpr int kCursorRow = 22;
+constexpr int kBadFileNumber = 52;  // writing to a channel that is not open
+}  // namespace
+
+void ContextPort::writeLine(std::string_view bytes) {
+  std::string line;
+  line.reserve(bytes.size() + 2);
+  line.append(bytes);
+  line += "\r\n";
+  control::attempt(ctx_, [&] {
+    if (!ctx_.setup.outputChannel) throw platform::DosError(kBadFileNumber);
+    ctx_.setup.outputChannel->write(line);
+  });
+}
+
+std::string ContextPort::date() {
+  return ctx_.host.clock().date();
+}
+std::string ContextPort::time() {
+  return ctx_.host.clock().time();
+}
+
+std::string ContextPort::sourceName() {
+  const int level = ctx_.scan.currentLevel;
+  if (level < 0 || level > scan::kMaxLevel) return {};
+  return ctx_.scan.sourceNames[level];
+}
+
+void ContextPort::enterCellOutput() {
+  ctx_.host.console().locate(kCursorRow, 0);
+}
+
+Engine engineFor(RunContext& ctx, ContextPort& port) {
+  return Engine(ctx.output, ctx.setup, port);
+}
+
+}  // namespace qx::output

@@ -1,0 +1,175 @@
+#include "output/engine.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "output/cell_output.h"
+#include "output/line_wrap.h"
+#include "scan/basic_text.h"
+
+namespace qx::output {
+
+namespace {
+
+constexpr int kColumnWidth = 38;  // the narrowest column a cell may have
+constexpr int kMaxColumns = 3;
+// A cell's text must leave this many characters free, or it claims the next cell too.
+constexpr int kCellGap = 5;
+// A wrapped row is started on a fresh page when no more lines than this are left.
+constexpr int kWrapReserve = 6;
+constexpr int kDefaultPrintableLines = 60;
+
+enum Action { kActAddCell = 1, kActEndRow = 3, kActResetLayout = 4, kActPageBreak = 5 };
+
+}  // namespace
+
+void Engine::cellOutput(const std::string& text, double action) {
+  port_.enterCellOutput();
+  switch (scan::roundHalfEven(action)) {
+    case kActAddCell:
+      addCell(text);
+      break;
+    case kActEndRow:
+      endRow(text);
+      break;
+    case kActResetLayout:
+      layout();
+      break;
+    case kActPageBreak:
+      pageStep(text, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void Engine::layout() {
+  // Held to what the cell table holds, so that every page width lays out.
+  s_.columnCount = std::clamp(width() / kColumnWidth, 1, kMaxColumns);
+  s_.cellWidth = std::max(1, width() / s_.columnCount);
+  s_.nextCell = 1;
+  s_.linesRemaining = 0;
+}
+
+void Engine::addCell(const std::string& text) {
+  if (s_.columnCount == 0 || s_.nextCell == 0 || s_.cellWidth == 0) layout();
+  const long long length = static_cast<long long>(text.size());
+  if (static_cast<long long>(s_.columnCount - s_.nextCell + 1) * s_.cellWidth < length) {
+    endRow(text);
+  }
+  s_.cells[s_.nextCell] = text;
+  const long long divisor = std::max(1, s_.cellWidth - kCellGap);
+  const long long next = s_.nextCell + 1 + length / divisor;
+  if (next > s_.columnCount) {
+    endRow(text);
+  } else {
+    s_.nextCell = static_cast<int>(next);
+  }
+}
+
+void Engine::endRow(const std::string& text) {
+  std::string row;
+  const int columns = std::min(s_.columnCount, kMaxColumns);
+  for (int i = 1; i <= columns; ++i) {
+    const std::string& cell = s_.cells[i];
+    if (cell.empty()) continue;
+    const std::size_t cw = static_cast<std::size_t>(std::max(1, s_.cellWidth));
+    row += cell;
+    row.append((1 + cell.size() / cw) * cw - cell.size(), ' ');
+  }
+  row.erase(row.find_last_not_of(' ') + 1);
+  printRow(row, width());
+  s_.nextCell = 1;
+  for (auto& cell : s_.cells) cell.clear();
+  pageStep(text, false);
+}
+
+void Engine::pageStep(const std::string& text, bool pageBreak) {
+  advanceLines(pageBreak ? kForcedEject : 1);
+  if (text.empty()) return;
+  if (s_.linesRemaining == settings_.printableLines) pageHeaderAtTop();
+}
+
+void Engine::pageHeaderAtTop() {
+  printPageHeader("", port_.sourceName(), kPageHeaderRule, width(), 0);
+}
+
+int Engine::advanceLines(int n) {
+  if (pageControlOn()) {
+    addToLineCounter(n);
+    if (settings_.printableLines < 1) settings_.printableLines = kDefaultPrintableLines;
+    if (s_.lineCounter >= settings_.printableLines) {
+      port_.writeLine(settings_.formFeedText);
+      s_.lineCounter = 0;
+    }
+  } else {
+    s_.lineCounter = 3;
+  }
+  s_.linesRemaining = settings_.printableLines - s_.lineCounter;
+  return s_.linesRemaining;
+}
+
+void Engine::printRow(const std::string& row, int width) {
+  int count = 0;
+  if (static_cast<long long>(row.size()) <= width) {
+    port_.writeLine(row);
+  } else {
+    if (s_.linesRemaining <= kWrapReserve) {
+      advanceLines(kForcedEject);
+      if (s_.linesRemaining == settings_.printableLines) {
+        printPageHeader("", port_.sourceName(), kPageHeaderRule, width, 0);
+      }
+    }
+    count = wrapRow(row, width, port_);
+  }
+  advanceLines(count);
+}
+
+void Engine::addToLineCounter(int n) {
+  // The counter is 16 bits wide; a huge typed page length must not wrap it round.
+  constexpr int kMax = std::numeric_limits<std::int16_t>::max();
+  const long long sum = static_cast<long long>(s_.lineCounter) + n;
+  s_.lineCounter = static_cast<std::int16_t>(std::clamp<long long>(sum, -kMax - 1, kMax));
+}
+
+void Engine::printPageHeader(std::string_view title, std::string_view fileName, int ruleCode,
+                             int width, int extraRule) {
+  const std::string rule(static_cast<std::size_t>(std::max(0, width)), static_cast<char>(ruleCode));
+  // Date, blank, time and the bracket marks take 25 columns besides the title.
+  const long long keep = std::max<long long>(
+      0, static_cast<long long>(width) - static_cast<long long>(title.size()) - 25);
+  const std::string_view name =
+      fileName.substr(fileName.size() - std::min<std::size_t>(fileName.size(), keep));
+  if (extraRule != 0) {
+    port_.writeLine(rule);
+    addToLineCounter(1);
+  }
+  std::string line(title);
+  line += " [ ";
+  line += name;
+  line += " ] ";
+  line += port_.date();
+  line += ' ';
+  line += port_.time();
+  port_.writeLine(line);
+  port_.writeLine(rule);
+  port_.writeLine("");
+  addToLineCounter(3);
+}
+
+void Engine::printSectionHeader(std::string_view title) {
+  constexpr int kRoomForHeading = 10;
+  if (s_.linesRemaining < kRoomForHeading) cellOutput("-", kPageBreak);
+  cellOutput("", kEndRow);
+  std::string heading = "> > > ";
+  heading += title;
+  heading += " < < <";
+  const long long blanks = std::max<long long>(
+      0, scan::roundHalfEven((width() - static_cast<double>(heading.size())) / 2));
+  std::string row(static_cast<std::size_t>(blanks), ' ');
+  row += scan::toUpper(heading);
+  cellOutput(row, kAddCell);
+  cellOutput("", kEndRow);
+}
+
+}  // namespace qx::output

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "output/output_state.h"
+#include "setup/setup_state.h"
+
+namespace qx::output {
+
+// What the engine needs from the outside world. Everything else it does is arithmetic on
+// OutputState and the three page settings.
+class OutputPort {
+ public:
+  virtual ~OutputPort() = default;
+  // One line to the output channel; the port adds CR LF. A line is written whole or, after
+  // a failure, retried whole by the port, so the engine never sees a half-written line.
+  virtual void writeLine(std::string_view bytes) = 0;
+  virtual std::string date() = 0;        // mm-dd-yyyy
+  virtual std::string time() = 0;        // hh:mm:ss
+  virtual std::string sourceName() = 0;  // the file being read, for page headers
+  // Called at the start of every cellOutput call (the screen cursor goes to row 22).
+  virtual void enterCellOutput() {}
+};
+
+inline constexpr int kPageHeaderRule = 197;
+inline constexpr int kForcedEject = 256;
+
+// The cell, row and page engine over the program's output state. Cheap to build: it holds
+// only references, so each call from the program makes a fresh one.
+class Engine {
+ public:
+  Engine(OutputState& state, setup::SetupState& settings, OutputPort& port)
+      : s_(state), settings_(settings), port_(port) {}
+
+  void cellOutput(const std::string& text, double action);
+  int advanceLines(int n);
+  void printPageHeader(std::string_view title, std::string_view fileName, int ruleCode, int width,
+                       int extraRule);
+  void printSectionHeader(std::string_view title);
+
+  int width() const { return settings_.layoutWidth; }
+  bool pageControlOn() const { return settings_.formFeedText == "\f"; }
+
+ private:
+  void layout();
+  void addCell(const std::string& text);
+  void endRow(const std::string& text);
+  void pageStep(const std::string& text, bool pageBreak);
+  void printRow(const std::string& row, int width);
+  void pageHeaderAtTop();
+  void addToLineCounter(int n);
+
+  OutputState& s_;
+  setup::SetupState& settings_;
+  OutputPort& port_;
+};
+
+}  // namespace qx::output

@@ -1,0 +1,220 @@
+#include "output/engine.h"
+
+#include <gtest/gtest.h>
+
+#include "output/testing_port.h"
+
+namespace qx::output {
+namespace {
+
+using testing::EngineRig;
+using testing::pageHeaderLines;
+using Lines = std::vector<std::string>;
+
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+std::string text(std::size_t n, char c = 'A') {
+  return std::string(n, c);
+}
+
+TEST(OutputEngineCells, TwoColumnsAtWidth80) {
+  EngineRig rig(80);
+  rig.add(text(10, 'A'));
+  EXPECT_TRUE(rig.port.lines.empty());
+  rig.add(text(10, 'B'));
+  EXPECT_EQ(rig.port.lines, (Lines{text(10, 'A') + blanks(30) + text(10, 'B')}));
+  EXPECT_EQ(rig.state.columnCount, 2);
+  EXPECT_EQ(rig.state.cellWidth, 40);
+}
+
+// How many cells an item claims decides when the row is printed.
+TEST(OutputEngineCells, ItemClaimsCellsByLength) {
+  struct Case {
+    int width;
+    std::vector<std::size_t> items;
+    Lines expected;  // after the items, before any explicit row end
+  };
+  const Case cases[] = {
+      {80, {36}, {text(36)}},  // 1 + INT(36 / 35) = 2 cells: the row is full
+      {80, {34}, {}},          // one cell, row still open
+      {80, {34, 34}, {text(34) + blanks(6) + text(34)}},
+      {132, {44}, {}},  // 44 fills its cell exactly: two cells claimed
+      {132, {44, 1}, {text(44) + blanks(44) + text(1)}},  // next item starts in column 89
+      {96, {42, 1}, {text(42) + blanks(6) + text(1)}},    // 42 < 48 - 5: one cell
+      {96, {43}, {text(43)}},                             // 43 claims both cells
+  };
+  for (const Case& c : cases) {
+    EngineRig rig(c.width);
+    for (std::size_t n : c.items) rig.add(text(n));
+    EXPECT_EQ(rig.port.lines, c.expected) << "width " << c.width << " first " << c.items[0];
+  }
+}
+
+TEST(OutputEngineCells, EndRowOnEmptyRowPrintsEmptyLine) {
+  EngineRig rig(80);
+  rig.add("X");
+  rig.endRow();
+  rig.endRow();
+  EXPECT_EQ(rig.port.lines, (Lines{"X", ""}));
+}
+
+TEST(OutputEngineCells, TextLongerThanRowPrintsPendingRowThenWraps) {
+  EngineRig rig(80);
+  rig.add("A");
+  std::string longText = text(100, 'L');
+  rig.add(longText);
+  ASSERT_EQ(rig.port.lines.size(), 3u);
+  EXPECT_EQ(rig.port.lines[0], "A");
+  EXPECT_EQ(rig.port.lines[1], text(64, 'L') + blanks(15) + "|");
+  EXPECT_EQ(rig.port.lines[2], text(36, 'L') + blanks(43) + "|");
+
+  EngineRig empty(80);
+  empty.add(longText);
+  EXPECT_EQ(empty.port.lines.front(), "");  // no pending row: an empty line first
+}
+
+TEST(OutputEngineCells, ExactMultipleOfCellWidthGetsFullCellOfBlanks) {
+  EngineRig rig(132);
+  rig.add(text(88));  // claims all three cells, printed at once
+  EXPECT_EQ(rig.port.lines, (Lines{text(88)}));
+}
+
+TEST(OutputEngineCells, ResetLayoutFollowsNewWidthAndLinesRemaining) {
+  EngineRig rig(80);
+  rig.add("A");
+  rig.state.linesRemaining = 40;
+  rig.settings.layoutWidth = 132;
+  rig.engine().cellOutput("", 4);
+  EXPECT_EQ(rig.state.columnCount, 3);
+  EXPECT_EQ(rig.state.cellWidth, 44);
+  EXPECT_EQ(rig.state.nextCell, 1);
+  EXPECT_EQ(rig.state.linesRemaining, 0);
+  EXPECT_TRUE(rig.port.lines.empty());
+}
+
+TEST(OutputEngineCells, ActionIsRoundedHalfToEven) {
+  struct Case {
+    double action;
+    bool printsLine;  // an addCell of a full-row item, or an endRow
+  };
+  const Case cases[] = {{1, true},   {0.6, true}, {1.5, false}, {2, false}, {2.5, false},
+                        {3.4, true}, {0, false},  {6, false},   {-1, false}};
+  for (const Case& c : cases) {
+    EngineRig rig(80, 60, false);
+    rig.engine().cellOutput(text(79), c.action);
+    EXPECT_EQ(!rig.port.lines.empty(), c.printsLine) << "action " << c.action;
+    EXPECT_EQ(rig.port.cellCalls, 1);
+  }
+}
+
+TEST(OutputEnginePages, FormFeedAfterSixtiethLineAndHeaderWhenTextGiven) {
+  EngineRig rig(80, 60);
+  for (int i = 0; i < 59; ++i) rig.endRow();
+  EXPECT_EQ(rig.state.lineCounter, 59);
+  EXPECT_EQ(rig.state.linesRemaining, 1);
+  rig.endRow("item");  // the 60th line
+  Lines tail(rig.port.lines.end() - 5, rig.port.lines.end());
+  Lines expected{"", "\f"};
+  for (auto& l : pageHeaderLines(80)) expected.push_back(l);
+  EXPECT_EQ(tail, expected);
+  EXPECT_EQ(rig.state.lineCounter, 3);
+  EXPECT_EQ(rig.port.lines.size(), 64u);
+
+  EngineRig quiet(80, 60);
+  for (int i = 0; i < 60; ++i) quiet.endRow();
+  EXPECT_EQ(quiet.port.lines.back(), "\f");  // an empty text never gives a header
+  EXPECT_EQ(quiet.state.lineCounter, 0);
+}
+
+TEST(OutputEnginePages, PageBreak) {
+  EngineRig rig(80, 60);
+  rig.add("pending");
+  rig.engine().cellOutput("", 5);
+  EXPECT_EQ(rig.port.lines, (Lines{"\f"}));
+  rig.engine().cellOutput("-", 5);
+  Lines expected{"\f", "\f"};
+  for (auto& l : pageHeaderLines(80)) expected.push_back(l);
+  EXPECT_EQ(rig.port.lines, expected);
+  rig.endRow();  // the pending row survived both breaks
+  EXPECT_EQ(rig.port.lines.back(), "pending");
+}
+
+TEST(OutputEnginePages, ZeroPrintableLinesBecomeSixty) {
+  EngineRig rig(80, 0);
+  EXPECT_EQ(rig.engine().advanceLines(1), 59);
+  EXPECT_EQ(rig.settings.printableLines, 60);
+
+  EngineRig off(80, 0, false);  // only with page control on
+  EXPECT_EQ(off.engine().advanceLines(1), -3);
+  EXPECT_EQ(off.settings.printableLines, 0);
+}
+
+TEST(OutputEnginePages, PageControlOffNeverEjects) {
+  EngineRig rig(80, 60, false);
+  EXPECT_EQ(rig.engine().advanceLines(256), 57);
+  for (int i = 0; i < 200; ++i) rig.endRow("x");
+  rig.engine().cellOutput("-", 5);
+  rig.engine().cellOutput("", 5);
+  EXPECT_EQ(rig.port.lines, Lines(200, ""));
+  EXPECT_EQ(rig.state.linesRemaining, 57);
+}
+
+TEST(OutputEnginePages, AdvanceLinesEjectsOnForcedCountAndKeepsLinesRemaining) {
+  EngineRig rig(80, 60);
+  EXPECT_EQ(rig.engine().advanceLines(256), 60);
+  EXPECT_EQ(rig.port.lines, (Lines{"\f"}));
+  EXPECT_EQ(rig.state.linesRemaining, 60);
+  EXPECT_EQ(rig.engine().advanceLines(5), 55);
+  EXPECT_EQ(rig.state.linesRemaining, 55);
+}
+
+TEST(OutputEnginePages, WrappedRowNearPageFootStartsNewPage) {
+  EngineRig rig(80, 60);
+  for (int i = 0; i < 54; ++i) rig.endRow();  // 6 lines remain
+  rig.port.lines.clear();
+  rig.endRow();
+  rig.add(text(100, 'L'));
+  // The empty pending row, then eject and header, then two pieces; counted 4 lines.
+  Lines expected{"", "", "\f"};
+  for (auto& l : pageHeaderLines(80)) expected.push_back(l);
+  expected.push_back(text(64, 'L') + blanks(15) + "|");
+  expected.push_back(text(36, 'L') + blanks(43) + "|");
+  EXPECT_EQ(rig.port.lines, expected);
+  EXPECT_EQ(rig.state.lineCounter, 3 + 3 + 1);
+}
+
+TEST(OutputEnginePages, WrappedRowCountsPiecesPlusTwo) {
+  EngineRig rig(80, 60);
+  rig.engine().advanceLines(256);
+  rig.add(text(100));
+  EXPECT_EQ(rig.state.lineCounter, 1 + 3 + 1);  // empty row, then 2 pieces + 2, then 1
+}
+
+// Every width the setup accepts lays out, wraps and ends; the usual range keeps full-width
+// wrapped lines.
+TEST(OutputEngineWidths, EveryWidthTerminates) {
+  for (int width = 1; width <= 256; ++width) {
+    EngineRig rig(width, 20);
+    for (std::size_t n : {0u, 1u, 5u, 6u, 17u, 37u, 38u, 120u, 300u}) {
+      std::string item = text(n, 'W');
+      if (n > 40) item[n / 2] = ' ';
+      rig.add(item);
+    }
+    rig.endRow("x");
+    rig.engine().printSectionHeader("FUNCTIONS");
+    rig.engine().cellOutput("-", 5);
+    EXPECT_GE(rig.state.columnCount, 1);
+    EXPECT_LE(rig.state.columnCount, 3);
+    if (width >= 38 && width <= 151) {
+      for (const auto& line : rig.port.lines) {
+        if (!line.empty() && line.back() == '|') {
+          EXPECT_EQ(line.size(), static_cast<std::size_t>(width)) << "width " << width;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qx::output

@@ -1,0 +1,76 @@
+#include "output/line_wrap.h"
+
+#include <gtest/gtest.h>
+
+#include "output/testing_port.h"
+
+namespace qx::output {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string pad(const std::string& piece, int width) {
+  return piece + std::string(static_cast<std::size_t>(width - 1) - piece.size(), ' ') + "|";
+}
+
+TEST(LineWrap, WordEndingSoonAfterCutIsCompleted) {
+  // 64 characters take us 6 into a name that ends at a blank.
+  std::string head = std::string(58, 'a') + " " + "NAMEXY";  // 65 characters
+  std::string row = head + "ZZZZZ" + " rest of it";
+  testing::RecordingPort port;
+  int count = wrapRow(row, 80, port);
+  ASSERT_EQ(port.lines.size(), 2u);
+  EXPECT_EQ(port.lines[0], pad(std::string(58, 'a') + " NAMEXYZZZZZ", 80));
+  EXPECT_EQ(port.lines[0].size(), 80u);
+  EXPECT_EQ(port.lines[0].substr(0, 70), row.substr(0, 70));
+  EXPECT_EQ(port.lines[1], pad(" rest of it", 80));
+  EXPECT_EQ(count, 3);
+}
+
+TEST(LineWrap, LongWordsAreCut) {
+  struct Case {
+    std::string row;
+    Lines pieces;
+  };
+  const std::string noDelims(120, 'x');
+  const std::string tail17 = std::string(63, 'y') + " " + std::string(17, 'z');  // 81 chars
+  const Case cases[] = {
+      // The 56 characters left of the word are too many to move: cut at 64.
+      {noDelims, {noDelims.substr(0, 64), noDelims.substr(64)}},
+      // The 17-character word after the blank moves to the next piece with its blank.
+      {tail17, {tail17.substr(0, 64), tail17.substr(64)}},
+  };
+  for (const Case& c : cases) {
+    testing::RecordingPort port;
+    int count = wrapRow(c.row, 80, port);
+    Lines expected;
+    for (const auto& p : c.pieces) expected.push_back(pad(p, 80));
+    EXPECT_EQ(port.lines, expected);
+    EXPECT_EQ(count, static_cast<int>(c.pieces.size()) + 1);
+  }
+}
+
+TEST(LineWrap, DelimitersEndTheCompletedWord) {
+  for (char d : std::string(kWrapDelimiters)) {
+    std::string row = std::string(64, 'a') + "bcd" + d + std::string(30, 'e');
+    testing::RecordingPort port;
+    wrapRow(row, 80, port);
+    ASSERT_GE(port.lines.size(), 2u);
+    EXPECT_EQ(port.lines[0].substr(0, 68), std::string(64, 'a') + "bcd ") << d;
+    EXPECT_EQ(port.lines[1][0], d);
+  }
+}
+
+TEST(LineWrap, NarrowPagesStillEnd) {
+  for (int width : {1, 2, 16, 17}) {
+    testing::RecordingPort port;
+    int count = wrapRow(std::string(40, 'q'), width, port);
+    EXPECT_EQ(count, static_cast<int>(port.lines.size()) + 1);
+    std::string joined;
+    for (const auto& l : port.lines) joined += l.substr(0, l.find_first_of(" |"));
+    EXPECT_EQ(joined, std::string(40, 'q')) << width;
+  }
+}
+
+}  // namespace
+}  // namespace qx::output

@@ -1,0 +1,102 @@
+#include "report/print_reports.h"
+
+#include <algorithm>
+#include <new>
+
+#include "control/error_handling.h"
+#include "control/pause.h"
+#include "control/run_context.h"
+#include "output/cell_output.h"
+#include "output/context_port.h"
+#include "report/reference_table.h"
+#include "report/report_sections.h"
+#include "scan/basic_text.h"
+
+namespace qx::report {
+
+namespace {
+
+constexpr int kOutOfMemory = 7;
+// Progress rows and the pause keys are looked at once per this many records: a large source
+// gives millions of them.
+constexpr long kProgressEvery = 4096;
+
+void showLoading(RunContext& ctx, long loaded) {
+  auto& con = ctx.host.console();
+  double text = 0, memory = 0, stack = 0;
+  con.memoryFigures(text, memory, stack);
+  con.locate(19, 1);
+  con.printNumber(static_cast<double>(loaded));
+  con.nextZone();
+  con.printNumber(text);
+  con.nextZone();
+  con.printNumber(memory);
+  con.nextZone();
+  con.printNumber(stack);
+  con.newline();
+}
+
+void loadReferences(RunContext& ctx, ReferenceLoader& loader) {
+  const std::string name = ctx.scan.workBaseName + ".$$4";
+  ctx.report.workFile = control::attempt(ctx, [&] { return ctx.host.dos().openInput(name); });
+  platform::InputFile& file = *ctx.report.workFile;
+  ctx.scan.recordCount = 0;
+  std::string record;
+  long read = 0;
+  long shown = 0;  // the count as it stood before the record last read
+  while (control::attempt(ctx, [&] { return file.readLine(record); })) {
+    std::transform(record.begin(), record.end(), record.begin(), scan::upperChar);
+    shown = loader.loadedCount();
+    loader.add(record);
+    if (++read % kProgressEvery == 0) {
+      ctx.scan.recordCount = loader.loadedCount();
+      showLoading(ctx, shown);
+      control::pollPauseKeys(ctx);
+    }
+  }
+  if (read % kProgressEvery != 0) showLoading(ctx, shown);
+  ctx.scan.recordCount = loader.loadedCount();
+}
+
+void sortReferences(RunContext& ctx, ReferenceLoader& loader) {
+  auto& con = ctx.host.console();
+  con.cls();
+  con.locate(10, 1);
+  con.print("** SORT IN PROGRESS, DO NOT TOUCH ** ");
+  ctx.report.referenceTable = loader.takeSorted();
+  con.locate(12, 1);
+  con.printNumber(static_cast<double>(loader.lastRepeatIndex()));
+  con.print("     ");
+}
+
+}  // namespace
+
+void printReports(RunContext& ctx) {
+  auto& con = ctx.host.console();
+  con.cls();
+  con.locate(12, 25);
+  con.print("sort pass 1");
+  try {
+    {
+      ReferenceLoader loader;
+      loadReferences(ctx, loader);
+      control::pollPauseKeys(ctx);
+      sortReferences(ctx, loader);
+    }
+    control::pollPauseKeys(ctx);
+    con.locate(12, 10);
+    con.print("Now Printing Listing");
+    output::cellOutput(ctx, "-", output::kPageBreak);
+
+    output::ContextPort port(ctx);
+    output::Engine engine = output::engineFor(ctx, port);
+    SectionRun run{ctx.report.referenceTable, engine, [&ctx] { control::pollPauseKeys(ctx); }};
+    printReportSections(run);
+  } catch (const std::bad_alloc&) {
+    // The table holds what memory holds; beyond that the run stops with "out of memory".
+    std::vector<std::string>().swap(ctx.report.referenceTable);
+    control::raise(ctx, kOutOfMemory);
+  }
+}
+
+}  // namespace qx::report

@@ -1,0 +1,81 @@
+#include "report/reference_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace qx::report {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct Loaded {
+  long count;
+  long lastIndex;
+  Texts sorted;
+};
+
+Loaded load(const Texts& records) {
+  ReferenceLoader loader;
+  for (const auto& r : records) loader.add(r);
+  Loaded out{loader.loadedCount(), loader.lastRepeatIndex(), {}};
+  out.sorted = loader.takeSorted();
+  return out;
+}
+
+TEST(ReferenceLoader, ConsecutiveRepeatsSkippedAndRepeatsMerged) {
+  struct Case {
+    Texts records;
+    long count;
+    long lastIndex;
+    Texts sorted;
+  };
+  const Case cases[] = {
+      // Loads as X, Y, X; sorted: (empty), X, (repeat emptied), Y; the last index shown is 3.
+      {{"X", "X", "Y", "X"}, 3, 3, {"X", "Y"}},
+      {{}, 0, 0, {}},
+      {{"ONLY"}, 1, 1, {"ONLY"}},
+      // An empty first record equals the empty entry before it.
+      {{"", "A"}, 1, 1, {"A"}},
+      // An empty record later is loaded but stands for no entry.
+      {{"A", "", "A"}, 3, 2, {"A"}},
+      {{"", "B", ""}, 2, 2, {"B"}},
+      {{"Z", "Z", "Z"}, 1, 1, {"Z"}},
+      {{"B", "A", "B", "A", "B"}, 5, 3, {"A", "B"}},
+  };
+  for (const Case& c : cases) {
+    Loaded got = load(c.records);
+    EXPECT_EQ(got.count, c.count) << ::testing::PrintToString(c.records);
+    EXPECT_EQ(got.lastIndex, c.lastIndex) << ::testing::PrintToString(c.records);
+    EXPECT_EQ(got.sorted, c.sorted) << ::testing::PrintToString(c.records);
+  }
+}
+
+TEST(ReferenceLoader, SortsByUnsignedCodes) {
+  Loaded got = load({"AB", "A$",
+                     "\x8E"
+                     "X",
+                     "A", "(GOTO 10)", "$DYNAMIC", "Z"});
+  EXPECT_EQ(got.sorted, (Texts{"$DYNAMIC", "(GOTO 10)", "A", "A$", "AB", "Z",
+                               "\x8E"
+                               "X"}));
+}
+
+// Enough texts to make the index grow several times; every text must be found again.
+TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
+  ReferenceLoader loader;
+  std::set<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 5000; ++i) {
+      std::string text(1, 'V');
+      text += std::to_string((i * 7919) % 5000);
+      loader.add(text);
+      expected.insert(text);
+    }
+  }
+  EXPECT_EQ(loader.loadedCount(), 15000);
+  EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
+}
+
+}  // namespace
+}  // namespace qx::report
