@@ -108,7 +108,9 @@ class MemoryDos : public platform::Dos {
 
   bool has(const std::string& path) const { return files.count(scan::toUpper(path)) > 0; }
   const std::string& file(const std::string& path) { return files[scan::toUpper(path)]; }
-  void put(const std::string& path, std::string text) { files[scan::toUpper(path)] = std::move(text); }
+  void put(const std::string& path, std::string text) {
+    files[scan::toUpper(path)] = std::move(text);
+  }
 
   std::map<std::string, std::string> files;
   std::map<std::string, std::deque<int>> openErrors;   // by upper-cased path
