@@ -39,8 +39,8 @@ TEST(PromptLine, WaitsForEnterBeepingForEveryKey) {
   EXPECT_EQ(host.keys.keys.size(), 1u);  // the key after Enter is left
   ASSERT_EQ(host.pictures.size(), 3u);
   for (int n = 0; n < 3; ++n)
-    EXPECT_EQ(host.pictureRow(n, 22), std::string(27, ' ') + " 'CR'  TO CONTINUE " +
-                                          std::string(34, ' '));
+    EXPECT_EQ(host.pictureRow(n, 22),
+              std::string(27, ' ') + " 'CR'  TO CONTINUE " + std::string(34, ' '));
 }
 
 TEST(PromptLine, AnyOtherModeIsAMisuseThatEndsTheRun) {

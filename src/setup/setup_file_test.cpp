@@ -38,8 +38,8 @@ Loaded load(const std::string& text) {
   host.dosFake.put(kPath, text);
   loadSettings(ctx, kPath);
   const auto& s = ctx.setup;
-  return {s.printerDevice, s.pageLength, s.layoutWidth, s.linesPerInch, s.otherLinesPerInch,
-          s.formFeedText};
+  return {s.printerDevice, s.pageLength,        s.layoutWidth,
+          s.linesPerInch,  s.otherLinesPerInch, s.formFeedText};
 }
 
 void expectEmpty(const Loaded& l) {
@@ -87,17 +87,23 @@ TEST(SetupFile, ReadsValuesAsInputDoes) {
     std::vector<std::string> values;
     Loaded expected;
   } cases[] = {
-      {"lpt2 with a form feed", {"lpt2:", " 88", " 80", " 8", " 6", "\f"},
+      {"lpt2 with a form feed",
+       {"lpt2:", " 88", " 80", " 8", " 6", "\f"},
        {"lpt2:", 88, 80, 8, 6, "\f"}},
-      {"whole part, not rounded", {"lpt1:", " 66.9", " 80.7", " 6", " 8", ""},
+      {"whole part, not rounded",
+       {"lpt1:", " 66.9", " 80.7", " 6", " 8", ""},
        {"lpt1:", 66, 80, 6, 8, ""}},
-      {"leading blanks and non-numbers", {"   lpt1:", "abc", "", "  6", " 8x", ""},
+      {"leading blanks and non-numbers",
+       {"   lpt1:", "abc", "", "  6", " 8x", ""},
        {"lpt1:", 0, 0, 6, 8, ""}},
-      {"a quoted value keeps its comma", {"\"lpt1:,x\" junk", " 66", " 80", " 6", " 8", ""},
+      {"a quoted value keeps its comma",
+       {"\"lpt1:,x\" junk", " 66", " 80", " 6", " 8", ""},
        {"lpt1:,x", 66, 80, 6, 8, ""}},
-      {"tabs are dropped", {"lp\tt1:", " 66", " 80", " 6", " 8", "\t"},
+      {"tabs are dropped",
+       {"lp\tt1:", " 66", " 80", " 6", " 8", "\t"},
        {"lpt1:", 66, 80, 6, 8, ""}},
-      {"too large for the field", {"lpt1:", " 99999", " 80", " 6", " 8", ""},
+      {"too large for the field",
+       {"lpt1:", " 99999", " 80", " 6", " 8", ""},
        {"lpt1:", 0, 80, 6, 8, ""}},
   };
   for (const auto& c : cases) {
