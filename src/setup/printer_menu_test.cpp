@@ -41,6 +41,22 @@ TEST(PrinterMenu, NumbersOutsideTheTableRedrawTheMenu) {
   }
 }
 
+TEST(PrinterMenu, TheKeyIsEchoedAsTheNumberItCountsAs) {
+  FakeHost host;
+  RunContext ctx(host);
+  std::vector<std::string> prompts;
+  // The menu flushes the keyboard before it clears the page, so the echo is still there.
+  host.keys.onFlush = [&] { prompts.push_back(host.console().rowText(2, 22).substr(0, 36)); };
+  host.type(
+      "x"
+      "7"
+      "1y");
+  choosePrinter(ctx);
+  ASSERT_GE(prompts.size(), 3u);
+  EXPECT_EQ(prompts[1], std::string(kChoice) + " 0 ");
+  EXPECT_EQ(prompts[2], std::string(kChoice) + " 7 ");
+}
+
 TEST(PrinterMenu, ConfirmationAnswers) {
   FakeHost host;
   RunContext ctx(host);

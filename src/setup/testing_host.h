@@ -5,6 +5,7 @@
 // (key, line, time) leaves a picture of the visible page.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,10 +35,14 @@ class ScriptKeyboard : public platform::Keyboard {
     keys.pop_front();
     return k;
   }
-  void flush() override { ++flushes; }
+  void flush() override {
+    ++flushes;
+    if (onFlush) onFlush();
+  }
   bool pollPauseKey() override { return false; }
   std::deque<platform::Key> keys;
   int flushes = 0;
+  std::function<void()> onFlush;  // a look at the screen between a key and the redraw
 };
 
 // Files by upper-cased DOS path. A queue of error numbers per path makes the next opens
