@@ -1,7 +1,6 @@
 #include "setup/page_menus.h"
 
 #include <array>
-#include <cmath>
 #include <limits>
 #include <string_view>
 

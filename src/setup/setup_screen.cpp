@@ -1,5 +1,6 @@
 #include "setup/setup_screen.h"
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -105,10 +106,7 @@ void switchLinesPerInch(RunContext& ctx) {
   auto& s = ctx.setup;
   double length = static_cast<double>(s.otherLinesPerInch) * s.pageLength / s.linesPerInch;
   // A length the field cannot hold is BASIC's overflow.
-  if (!(length > std::numeric_limits<std::int16_t>::min() - 1.0 &&
-        length < std::numeric_limits<std::int16_t>::max() + 1.0))
-    control::raise(ctx, 6);
-  long long rounded = scan::roundHalfEven(length);
+  long long rounded = std::fabs(length) < 1e9 ? scan::roundHalfEven(length) : 1LL << 40;
   if (rounded < std::numeric_limits<std::int16_t>::min() ||
       rounded > std::numeric_limits<std::int16_t>::max())
     control::raise(ctx, 6);
