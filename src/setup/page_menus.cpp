@@ -83,8 +83,7 @@ int scaledLength(int sixLinesPerInch, int linesPerInch) {
   return static_cast<int>(scan::roundHalfEven(linesPerInch * sixLinesPerInch / 6.0));
 }
 
-}  // namespace
-
+// A typed answer as a whole number, when it lies in [low, high].
 bool typedNumberIn(const std::string& answer, int low, int high, int& number) {
   double v = scan::val(answer);
   // Compared before rounding so that no huge value is ever turned into an integer.
@@ -94,6 +93,8 @@ bool typedNumberIn(const std::string& answer, int low, int high, int& number) {
   number = static_cast<int>(r);
   return true;
 }
+
+}  // namespace
 
 std::int16_t choosePageWidth(RunContext& ctx, std::string printerDevice, bool monochromeDisplay) {
   auto& con = ctx.host.console();

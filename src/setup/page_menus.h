@@ -17,7 +17,4 @@ std::int16_t choosePageWidth(RunContext& ctx, std::string printerDevice, bool mo
 std::int16_t choosePageLength(RunContext& ctx, std::string printerDevice, bool monochromeDisplay,
                               std::int16_t linesPerInch);
 
-// A typed answer as a whole number, when it lies in [low, high].
-bool typedNumberIn(const std::string& answer, int low, int high, int& number);
-
 }  // namespace qx::setup
