@@ -319,7 +319,9 @@ class Generator:
         if x < 0.4 and self.subs:
             name, params = r.choice(self.subs)
             if len(params) >= 2:
-                args = [self.strvar() if p.endswith("$") else self.operand() for p in params]
+                # Variables only: a continuation line that began with a number would read
+                # as a line number.
+                args = [self.strvar() if p.endswith("$") else self.numvar() for p in params]
                 half = len(args) // 2
                 return [f"{ind}{self.kw('CALL')} {name}({', '.join(args[:half])}, _",
                         f"{ind}        {', '.join(args[half:])})"]
@@ -330,30 +332,26 @@ class Generator:
                 f"{ind}    {self.strvar()} + _",
                 f"{ind}    {self.string_lit()}"]
 
-    def long_line(self, ind=""):
+    def long_line(self):
+        """One line of 300 to 2000 characters: a DATA list, a long sum or a long PRINT."""
         r = self.rng
         want = r.randint(300, 2000)
         x = r.random()
         if x < 0.35:
-            head = f"{ind}{self.kw('DATA')} "
-            parts = []
-            size = len(head)
-            while size < want:
-                p = str(r.randint(0, 9999)) if r.random() < 0.8 else self.string_lit()
-                parts.append(p)
-                size += len(p) + 2
-            return head + ", ".join(parts)
-        if x < 0.7:
-            head = f"{ind}{self.numvar()} = "
-            body = self.operand()
-            while len(head) + len(body) < want:
-                body += f" {r.choice(('+', '-', '*'))} {self.operand()}"
-            return head + body
-        head = f"{ind}{self.kw('PRINT')} "
-        body = self.string_lit()
-        while len(head) + len(body) < want:
-            body += f"; {self.var()}; {self.string_lit()}"
-        return head + body
+            text = f"{self.kw('DATA')} {r.randint(0, 9999)}"
+            term = lambda: ", " + (str(r.randint(0, 9999)) if r.random() < 0.8 else self.string_lit())
+        elif x < 0.7:
+            text = f"{self.numvar()} = {self.numvar()}"
+            term = lambda: f" {r.choice(('+', '-', '*'))} {self.operand()}"
+        else:
+            text = f"{self.kw('PRINT')} {self.string_lit()}"
+            term = lambda: f"; {self.var()}; {self.string_lit()}"
+        while len(text) < want:
+            t = term()
+            if len(text) + len(t) > 2000:
+                break  # text is long enough already: no term is near 1700 characters
+            text += t
+        return text
 
     # ---- chunks: a few to a few dozen lines each -------------------------------------------
 

@@ -5,8 +5,10 @@ Takes the host options the benchmark passes (--headless, --keys, --clock, --prin
 a lone --) and the command tail /n=NAME; reads NAME and every file it names with $INCLUDE,
 and writes one line per file to the printer file. Its behaviour for tests comes from the
 environment: STAND_IN_STATUS (exit status, default 0), STAND_IN_MB (megabytes to hold while
-running), STAND_IN_NO_PRINT=1 (write no printer file), STAND_IN_ARGS=FILE (append argv).
+running), STAND_IN_NO_PRINT=1 (write no printer file), STAND_IN_ARGS=FILE (append a JSON line with the
+folder it ran in and its arguments).
 """
+import json
 import os
 import sys
 
@@ -39,7 +41,7 @@ def main(argv):
             tail.append(a)
     if os.environ.get("STAND_IN_ARGS"):
         with open(os.environ["STAND_IN_ARGS"], "a") as f:
-            f.write(" ".join(argv) + "\n")
+            f.write(json.dumps({"cwd": os.getcwd(), "argv": argv}) + "\n")
     hold = bytearray(int(os.environ.get("STAND_IN_MB", "0")) * 1024 * 1024)
     for i in range(0, len(hold), 4096):
         hold[i] = 1
