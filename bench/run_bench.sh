@@ -53,7 +53,9 @@ for n in "$runs" "$lines" "$includes" "$seed"; do
   case $n in ''|*[!0-9]*) die "not a whole number: '$n'" ;; esac
 done
 [ "$runs" -ge 1 ] || die "--runs must be 1 or more"
-[ -f "$qxref" ] && [ -x "$qxref" ] || die "no executable qxref at '$qxref' (build it first)"
+if [ ! -f "$qxref" ] || [ ! -x "$qxref" ]; then
+  die "no executable qxref at '$qxref' (build it first)"
+fi
 command -v python3 >/dev/null || die "python3 is needed"
 command -v ctags >/dev/null || die "ctags (Universal Ctags) is needed"
 ctags --version 2>/dev/null | grep -q 'Universal Ctags' || die "ctags is not Universal Ctags"
@@ -67,10 +69,10 @@ fi
 mkdir "$tmp/bin"
 cp "$qxref" "$tmp/bin/qxref"
 
-# bench_size NAME LINES: generates the source, times both commands, sets the globals
-# <NAME>_qx, <NAME>_ct (median seconds), <NAME>_kb, <NAME>_mb (source size), mem_how.
+# bench_size NAME LINES: generates the source in $tmp/NAME and times both commands; sets
+# res_qx, res_ct (median seconds), res_kb (qxref's peak), res_mb (source size) and mem_how.
 bench_size() {
-  local name=$1 n=$2 dir="$tmp/$1" out files=()
+  local n=$2 dir="$tmp/$1" out files=()
   python3 "$here/gen_source.py" --lines "$n" --out "$dir" --seed "$seed" --includes "$includes" \
     || die "the generator failed"
   files=(MAIN.BAS)
@@ -81,8 +83,8 @@ bench_size() {
           --expect-file OUT.prn -- "$tmp/bin/qxref" --headless --keys "$keys" \
           --clock "$clock" --printer lpt1=OUT.prn -- /n=MAIN.BAS) \
     || die "qxref failed on the $n-line source (see above)"
-  printf -v "${name}_qx" '%s' "$(sed -n 's/^median=//p' <<<"$out")"
-  printf -v "${name}_kb" '%s' "$(sed -n 's/^peak_kb=//p' <<<"$out")"
+  res_qx=$(sed -n 's/^median=//p' <<<"$out")
+  res_kb=$(sed -n 's/^peak_kb=//p' <<<"$out")
   mem_how=$(sed -n 's/^peak_how=//p' <<<"$out")
 
   # --language-force: ctags maps extensions case-sensitively, so --languages=Basic alone
@@ -91,13 +93,15 @@ bench_size() {
   out=$(python3 "$here/measure.py" --name ctags --cwd "$dir" --runs "$runs" --expect-output \
           -- ctags -x --languages=Basic --language-force=Basic "${files[@]}") \
     || die "ctags failed on the $n-line source (see above)"
-  printf -v "${name}_ct" '%s' "$(sed -n 's/^median=//p' <<<"$out")"
-  printf -v "${name}_mb" '%s' "$(cd "$dir" && cat "${files[@]}" | wc -c | awk '{printf "%.1f", $1 / 1e6}')"
+  res_ct=$(sed -n 's/^median=//p' <<<"$out")
+  res_mb=$(cd "$dir" && cat "${files[@]}" | wc -c | awk '{printf "%.1f", $1 / 1e6}')
 }
 
 bench_size one "$lines"
+one_qx=$res_qx one_ct=$res_ct one_kb=$res_kb one_mb=$res_mb
 if [ "$scale" = 1 ]; then
   bench_size ten $((lines * 10))
+  ten_qx=$res_qx ten_ct=$res_ct ten_kb=$res_kb ten_mb=$res_mb
 fi
 
 # The block for the README.
