@@ -480,7 +480,7 @@ class Generator:
     def gosub_routine(self):
         r = self.rng
         label = self.new_label()
-        out = ["", f"{label}:"]
+        out = ["", f"{label}:" + (f"  {self.comment()}" if r.random() < 0.15 else "")]
         out += self.block_lines(1, r.randint(2, 10))
         if r.random() < 0.3:
             out.append(f"  {self.kw('IF')} {self.cond()} THEN RETURN")

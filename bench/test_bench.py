@@ -89,6 +89,7 @@ class GeneratorTest(unittest.TestCase):
         wanted = {
             "line number": r"(?m)^\d+[ \t]\S",
             "label alone": r"(?m)^[A-Za-z]\w*:$",
+            "label with a comment": r"(?m)^[A-Za-z]\w*:  ' ",
             "string with colon and apostrophe": r"\"[^\"\n]*:[^\"\n]*'[^\"\n]*\"|\"[^\"\n]*'[^\"\n]*:[^\"\n]*\"",
             "REM line": r"(?mi)^\s*REM ",
             "trailing comment": r"(?m)\S\s+' ",
