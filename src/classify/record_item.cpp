@@ -30,11 +30,14 @@ std::string rule(char c, ItemSink& sink) {
 }  // namespace
 
 bool isPlainNumber(std::string_view text) {
-  // STR$ writes a digit or the point after its sign position, so nothing else can match;
-  // this keeps the number conversion off ordinary words.
+  // STR$ writes a digit or the point after its sign position, so nothing else can match.
   if (text.empty()) return false;
   char c = text[0];
   if (!(c == '.' || (c >= '0' && c <= '9'))) return false;
+  // Digits alone are decided without converting: up to 15 of them, without a leading zero,
+  // are written back as they are; 16 or more come back in E notation.
+  size_t digits = text.find_first_not_of("0123456789");
+  if (digits == std::string_view::npos) return text.size() <= 15 && (c != '0' || text.size() == 1);
   std::string written = scan::strNumber(scan::val(text));
   return written.size() == text.size() + 1 && written[0] == ' ' &&
          std::string_view(written).substr(1) == text;

@@ -1,6 +1,7 @@
 #include "scan/line_markers.h"
 
 #include <array>
+#include <optional>
 
 #include "classify/record_item.h"
 #include "scan/basic_text.h"
@@ -23,12 +24,26 @@ constexpr std::array<Replacement, 5> kBranchKeywords = {{
     {" RESUME ", ":RESUME "},
 }};
 
+// The number as STR$ writes it, for the usual line number (up to 15 digits followed by
+// something that cannot continue a number) without converting; nullopt for the other forms.
+std::optional<std::string> plainLineNumber(std::string_view line) {
+  size_t digits = line.find_first_not_of("0123456789");
+  if (digits == std::string_view::npos) digits = line.size();
+  if (digits == 0 || digits > 15) return std::nullopt;
+  if (digits < line.size() &&
+      std::string_view(".EeDd").find(line[digits]) != std::string_view::npos)
+    return std::nullopt;
+  size_t zeros = line.find_first_not_of('0');
+  if (zeros >= digits) return std::string(" 0");
+  return " " + std::string(line.substr(zeros, digits - zeros));
+}
+
 }  // namespace
 
 std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink) {
-  double value = val(line);
-  if (value == 0) return line;
-  std::string number = strNumber(value);
+  std::optional<std::string> plain = plainLineNumber(line);
+  std::string number = plain ? *plain : strNumber(val(line));
+  if (number == " 0") return line;
   std::string marker = "line# (" + number + ")";
   classify::recordItem(marker, sink);
   // Keep the rightmost len - len(n) + 1 characters. A short line with a number written in
@@ -45,7 +60,7 @@ bool recordLabelLine(std::string_view line, classify::ItemSink& sink) {
 }
 
 void replaceAllIn(std::string& text, std::string_view search, std::string_view replacement) {
-  if (text.find(search) == std::string::npos) return;
+  if (findText(text, search) == std::string::npos) return;
   text = replaceAll(text, search, replacement);
 }
 

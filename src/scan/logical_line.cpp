@@ -60,8 +60,9 @@ void trimLeftIn(std::string& text, Progress& progress) {
 }
 
 std::string tabsToBlanks(std::string_view line) {
+  if (line.find('\t') == std::string_view::npos) return std::string(line);
   std::string out;
-  out.reserve(line.size());
+  out.reserve(line.size() + 16);
   for (char c : line) {
     if (c == '\t')
       out += "  ";
@@ -240,9 +241,11 @@ LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine) {
   if (trimmed.empty()) return LineOutcome::dropped;
   if (recordLabelLine(trimmed, scan.items)) return LineOutcome::label;
 
-  std::string logical(trimmed);
-  splitBranchKeywords(logical);
-  if (!processStatements(scan, logical)) return LineOutcome::abandoned;
+  size_t start = trimmed.data() - line.data();
+  line.resize(start + trimmed.size());
+  line.erase(0, start);
+  splitBranchKeywords(line);
+  if (!processStatements(scan, line)) return LineOutcome::abandoned;
   return LineOutcome::complete;
 }
 

@@ -21,7 +21,7 @@ class RecordingProgress : public Progress {
     lineLast = true;
   }
 
-  std::string lastLabel;
+  std::string_view lastLabel;  // the labels are constants
   long lastCount = -1;
   long workingCalls = 0;
   long lineCalls = 0;

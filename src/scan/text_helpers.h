@@ -11,6 +11,8 @@ namespace qx::scan {
 std::string_view trimLeft(std::string_view text);
 // Without its leading blanks and without every trailing blank and "=", in any mix.
 std::string_view trimBoth(std::string_view text);
+// The first occurrence at or after `from`, or npos.
+size_t findText(std::string_view text, std::string_view search, size_t from = 0);
 // Every occurrence replaced, scanning left to right; the search goes on after the inserted
 // replacement, so it is never searched again.
 std::string replaceAll(std::string_view text, std::string_view search,
