@@ -107,8 +107,11 @@ TEST(Metastatements, IgnoresRecordsOrPassesOn) {
     std::string statement = c.statement;
     EXPECT_EQ(scanMetastatement(statement, sink), c.outcome) << c.statement;
     EXPECT_EQ(sink.records, c.record ? Strings{c.record} : Strings{}) << c.statement;
-    if (c.outcome == M::recorded) EXPECT_EQ(statement, "") << c.statement;
-    if (c.outcome == M::unchanged) EXPECT_EQ(statement, c.statement);
+    if (c.outcome == M::recorded) {
+      EXPECT_EQ(statement, "") << c.statement;
+    } else if (c.outcome == M::unchanged) {
+      EXPECT_EQ(statement, c.statement);
+    }
   }
 }
 

@@ -25,7 +25,9 @@ TEST(IncludeLine, MustBeginTheLineAndHaveSomethingAfterTheKeyword) {
     RecordingProgress progress;
     auto tail = includeTail(c.copy, progress);
     ASSERT_EQ(tail.has_value(), c.tail != nullptr) << c.copy;
-    if (tail) EXPECT_EQ(*tail, c.tail) << c.copy;
+    if (tail) {
+      EXPECT_EQ(*tail, c.tail) << c.copy;
+    }
   }
 }
 

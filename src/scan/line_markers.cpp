@@ -35,7 +35,9 @@ std::optional<std::string> plainLineNumber(std::string_view line) {
     return std::nullopt;
   size_t zeros = line.find_first_not_of('0');
   if (zeros >= digits) return std::string(" 0");
-  return " " + std::string(line.substr(zeros, digits - zeros));
+  std::string number(1, ' ');
+  number.append(line.substr(zeros, digits - zeros));
+  return number;
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ TEST(TextHelpers, ReplaceAll) {
       {"abc", "", "z", "abc"},
       {"", "a", "b", ""},
       {"()()()", "()()", "()", "()()"},
+      {" ()X() Y ()", " ()", "()", "()X() Y()"},  // a blank-led search at the very start
+
   };
   for (const auto& c : cases)
     EXPECT_EQ(replaceAll(c.text, c.search, c.replacement), c.result) << c.text;
