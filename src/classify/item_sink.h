@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace qx::classify {
+
+// Where a recorded item goes: cells and rows of list 1 (the output engine's cellOutput
+// actions) and one upper-cased record of the work file.
+class ItemSink {
+ public:
+  virtual ~ItemSink() = default;
+  virtual void cellOutput(const std::string& text, double action) = 0;
+  virtual void appendRecord(const std::string& upperText) = 0;
+  virtual int layoutWidth() = 0;
+};
+
+}  // namespace qx::classify

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "classify/item_sink.h"
+
+namespace qx::classify {
+
+// The character that stands for a masked string literal.
+inline constexpr char kMaskChar = static_cast<char>(196);
+
+// A word that BASIC would write back unchanged after a blank ("10", "0", ".5"; not "007").
+bool isPlainNumber(std::string_view text);
+
+// The one way an item reaches list 1 and the work file. Comments, plain numbers, masked
+// literals, blank texts, "()" and "[]" are rejected and leave `text` as it was; reserved words
+// are dropped and every recorded item leaves it empty. Procedure headers and ends get their
+// separating rows in list 1.
+void recordItem(std::string& text, ItemSink& sink);
+
+}  // namespace qx::classify

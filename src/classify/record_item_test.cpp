@@ -1,0 +1,99 @@
+#include "classify/record_item.h"
+
+#include <gtest/gtest.h>
+
+#include "classify/testing_item_sink.h"
+
+namespace qx::classify {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(RecordItem, FiltersAndRecords) {
+  const std::string mask(1, kMaskChar);
+  struct Case {
+    std::string text;
+    const char* record;  // nullptr: nothing recorded
+    std::string after;   // the caller's variable afterwards
+  } cases[] = {
+      {"10", nullptr, "10"},
+      {"0", nullptr, "0"},
+      {".5", nullptr, ".5"},
+      {"123456789012345", nullptr, "123456789012345"},
+      {"007", "007", ""},
+      {"10%", "10%", ""},
+      {"&H1F", "&H1F", ""},
+      {"1E15", "1E15", ""},
+      {"1234567890123456", "1234567890123456", ""},  // sixteen digits are not written back
+      {"0.5", "0.5", ""},
+      {"'note", nullptr, "'note"},
+      {mask, nullptr, mask},
+      {"", nullptr, ""},
+      {"   ", nullptr, "   "},
+      {"()", nullptr, "()"},
+      {"[]", nullptr, "[]"},
+      {"Left$()", nullptr, ""},
+      {"print", nullptr, ""},
+      {"Table()", "TABLE()", ""},
+      {"a$", "A$", ""},
+      {"label (Start:)", "LABEL (START:)", ""},
+      {"x\x84y", "X\x8EY", ""},  // code-page-437 letters are upper-cased too
+  };
+  for (auto& c : cases) {
+    RecordingSink sink;
+    std::string text = c.text;
+    recordItem(text, sink);
+    EXPECT_EQ(text, c.after) << c.text;
+    if (c.record) {
+      EXPECT_EQ(sink.records, Strings{c.record}) << c.text;
+      EXPECT_EQ(sink.cells, Strings{"add:" + c.text}) << c.text;  // the cell keeps its case
+    } else {
+      EXPECT_TRUE(sink.records.empty()) << c.text;
+      EXPECT_TRUE(sink.cells.empty()) << c.text;
+    }
+  }
+}
+
+TEST(RecordItem, ProcedureHeaderGetsASeparatedHeading) {
+  RecordingSink sink(8);
+  std::string text = "Sub Main (A%)";
+  recordItem(text, sink);
+  EXPECT_EQ(sink.cells,
+            (Strings{"end:Sub Main (A%)", "end:Sub Main (A%)", "add:Sub Main (A%)",
+                     "end:Sub Main (A%)", "add:--------", "end:", "add:Sub Main (A%)"}));
+  EXPECT_EQ(sink.records, Strings{"SUB MAIN (A%)"});
+  for (const char* header : {"def fnA(X) = X", "FUNCTION Area!(R)"}) {
+    RecordingSink s(3);
+    std::string t = header;
+    recordItem(t, s);
+    EXPECT_EQ(s.cells.size(), 7u) << header;
+  }
+}
+
+TEST(RecordItem, ProcedureEndGetsARuleOnlyForTheWholeText) {
+  RecordingSink sink(5);
+  std::string text = "End Sub";
+  recordItem(text, sink);
+  EXPECT_EQ(sink.cells,
+            (Strings{"add:End Sub", "end:End Sub", "add:_____", "end:", "end:End Sub"}));
+  EXPECT_EQ(sink.records, Strings{"END SUB"});
+
+  for (const char* notEnd : {"END SUB ", "END SUBX", "END IF"}) {
+    RecordingSink s(5);
+    std::string t = notEnd;
+    recordItem(t, s);
+    EXPECT_EQ(s.cells, Strings{std::string("add:") + notEnd});
+  }
+}
+
+TEST(RecordItem, RepeatsAreRecordedEachTime) {
+  RecordingSink sink;
+  for (int i = 0; i < 2; ++i) {
+    std::string t = "Total";
+    recordItem(t, sink);
+  }
+  EXPECT_EQ(sink.records, (Strings{"TOTAL", "TOTAL"}));
+}
+
+}  // namespace
+}  // namespace qx::classify

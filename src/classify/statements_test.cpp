@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "classify/metastatement.h"
+#include "classify/testing_item_sink.h"
+#include "classify/whole_statements.h"
+
+namespace qx::classify {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The two recognisers as the statement stage applies them.
+Strings recognise(std::string statement, bool* taken = nullptr) {
+  RecordingSink sink;
+  scanBranchAndDeclaration(statement, sink);
+  if (!statement.empty()) scanProcedureDefinition(statement, sink);
+  if (taken) *taken = statement.empty();
+  return sink.records;
+}
+
+TEST(WholeStatements, RecordsBranchesCallsDeclarationsAndProcedures) {
+  struct Case {
+    const char* statement;
+    const char* record;  // nullptr: left for the word stage
+  } cases[] = {
+      {"GOTO 100", "(GOTO 100)"},
+      {"gosub Init", "(GOSUB INIT)"},
+      {"GOTO 100 ", "(GOTO 100 )"},    // the trailing blank of a statement before a colon
+      {"gotoxy = 1", "(GOTOXY = 1)"},  // GOTO and GOSUB need no blank after them
+      {"GOSUB", "(GOSUB)"},
+      {"RETURN", nullptr},
+      {"RESUME", nullptr},
+      {"RESUME NEXT", "(RESUME NEXT)"},
+      {"Return 200", "(RETURN 200)"},
+      {"CALL Plot(X, Y)", "CALL PLOT(X, Y)"},
+      {"call Plot", "CALL PLOT"},
+      {"CALLS = 1", nullptr},
+      {"SHARED Total, Count", "SHARED TOTAL, COUNT"},
+      {"Static A, B", "STATIC A, B"},
+      {"LOCAL i%", "LOCAL I%"},
+      {"END SUB", "END SUB"},
+      {"end def", "END DEF"},
+      {"End Function", "END FUNCTION"},
+      {"END IF", nullptr},
+      {"DEF FNArea(R) = 3 * R", "DEF FNAREA(R) = 3 * R"},
+      {"def fnx", "DEF FNX"},
+      {"DEF SEG = 0", nullptr},
+      {"SUB PrintIt(X$) STATIC", "SUB PRINTIT(X$) STATIC"},
+      {"SUBTOTAL = 1", nullptr},
+      {"FUNCTION = 5", "FUNCTION = 5"},  // an assignment to the result looks like a header
+      {"DECLARE SUB Foo", nullptr},
+      {"X = \xC4 ", nullptr},
+  };
+  for (const auto& c : cases) {
+    bool taken = false;
+    Strings records = recognise(c.statement, &taken);
+    EXPECT_EQ(taken, c.record != nullptr) << c.statement;
+    EXPECT_EQ(records, c.record ? Strings{c.record} : Strings{}) << c.statement;
+  }
+}
+
+TEST(WholeStatements, CellsKeepTheCaseAsWritten) {
+  RecordingSink sink;
+  std::string statement = "gosub Init";
+  scanBranchAndDeclaration(statement, sink);
+  EXPECT_EQ(sink.cells, Strings{"add:(gosub Init)"});
+}
+
+TEST(Metastatements, IgnoresRecordsOrPassesOn) {
+  using M = MetaOutcome;
+  struct Case {
+    const char* statement;
+    M outcome;
+    const char* record;
+  } cases[] = {
+      {"$INCLUDE \"FILE.INC\"", M::recorded, "$INCLUDE \"FILE.INC\""},
+      {"$include \"file.inc\"", M::recorded, "$INCLUDE \"FILE.INC\""},
+      {"$DYNAMIC", M::abandonLine, nullptr},
+      {"$dynamic", M::abandonLine, nullptr},
+      {"$DYNAMIC ", M::unchanged, nullptr},  // not the whole text any more
+      {"$ELSE", M::abandonLine, nullptr},
+      {"$ENDIF", M::abandonLine, nullptr},
+      {"$SEGMENT", M::abandonLine, nullptr},
+      {"$STATIC", M::abandonLine, nullptr},
+      {"$STACK 2048", M::abandonLine, nullptr},
+      {"$SOUND 64", M::abandonLine, nullptr},
+      {"$EVENT ON", M::abandonLine, nullptr},
+      {"$COM 256", M::abandonLine, nullptr},
+      {"$COM1 256", M::unchanged, nullptr},
+      {"$INLINE &HCD, &H21", M::abandonLine, "$INLINE &HCD, &H21"},
+      {"$IF FLAG", M::recorded, "$IF FLAG"},
+      {"$IF", M::unchanged, nullptr},
+      {"$LIST -", M::unchanged, nullptr},
+      {"$ERROR ALL", M::recorded, "$ERROR ALL"},
+      {"$CPU 8086", M::recorded, "$CPU 8086"},
+      {"$STRING 32", M::recorded, "$STRING 32"},
+      {"$OPTION X", M::recorded, "$OPTION X"},
+      {"$Compile EXE", M::recorded, "$COMPILE EXE"},
+      {"$debug map", M::recorded, "$DEBUG MAP"},
+      {"$float npx", M::recorded, "$FLOAT NPX"},
+      {"$lib all", M::recorded, "$LIB ALL"},
+      {"$link \"x.obj\"", M::recorded, "$LINK \"X.OBJ\""},
+      {"X = 1", M::unchanged, nullptr},
+  };
+  for (const auto& c : cases) {
+    RecordingSink sink;
+    std::string statement = c.statement;
+    EXPECT_EQ(scanMetastatement(statement, sink), c.outcome) << c.statement;
+    EXPECT_EQ(sink.records, c.record ? Strings{c.record} : Strings{}) << c.statement;
+    if (c.outcome == M::recorded) {
+      EXPECT_EQ(statement, "") << c.statement;
+    } else if (c.outcome == M::unchanged) {
+      EXPECT_EQ(statement, c.statement);
+    }
+  }
+}
+
+TEST(Metastatements, CellKeepsTheCaseAsWritten) {
+  RecordingSink sink;
+  std::string statement = "$include \"file.inc\"";
+  scanMetastatement(statement, sink);
+  EXPECT_EQ(sink.cells, Strings{"add:$include \"file.inc\""});
+}
+
+}  // namespace
+}  // namespace qx::classify

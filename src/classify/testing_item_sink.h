@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "classify/item_sink.h"
+#include "output/cell_output.h"
+
+namespace qx::classify {
+
+// Remembers every cellOutput call ("add:TEXT", "end:TEXT", "reset:", "other:") and every
+// record, in order.
+class RecordingSink : public ItemSink {
+ public:
+  explicit RecordingSink(int width = 96) : width_(width) {}
+
+  void cellOutput(const std::string& text, double action) override {
+    const char* name = action == output::kAddCell       ? "add:"
+                       : action == output::kEndRow      ? "end:"
+                       : action == output::kResetLayout ? "reset:"
+                                                        : "other:";
+    cells.push_back(name + text);
+  }
+  void appendRecord(const std::string& upperText) override { records.push_back(upperText); }
+  int layoutWidth() override { return width_; }
+
+  std::vector<std::string> cells;
+  std::vector<std::string> records;
+
+ private:
+  int width_;
+};
+
+}  // namespace qx::classify

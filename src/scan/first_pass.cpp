@@ -1,0 +1,157 @@
+#include "scan/first_pass.h"
+
+#include "control/error_handling.h"
+#include "control/error_screen.h"
+#include "control/pause.h"
+#include "control/run_context.h"
+#include "filesel/file_finder.h"
+#include "filesel/file_spec.h"
+#include "output/cell_output.h"
+#include "output/output_setup.h"
+#include "output/page_header.h"
+#include "scan/follow_include.h"
+#include "scan/logical_line.h"
+#include "scan/pass_sinks.h"
+
+namespace qx::scan {
+
+namespace {
+
+constexpr int kListRule = 246;     // start of list 1, return to an including file
+constexpr int kListEndRule = 238;  // end of list 1
+constexpr int kFreshPage = 256;    // advanceLines count that forces a page eject
+constexpr int kBlankLinesBeforeBanner = 12;
+constexpr int kNameRow = 5;
+constexpr int kPageMargin = 6;
+constexpr int kListWidth = 96;
+
+void prepareControlCharNames(RunContext& ctx) {
+  for (int code = 0; code < 32; ++code)
+    ctx.scan.controlCharNames[code] = std::string(1, static_cast<char>(code));
+  ctx.setup.formFeedText = ctx.scan.controlCharNames[12];
+  ctx.scan.pageMargin = kPageMargin;
+}
+
+// The name after "/n=", or else the file finder's choice, offered until it gives one.
+void obtainSourceName(RunContext& ctx) {
+  std::string& name = ctx.scan.sourceNames[1];
+  for (;;) {
+    ctx.host.console().cls();
+    ctx.scan.currentLevel = 1;
+    name.clear();
+    name = scanCommandLine(ctx.host.commandTail());
+    if (!name.empty()) return;
+    name = filesel::runFileFinder(ctx);
+    if (!name.empty()) return;
+  }
+}
+
+void banner(RunContext& ctx, std::string_view title, int level, int rule) {
+  output::printPageHeader(ctx, title, ctx.scan.sourceNames[level], rule, ctx.setup.layoutWidth, 1);
+}
+
+void openingBlocks(RunContext& ctx) {
+  const std::string& name = ctx.scan.sourceNames[1];
+  output::advanceLines(ctx, kFreshPage);
+  for (int i = 0; i < kBlankLinesBeforeBanner; ++i) output::writeChannelLine(ctx, "");
+  auto& console = ctx.host.console();
+  console.cls();
+  console.locate(kNameRow, 1);
+  console.printLine(name);
+  banner(ctx, "Start Xrf ", 1, kListRule);
+  // The host's directory entry of the source goes to the printer; whatever becomes of it,
+  // the pass goes on.
+  try {
+    ctx.host.dos().runCommand("dir " + name + " >" + ctx.setup.printerDevice);
+  } catch (const platform::DosError&) {
+  }
+  output::advanceLines(ctx, kFreshPage);
+  banner(ctx, "Xrf Of ", 1, kListRule);
+  output::cellOutput(ctx, "", output::kResetLayout);
+  output::cellOutput(ctx, "", output::kEndRow);
+}
+
+void openFiles(RunContext& ctx) {
+  ScanState& scan = ctx.scan;
+  auto& dos = ctx.host.dos();
+  scan.sources[1] = control::attempt(ctx, [&] { return dos.openInput(scan.sourceNames[1]); });
+  std::string workName = scan.workBaseName + ".$$4";
+  scan.workFile = control::attempt(ctx, [&] { return dos.openOutput(workName); });
+  scan.physicalLineCount = 0;
+  scan.recordCount = 0;
+}
+
+bool readPhysicalLine(RunContext& ctx, std::string& line) {
+  auto& source = ctx.scan.sources[ctx.scan.currentLevel];
+  if (control::attempt(ctx, [&] { return source->atEnd(); })) return false;
+  return control::attempt(ctx, [&] { return source->readLine(line); });
+}
+
+void returnToIncludingFile(RunContext& ctx) {
+  ScanState& scan = ctx.scan;
+  scan.sources[scan.currentLevel].reset();
+  --scan.currentLevel;
+  output::advanceLines(ctx, kFreshPage);
+  banner(ctx, "RETURNING TO", scan.currentLevel, kListRule);
+}
+
+void closeMainSource(RunContext& ctx) {
+  ScanState& scan = ctx.scan;
+  scan.sources[1].reset();
+  control::attempt(ctx, [&] { scan.workFile->close(); });
+  scan.workFile.reset();
+  banner(ctx, "End List 1 ", 1, kListEndRule);
+  ctx.host.console().cls();
+}
+
+void readSources(RunContext& ctx) {
+  ScanState& scan = ctx.scan;
+  ListOneSink items(ctx);
+  ConsoleProgress progress(ctx);
+  LineScan lineScan{scan, items, progress};
+  std::string line;
+  for (;;) {
+    control::pollPauseKeys(ctx);
+    if (!readPhysicalLine(ctx, line)) {
+      output::cellOutput(ctx, "", output::kEndRow);
+      if (scan.currentLevel == 1) return closeMainSource(ctx);
+      returnToIncludingFile(ctx);
+      continue;
+    }
+    ++scan.physicalLineCount;
+    if (processLogicalLine(lineScan, line) == LineOutcome::complete) {
+      scan.currentLevel = followInclude(ctx, progress, scan.includeLineCopy, scan.currentLevel);
+      scan.includeLineCopy.clear();
+    }
+  }
+}
+
+}  // namespace
+
+void runFirstPass(RunContext& ctx) {
+  ctx.errors.handlers.push_back(control::globalErrorHandler);
+  prepareControlCharNames(ctx);
+  ctx.setup.layoutWidth = kListWidth;
+
+  obtainSourceName(ctx);
+  const std::string& name = ctx.scan.sourceNames[1];
+  ctx.scan.workBaseName =
+      filesel::driveOf(name) + filesel::directoryOf(name) + filesel::baseNameOf(name);
+  if (ctx.scan.workBaseName.empty()) {
+    ctx.host.console().printLine("file blank");
+    ctx.host.sleep(5);
+    throw control::ProgramExit{2};
+  }
+  auto& dos = ctx.host.dos();
+  ctx.control.startDrive = control::attempt(ctx, [&] { return dos.currentDirectory(); });
+  // Only a name that carries a drive moves to it; a relative name stays on the current one.
+  std::string drive = filesel::driveOf(name);
+  if (!drive.empty()) control::attempt(ctx, [&] { dos.changeDrive(drive); });
+
+  output::prepareOutput(ctx);
+  openingBlocks(ctx);
+  openFiles(ctx);
+  readSources(ctx);
+}
+
+}  // namespace qx::scan

@@ -1,0 +1,58 @@
+#include "scan/include_line.h"
+
+#include <gtest/gtest.h>
+
+#include "scan/testing_progress.h"
+
+namespace qx::scan {
+namespace {
+
+TEST(IncludeLine, MustBeginTheLineAndHaveSomethingAfterTheKeyword) {
+  struct Case {
+    std::string_view copy;
+    const char* tail;  // nullptr: not an $INCLUDE line
+  } cases[] = {
+      {"$INCLUDE \"A.INC\"", " \"A.INC\""},
+      {"  $include a.inc  ", " a.inc"},
+      {"$INCLUDE", nullptr},
+      {"$INCLUDE ", ""},
+      {"X = 1: $INCLUDE \"A.INC\"", nullptr},
+      {"$INCLUDEX", "X"},
+      {"PRINT \"$\": $INCLUDE", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    RecordingProgress progress;
+    auto tail = includeTail(c.copy, progress);
+    ASSERT_EQ(tail.has_value(), c.tail != nullptr) << c.copy;
+    if (tail) {
+      EXPECT_EQ(*tail, c.tail) << c.copy;
+    }
+  }
+}
+
+TEST(IncludeLine, NameStopsAtTheClosingQuoteOrBeforeAComment) {
+  struct Case {
+    std::string_view tail, name;
+  } cases[] = {
+      {" \"FILE.INC\"", "FILE.INC"},
+      {" \"FILE.INC\" ' note", "FILE.INC"},
+      {" \"FILE.INC\" : X = 1", "FILE.INC"},
+      {" \"FILE.INC", "FILE.INC"},
+      {" \" FILE.INC\"", "FILE.INC"},
+      {" FILE.INC", "FILE.INC"},
+      {" FILE.INC ' note", "FILE.INC"},
+      {" FILE.INC'note", "FILE.INC"},
+      {" C:\\INC\\A.BI", "C:\\INC\\A.BI"},
+      {" \"\"", ""},
+      {" ' note", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    RecordingProgress progress;
+    EXPECT_EQ(includeFileName(c.tail, progress), c.name) << c.tail;
+  }
+}
+
+}  // namespace
+}  // namespace qx::scan

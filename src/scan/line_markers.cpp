@@ -1,0 +1,73 @@
+#include "scan/line_markers.h"
+
+#include <array>
+#include <optional>
+
+#include "classify/record_item.h"
+#include "scan/basic_text.h"
+#include "scan/text_helpers.h"
+
+namespace qx::scan {
+
+namespace {
+
+struct Replacement {
+  std::string_view search;
+  std::string_view replacement;
+};
+
+constexpr std::array<Replacement, 5> kBranchKeywords = {{
+    {" GOTO ", ":GOTO "},
+    {" GOSUB ", ":GOSUB "},
+    {" CALL ", ":CALL "},
+    {" RETURN ", ":RETURN "},
+    {" RESUME ", ":RESUME "},
+}};
+
+// The number as STR$ writes it, for the usual line number (up to 15 digits followed by
+// something that cannot continue a number) without converting; nullopt for the other forms.
+std::optional<std::string> plainLineNumber(std::string_view line) {
+  size_t digits = line.find_first_not_of("0123456789");
+  if (digits == std::string_view::npos) digits = line.size();
+  if (digits == 0 || digits > 15) return std::nullopt;
+  if (digits < line.size() &&
+      std::string_view(".EeDd").find(line[digits]) != std::string_view::npos)
+    return std::nullopt;
+  size_t zeros = line.find_first_not_of('0');
+  if (zeros >= digits) return std::string(" 0");
+  std::string number(1, ' ');
+  number.append(line.substr(zeros, digits - zeros));
+  return number;
+}
+
+}  // namespace
+
+std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink) {
+  std::optional<std::string> plain = plainLineNumber(line);
+  std::string number = plain ? *plain : strNumber(val(line));
+  if (number == " 0") return line;
+  std::string marker = "line# (" + number + ")";
+  classify::recordItem(marker, sink);
+  // Keep the rightmost len - len(n) + 1 characters. A short line with a number written in
+  // E notation ("1E5") would ask for a negative count; it keeps nothing.
+  size_t cut = number.size() - 1;
+  return cut >= line.size() ? std::string_view{} : line.substr(cut);
+}
+
+bool recordLabelLine(std::string_view line, classify::ItemSink& sink) {
+  if (line.empty() || line.back() != ':' || line.find(' ') != std::string_view::npos) return false;
+  std::string marker = "label (" + std::string(line) + ")";
+  classify::recordItem(marker, sink);
+  return true;
+}
+
+void replaceAllIn(std::string& text, std::string_view search, std::string_view replacement) {
+  if (findText(text, search) == std::string::npos) return;
+  text = replaceAll(text, search, replacement);
+}
+
+void splitBranchKeywords(std::string& line) {
+  for (const auto& r : kBranchKeywords) replaceAllIn(line, r.search, r.replacement);
+}
+
+}  // namespace qx::scan

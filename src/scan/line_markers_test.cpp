@@ -1,0 +1,72 @@
+#include "scan/line_markers.h"
+
+#include <gtest/gtest.h>
+
+#include "classify/testing_item_sink.h"
+
+namespace qx::scan {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(LineNumber, RecordsTheMarkerAndTakesTheDigitsOff) {
+  struct Case {
+    std::string_view line, rest;
+    const char* marker;
+  } cases[] = {
+      {"100 PRINT X", " PRINT X", "LINE# ( 100)"},
+      {"100", "", "LINE# ( 100)"},
+      {"00100 PRINT X", "00 PRINT X", "LINE# ( 100)"},  // only as many as " 100" has digits
+      {"0 PRINT X", "0 PRINT X", nullptr},
+      {"PRINT X", "PRINT X", nullptr},
+      {"&H10 X", "&H10 X", nullptr},
+      {"10PRINT", "PRINT", "LINE# ( 10)"},
+      {"1.5 X", " X", "LINE# ( 1.5)"},
+      {"-5 X", "5 X", "LINE# (-5)"},  // the sign takes the blank's place
+      {"1E2 X", " X", "LINE# ( 100)"},
+      {"1E5", "", "LINE# ( 100000)"},  // more digits written than the line has
+  };
+  for (const auto& c : cases) {
+    classify::RecordingSink sink;
+    EXPECT_EQ(takeLineNumber(c.line, sink), c.rest) << c.line;
+    EXPECT_EQ(sink.records, c.marker ? Strings{c.marker} : Strings{}) << c.line;
+  }
+}
+
+TEST(LabelLine, IsANameAndAColonWithoutBlanks) {
+  struct Case {
+    std::string_view line;
+    const char* marker;
+  } cases[] = {
+      {"Start:", "LABEL (START:)"}, {"ELSE:", "LABEL (ELSE:)"},  // keywords are not known here
+      {"Start: X = 1", nullptr},    {"Start", nullptr},         {"A:B:", "LABEL (A:B:)"},
+  };
+  for (const auto& c : cases) {
+    classify::RecordingSink sink;
+    EXPECT_EQ(recordLabelLine(c.line, sink), c.marker != nullptr) << c.line;
+    EXPECT_EQ(sink.records, c.marker ? Strings{c.marker} : Strings{}) << c.line;
+  }
+}
+
+TEST(SplitBranchKeywords, OnlyUpperCaseBetweenBlanks) {
+  struct Case {
+    std::string_view line, result;
+  } cases[] = {
+      {"IF A THEN GOTO 100 ELSE GOSUB 200", "IF A THEN:GOTO 100 ELSE:GOSUB 200"},
+      {"IF A THEN RETURN", "IF A THEN RETURN"},
+      {"if a then goto 100", "if a then goto 100"},
+      {"ON X GOSUB 10, 20", "ON X:GOSUB 10, 20"},
+      {"GOTO 10", "GOTO 10"},
+      {"IF E THEN RESUME NEXT", "IF E THEN:RESUME NEXT"},
+      {"X CALL Y RETURN Z", "X:CALL Y:RETURN Z"},
+      {"PRINT \" GOTO \"", "PRINT \":GOTO \""},  // literals are not protected
+  };
+  for (const auto& c : cases) {
+    std::string line(c.line);
+    splitBranchKeywords(line);
+    EXPECT_EQ(line, c.result);
+  }
+}
+
+}  // namespace
+}  // namespace qx::scan

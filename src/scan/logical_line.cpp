@@ -1,0 +1,252 @@
+#include "scan/logical_line.h"
+
+#include <array>
+
+#include "classify/metastatement.h"
+#include "classify/record_item.h"
+#include "classify/text_match.h"
+#include "classify/whole_statements.h"
+#include "scan/line_markers.h"
+#include "scan/text_helpers.h"
+
+namespace qx::scan {
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+
+constexpr auto kSeparators = [] {
+  std::array<bool, 256> t{};
+  auto mark = [&](int from, int to) {
+    for (int c = from; c <= to; ++c) t[c] = true;
+  };
+  mark(35, 35);
+  mark(42, 47);
+  mark(58, 64);
+  mark(91, 96);
+  mark(123, 126);
+  return t;
+}();
+
+bool isControlOrHigh(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return u < 32 || u >= 127;
+}
+
+// The next occurrence of a character at or after a position that only grows, found once:
+// the scans of a line stay linear however many quotes, colons or apostrophes it holds.
+class NextOf {
+ public:
+  NextOf(std::string_view text, char c) : text_(text), c_(c) {}
+  size_t at(size_t from) {
+    if (!known_ || (found_ != npos && found_ < from)) {
+      found_ = text_.find(c_, from);
+      known_ = true;
+    }
+    return found_;
+  }
+
+ private:
+  std::string_view text_;
+  char c_;
+  size_t found_ = npos;
+  bool known_ = false;
+};
+
+void trimLeftIn(std::string& text, Progress& progress) {
+  progress.workingRow(kWorkingTrimLeft);
+  size_t i = text.find_first_not_of(' ');
+  text.erase(0, i == npos ? text.size() : i);
+}
+
+std::string tabsToBlanks(std::string_view line) {
+  if (line.find('\t') == std::string_view::npos) return std::string(line);
+  std::string out;
+  out.reserve(line.size() + 16);
+  for (char c : line) {
+    if (c == '\t')
+      out += "  ";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Splits at colons outside literals; false when a metastatement ended the line.
+bool processStatements(LineScan& scan, std::string_view line) {
+  NextOf quote(line, '"'), colon(line, ':');
+  const size_t last = line.size() - 1;
+  size_t restStart = 0, from = 0;
+  for (;;) {
+    size_t c = colon.at(from);
+    if (c == npos) break;
+    size_t q = quote.at(from);
+    if (q != npos && q < c) {
+      size_t close = line.find('"', q + 1);
+      if (close == npos || close >= last) break;
+      from = close + 1;
+      continue;
+    }
+    if (c >= last) break;  // a colon at the very end stays with its statement
+    std::string statement(line.substr(restStart, c - restStart));
+    restStart = from = c + 1;
+    if (processStatement(scan, std::move(statement)) == StatementOutcome::abandonLine) return false;
+  }
+  return processStatement(scan, std::string(line.substr(restStart))) == StatementOutcome::done;
+}
+
+}  // namespace
+
+size_t commentCut(std::string_view line) {
+  NextOf quote(line, '"'), apostrophe(line, '\'');
+  size_t from = 0;
+  for (;;) {
+    size_t a = apostrophe.at(from);
+    if (a == npos) return line.size();
+    size_t q = quote.at(from);
+    if (q != npos && q < a) {
+      size_t close = line.find('"', q + 1);
+      if (close == npos || close + 1 >= line.size()) return line.size();
+      from = close + 1;
+      continue;
+    }
+    return a;
+  }
+}
+
+std::string maskStrings(std::string_view text, Progress& progress) {
+  std::string out;
+  size_t pos = 0;
+  for (;;) {
+    size_t open = text.find('"', pos);
+    if (open == npos) {
+      out.append(text.substr(pos));
+      return out;
+    }
+    out.append(text.substr(pos, open - pos));
+    size_t close = text.find('"', open + 1);
+    if (close == npos || close + 1 == text.size()) {
+      progress.workingRow(kWorkingTrimBoth);
+      return std::string(trimBoth(out));
+    }
+    out += ' ';
+    out += classify::kMaskChar;
+    out += ' ';
+    pos = close + 1;
+  }
+}
+
+void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress) {
+  progress.lineProgress(lineCount);
+  bool blanked = false;
+  for (char& c : text) {
+    if (isControlOrHigh(c)) {
+      c = ' ';
+      blanked = true;
+    }
+  }
+  if (blanked) progress.workingRow(kWorkingBlanked);
+}
+
+void normalisePunctuation(std::string& text, long lineCount, Progress& progress) {
+  progress.lineProgress(lineCount);
+  // ")" -> " " and "[" -> "(" touch single characters, so they can be done in one sweep.
+  for (char& c : text) {
+    if (c == ')')
+      c = ' ';
+    else if (c == '[')
+      c = '(';
+  }
+  replaceAllIn(text, "(", " () ");
+  replaceAllIn(text, " ()", "()");
+  replaceAllIn(text, "()()", "()");
+  bool blanked = false;
+  for (char& c : text) {
+    if (kSeparators[static_cast<unsigned char>(c)]) {
+      c = ' ';
+      blanked = true;
+    }
+  }
+  if (blanked) progress.workingRow(kWorkingBlanked);
+}
+
+StatementOutcome processStatement(LineScan& scan, std::string statement) {
+  Progress& progress = scan.progress;
+  trimLeftIn(statement, progress);
+  while (!statement.empty() && statement.back() == ':') {
+    statement.pop_back();
+    trimLeftIn(statement, progress);
+  }
+  if (isBlank(statement)) return StatementOutcome::done;
+  if (classify::beginsUpper(statement, "REM ")) return StatementOutcome::done;
+
+  if (classify::scanMetastatement(statement, scan.items) == classify::MetaOutcome::abandonLine)
+    return StatementOutcome::abandonLine;
+  statement = maskStrings(statement, progress);
+  trimLeftIn(statement, progress);
+  if (statement.empty()) return StatementOutcome::done;
+
+  classify::scanBranchAndDeclaration(statement, scan.items);
+  if (statement.empty()) return StatementOutcome::done;
+  classify::scanProcedureDefinition(statement, scan.items);
+  trimLeftIn(statement, progress);
+  if (statement.empty()) return StatementOutcome::done;
+
+  normalisePunctuation(statement, scan.state.physicalLineCount, progress);
+  std::string_view rest = statement;
+  for (;;) {
+    size_t blank = rest.find(' ');
+    bool more = blank != npos && blank + 1 < rest.size();
+    std::string_view piece = more ? rest.substr(0, blank) : rest;
+    progress.workingRow(kWorkingTrimBoth);
+    std::string word(trimBoth(piece));
+    classify::recordItem(word, scan.items);
+    if (!more) break;
+    rest.remove_prefix(blank + 1);
+  }
+  return StatementOutcome::done;
+}
+
+LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine) {
+  ScanState& state = scan.state;
+  Progress& progress = scan.progress;
+  if (isBlank(physicalLine)) return LineOutcome::dropped;
+  std::string line = tabsToBlanks(physicalLine);
+  trimLeftIn(line, progress);
+  if (line.empty()) return LineOutcome::dropped;
+
+  std::string_view numbered = takeLineNumber(line, scan.items);
+  if (numbered.size() != line.size()) line.erase(0, line.size() - numbered.size());
+  state.includeLineCopy = line;
+  trimLeftIn(line, progress);
+  if (line.empty() || line[0] == '\'' || classify::beginsUpper(line, "REM "))
+    return LineOutcome::dropped;
+
+  if (!state.pendingContinuation.empty()) {
+    state.pendingContinuation += line;
+    line.swap(state.pendingContinuation);
+    state.pendingContinuation.clear();
+  }
+  if (line.back() == '_') {
+    line += "  ";
+    state.pendingContinuation = std::move(line);
+    return LineOutcome::continued;
+  }
+
+  controlCharsToBlanks(line, state.physicalLineCount, progress);
+  if (isBlank(line)) return LineOutcome::dropped;
+  line.resize(commentCut(line));
+  progress.workingRow(kWorkingTrimBoth);
+  std::string_view trimmed = trimBoth(line);
+  if (trimmed.empty()) return LineOutcome::dropped;
+  if (recordLabelLine(trimmed, scan.items)) return LineOutcome::label;
+
+  size_t start = trimmed.data() - line.data();
+  line.resize(start + trimmed.size());
+  line.erase(0, start);
+  splitBranchKeywords(line);
+  if (!processStatements(scan, line)) return LineOutcome::abandoned;
+  return LineOutcome::complete;
+}
+
+}  // namespace qx::scan

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "classify/item_sink.h"
+#include "scan/progress.h"
+#include "scan/scan_state.h"
+
+// Physical lines to logical lines, statements and words.
+namespace qx::scan {
+
+// What became of a physical line.
+enum class LineOutcome {
+  dropped,    // blank or a comment line; nothing more to do
+  continued,  // it ends with "_": it waits in pendingContinuation for the next line
+  label,      // a label line, recorded
+  complete,   // its statements were processed; includeLineCopy awaits the $INCLUDE check
+  abandoned,  // a metastatement ended the line; no $INCLUDE check
+};
+
+enum class StatementOutcome { done, abandonLine };
+
+// The state the scan works on, where its items go and where it shows progress.
+struct LineScan {
+  ScanState& state;
+  classify::ItemSink& items;
+  Progress& progress;
+};
+
+LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine);
+StatementOutcome processStatement(LineScan& scan, std::string statement);
+
+// Each string literal becomes " " + maskChar + " "; a literal that ends the text, or one that
+// is never closed, is dropped with everything after its opening quote.
+std::string maskStrings(std::string_view text, Progress& progress);
+// Codes 0-31 and 127-255 become blanks.
+void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress);
+// Parentheses become "()" suffixes and separate words; punctuation becomes blanks.
+void normalisePunctuation(std::string& text, long lineCount, Progress& progress);
+// The length of the line without its apostrophe comment (an apostrophe outside literals).
+size_t commentCut(std::string_view line);
+
+}  // namespace qx::scan

@@ -1,0 +1,282 @@
+#include "scan/logical_line.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "classify/testing_item_sink.h"
+#include "scan/testing_progress.h"
+
+namespace qx::scan {
+namespace {
+
+using Strings = std::vector<std::string>;
+const std::string kMasked = " \xC4 ";
+
+struct Fixture {
+  ScanState state;
+  classify::RecordingSink sink;
+  RecordingProgress progress;
+  LineScan scan{state, sink, progress};
+
+  std::vector<LineOutcome> feed(const Strings& lines) {
+    std::vector<LineOutcome> outcomes;
+    for (const auto& line : lines) {
+      ++state.physicalLineCount;
+      outcomes.push_back(processLogicalLine(scan, line));
+    }
+    return outcomes;
+  }
+};
+
+Strings recordsOf(const Strings& lines) {
+  Fixture f;
+  f.feed(lines);
+  return f.sink.records;
+}
+
+TEST(LogicalLine, RoadOfOneLine) {
+  Fixture f;
+  EXPECT_EQ(f.feed({"100 PRINT A$: GOSUB 500 ' show it"}), std::vector{LineOutcome::complete});
+  EXPECT_EQ(f.sink.records, (Strings{"LINE# ( 100)", "A$", "(GOSUB 500)"}));
+  EXPECT_EQ(f.sink.cells, (Strings{"add:line# ( 100)", "add:A$", "add:(GOSUB 500)"}));
+}
+
+TEST(LogicalLine, RecordsOfSingleLines) {
+  struct Case {
+    std::string line;
+    Strings records;
+  } cases[] = {
+      // statements split at colons outside literals
+      {"A = 1: B$ = \"x:y\": C = 2", {"A", "B$", "C"}},
+      {"A = 1: REM note: B = 2", {"A", "B"}},
+      {"A = 1:: B = 2:", {"A", "B"}},
+      // comments
+      {"PRINT A$; \"don't\" ' B", {"A$"}},
+      {"X = 1 ' B", {"X"}},
+      {"PRINT \"abc ' X", {}},  // never closed: the rest is a literal, not a comment
+      {"REMARK = 1", {"REMARK"}},
+      // label lines and the blank that unmakes one
+      {"Start:", {"LABEL (START:)"}},
+      {"Start:=", {"LABEL (START:)"}},
+      {"Start: PRINT", {"START"}},
+      // trailing equals signs
+      {"Total =", {"TOTAL"}},
+      // parentheses and brackets
+      {"DIM A(10), B[5]", {"A()", "B()"}},
+      {"X = A (1)", {"X", "A"}},
+      {"Y = Fn1(A(I), B)", {"Y", "FN1()", "A()", "I", "B"}},
+      // line numbers
+      {"00100 PRINT X", {"LINE# ( 100)", "00", "X"}},
+      {"0 PRINT X", {"X"}},
+      {"100", {"LINE# ( 100)"}},
+      {"100 ' note", {"LINE# ( 100)"}},
+      // branches split off and recorded whole
+      {"IF A THEN GOTO 100 ELSE GOSUB 200", {"A", "(GOTO 100 ELSE)", "(GOSUB 200)"}},
+      {"ON X GOSUB 10, 20", {"X", "(GOSUB 10, 20)"}},
+      {"IF A THEN RETURN", {"A"}},
+      {"if a then goto 100", {"A"}},
+      {"GOSUB\t100", {"(GOSUB  100)"}},  // a TAB is two blanks
+      {"CALL Show(\"hi\", X)", {"CALL SHOW(" + kMasked + ", X)"}},
+      {"SHARED Total, Count", {"SHARED TOTAL, COUNT"}},
+      {"DECLARE SUB Foo", {"FOO"}},
+      {"FUNCTION Area!(R) : Area! = R", {"FUNCTION AREA!(R) ", "AREA!", "R"}},
+      {"END SUB : X = 1", {"END SUB ", "X"}},
+      // literals
+      {"A$ = B$ + \"x\" + C$", {"A$", "B$", "C$"}},
+      {"PRINT \"a\"; X; \"b\"", {"X"}},
+      // control characters and codes above 126
+      {"A\x01"
+       "B = 1",
+       {"A", "B"}},
+      {"Caf\x82 = 1", {"CAF"}},
+      // metastatements
+      {"$INCLUDE \"FILE.INC\"", {"$INCLUDE \"FILE.INC\""}},
+      {"$INCLUDE \"FILE.INC\" ' note", {"$INCLUDE \"FILE.INC\""}},
+      {"$DYNAMIC:X = 1", {}},
+      {"$DYNAMIC : X = 1", {"X"}},
+      {"$INLINE &HCD, &H21: X = 1", {"$INLINE &HCD, &H21"}},
+      {"$LIST -", {}},
+      {"X = 1: $IF FLAG", {"X", "$IF FLAG"}},
+      // dropped lines
+      {"", {}},
+      {"   ", {}},
+      {"\t\t", {}},
+      {"' comment", {}},
+      {"rem comment", {}},
+      {"  REM", {"REM"}} /* no blank after it: reserved word, dropped */,
+  };
+  for (const auto& c : cases) {
+    Strings expected = c.records;
+    if (c.line == "  REM") expected = {};
+    EXPECT_EQ(recordsOf({c.line}), expected) << c.line;
+  }
+}
+
+TEST(LogicalLine, Outcomes) {
+  struct Case {
+    std::string line;
+    LineOutcome outcome;
+  } cases[] = {
+      {"", LineOutcome::dropped},
+      {"' x", LineOutcome::dropped},
+      {"100", LineOutcome::dropped},
+      {"X = _", LineOutcome::continued},
+      {"Start:", LineOutcome::label},
+      {"X = 1", LineOutcome::complete},
+      {"$INCLUDE \"A.INC\"", LineOutcome::complete},
+      {"X = 1: $STACK 2048: Y = 2", LineOutcome::abandoned},
+      {"$INLINE 1", LineOutcome::abandoned},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    EXPECT_EQ(f.feed({c.line}), std::vector{c.outcome}) << c.line;
+  }
+}
+
+TEST(LogicalLine, IncludeCopyIsTakenAfterTheLineNumberBeforeTheComment) {
+  Fixture f;
+  f.feed({"10 $INCLUDE \"A.INC\" ' note"});
+  EXPECT_EQ(f.state.includeLineCopy, " $INCLUDE \"A.INC\" ' note");
+}
+
+TEST(LogicalLine, Continuations) {
+  struct Case {
+    Strings lines;
+    Strings records;
+  } cases[] = {
+      {{"X = A + _", "B"}, {"X", "A", "B"}},
+      // each physical line is checked for its own number and comment first
+      {{"X = A + _", "100 B"}, {"LINE# ( 100)", "X", "A", "B"}},
+      {{"X = A + _", "' note", "B"}, {"X", "A", "B"}},
+      {{"X = A + _", "", "B"}, {"X", "A", "B"}},
+      {{"CALL P(A, _", "B)"}, {"CALL P(A, _  B)"}},  // a whole statement keeps the "_"
+      {{"A _", "B _", "C"}, {"A", "B", "C"}},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.feed(c.lines);
+    EXPECT_EQ(f.sink.records, c.records) << c.lines[0];
+    EXPECT_EQ(f.state.pendingContinuation, "");
+  }
+  Fixture f;
+  f.feed({"X = _"});
+  EXPECT_EQ(f.state.pendingContinuation, "X = _  ");
+}
+
+TEST(LogicalLine, CommentCut) {
+  struct Case {
+    std::string_view line;
+    size_t length;
+  } cases[] = {
+      {"X = 1 ' note", 6},
+      {"PRINT \"it's\" ' note", 13},
+      {"PRINT \"it's\"", 12},
+      {"PRINT \"abc ' X", 14},
+      {"PRINT \"a\" \"b'\" 'c", 15},
+      {"'", 0},
+      {"X", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(commentCut(c.line), c.length) << c.line;
+}
+
+TEST(LogicalLine, MaskStrings) {
+  struct Case {
+    std::string_view text;
+    std::string masked;
+  } cases[] = {
+      {"A = \"x\" + B", "A = " + kMasked + " + B"},
+      {"PRINT \"abc\"", "PRINT"},
+      {"PRINT \"abc", "PRINT"},
+      {"X = \"a\" = \"b", "X = " + kMasked.substr(0, 2)},  // trimmed like a line end
+      {"\"a\"\"b\" C", kMasked + kMasked + " C"},
+      {"NONE", "NONE"},
+  };
+  for (const auto& c : cases) {
+    RecordingProgress progress;
+    EXPECT_EQ(maskStrings(c.text, progress), c.masked) << c.text;
+  }
+}
+
+TEST(LogicalLine, NormalisePunctuation) {
+  struct Case {
+    std::string_view text, result;
+  } cases[] = {
+      {"DIM A(10), B[5]", "DIM A() 10   B() 5 "},
+      {"A (1)", "A () 1 "},
+      {"A()", "A()  "},
+      {"X#=Y@+Z!*W$-V%/U&", "X  Y  Z! W$ V% U&"},
+      {"a;b<c>d?e\\f^g_h`i{j|k}l~m", "a b c d e f g h i j k l m"},
+  };
+  for (const auto& c : cases) {
+    RecordingProgress progress;
+    std::string text(c.text);
+    normalisePunctuation(text, 7, progress);
+    EXPECT_EQ(text, c.result) << c.text;
+    EXPECT_EQ(progress.lastCount, 7);
+  }
+}
+
+TEST(LogicalLine, ProgressRowsEndAsTheLastStepLeftThem) {
+  Fixture f;
+  f.state.physicalLineCount = 41;
+  f.feed({"X = 1"});
+  EXPECT_EQ(f.progress.lastCount, 42);
+  EXPECT_EQ(f.progress.lastLabel, "Working 4");  // the last word was trimmed
+  EXPECT_FALSE(f.progress.lineLast);
+
+  RecordingProgress p;
+  std::string text = "AB";
+  normalisePunctuation(text, 3, p);
+  EXPECT_TRUE(p.lineLast);  // nothing blanked: no "Working " refresh after the line row
+  text = "A\x01";
+  controlCharsToBlanks(text, 3, p);
+  EXPECT_EQ(p.lastLabel, "Working ");
+  EXPECT_FALSE(p.lineLast);
+}
+
+// Counts without keeping: the large inputs below would otherwise fill memory.
+class CountingSink : public classify::ItemSink {
+ public:
+  void cellOutput(const std::string&, double) override { ++cells; }
+  void appendRecord(const std::string&) override { ++records; }
+  int layoutWidth() override { return 96; }
+  long cells = 0, records = 0;
+};
+
+TEST(LogicalLine, LargeLinesTakeLinearTime) {
+  auto repeat = [](std::string_view piece, size_t times) {
+    std::string s;
+    s.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) s += piece;
+    return s;
+  };
+  struct Case {
+    std::string name;
+    Strings lines;
+    long records;
+  } cases[] = {
+      {"10 MB line of literals before a comment", {repeat("\"x\" ", 2'500'000) + "' c"}, 0},
+      {"100,000 statements", {repeat("A :", 100'000)}, 100'000},
+      {"10 MB line of one word", {"X" + repeat("Y", 10'000'000)}, 1},
+      {"10 MB line of subscripts", {repeat("A(", 2'500'000)}, 2'500'000},
+      {"100,000 continuation lines", Strings(100'000, "A _"), 100'000},
+      {"10 MB line of separators", {"X = " + repeat("+-*/", 2'500'000)}, 1},
+  };
+  for (auto& c : cases) {
+    c.lines.push_back("B");
+    ScanState state;
+    CountingSink sink;
+    RecordingProgress progress;
+    LineScan scan{state, sink, progress};
+    auto start = std::chrono::steady_clock::now();
+    for (const auto& line : c.lines) processLogicalLine(scan, line);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 3.0) << c.name;
+    EXPECT_EQ(sink.records, c.records + 1) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace qx::scan

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "classify/item_sink.h"
+#include "scan/progress.h"
+
+namespace qx {
+struct RunContext;
+}
+
+// The first pass's sinks on the real program: list 1 through the output engine, the work file,
+// and the progress rows on the working screen (deferred by the console, so they cost nothing).
+namespace qx::scan {
+
+class ListOneSink : public classify::ItemSink {
+ public:
+  explicit ListOneSink(RunContext& ctx) : ctx_(ctx) {}
+  void cellOutput(const std::string& text, double action) override;
+  void appendRecord(const std::string& upperText) override;
+  int layoutWidth() override;
+
+ private:
+  RunContext& ctx_;
+};
+
+class ConsoleProgress : public Progress {
+ public:
+  explicit ConsoleProgress(RunContext& ctx) : ctx_(ctx) {}
+  void workingRow(std::string_view label) override;
+  void lineProgress(long count) override;
+
+ private:
+  RunContext& ctx_;
+};
+
+}  // namespace qx::scan

@@ -1,0 +1,5 @@
+A% = 1
+$INCLUDE "MISSING.INC"
+B% = 2
+$INCLUDE "ALSO.INC"
+C% = 3
