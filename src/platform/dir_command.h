@@ -31,19 +31,22 @@ struct DirListing {
   std::uint64_t freeBytes = 0;
 };
 
-// The listing as DOS 5 prints it, every line ending CR LF:
+// The listing as DOS 5 prints it, after one empty line, every line ending CR LF:
 //
 //    Volume in drive W has no label
-//    Volume Serial Number is 2C8E-41D7
-//    Directory of W:\SUB
+//    Volume Serial Number is 5E49-ED5E
+//    Directory of W:\SRC
 //
-//   PROG     BAS       1234 01-02-26   3:04a
-//   SUB          <DIR>     01-02-26  12:00p
-//           2 file(s)       1234 bytes
-//                        5678900 bytes free
+//   .            <DIR>     01-02-26  12:05a
+//   PROG     BAS     12345 01-02-26   3:04a
+//   SUB          <DIR>     10-09-01  11:59p
+//           3 file(s)      12345 bytes
+//                     1234567890 bytes free
 //
-// after one empty line. The serial number is made from the drive letter, so a listing of the
-// same files reads the same on every machine.
+// Nothing matching gives "File not found" after the blank line; a missing directory "Path
+// not found" after the serial line; an unmapped drive only "Invalid drive specification".
+// The serial number is made from the drive letter, so that the same files list the same on
+// every machine.
 std::string formatDirListing(const DirListing& listing);
 std::string formatDirEntry(const ListedEntry& entry);
 
