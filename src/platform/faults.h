@@ -18,6 +18,7 @@ class FaultTable {
   // Counts one `operation` on `subject` (DOS path or device name) against every spec and
   // gives the error number to inject, or 0. The first spec that fires wins.
   int check(std::string_view operation, std::string_view subject);
+  bool empty() const { return armed_.empty(); }
 
  private:
   struct Armed {
@@ -32,7 +33,7 @@ struct FaultProbe {
   std::shared_ptr<FaultTable> table;  // may be empty: no faults
   std::string operation;
   std::string subject;
-  int check() const { return table ? table->check(operation, subject) : 0; }
+  int check() const { return table && !table->empty() ? table->check(operation, subject) : 0; }
 };
 
 // Case-insensitive (ASCII) substring test; an empty needle is in everything.
