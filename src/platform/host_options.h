@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ struct HostOptions {
   std::map<char, std::string> drives;   // 'W' -> host directory
   bool mono = false;                    // --mono
   std::vector<FaultSpec> faults;        // --fault SPEC
+  std::optional<std::uint64_t> freeSpace;  // every drive reports this many bytes free (tests)
   std::string commandTail;              // the DOS words joined by single blanks
   std::string startDirectory;           // the host directory current at start
   std::string executablePath;           // absolute host path of the running program

@@ -1,0 +1,249 @@
+#include "platform/devices.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/dos_error.h"
+#include "platform/dos_paths.h"
+
+extern char** environ;
+
+namespace qx::platform {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+struct KnownDevice {
+  std::string_view name;
+  DeviceKind kind;
+  int lpt;
+  std::string_view shown;
+};
+
+constexpr KnownDevice kDevices[] = {
+    {"LPT1", DeviceKind::printer, 1, "LPT1:"}, {"LPT2", DeviceKind::printer, 2, "LPT2:"},
+    {"LPT3", DeviceKind::printer, 3, "LPT3:"}, {"PRN", DeviceKind::printer, 1, "LPT1:"},
+    {"CON", DeviceKind::console, 0, "CON:"},   {"CONS", DeviceKind::console, 0, "CONS:"},
+    {"SCRN", DeviceKind::console, 0, "SCRN:"}, {"NUL", DeviceKind::null, 0, "NUL:"},
+};
+
+// The command an lp: target runs, without a shell: the queue is one argument, whatever it holds.
+std::vector<std::string> spoolerArgs(const std::string& queue) {
+  if (queue.empty()) return {"lp"};
+  return {"lp", "-d", queue};
+}
+
+}  // namespace
+
+std::optional<DeviceName> deviceNamed(std::string_view path) {
+  std::string_view name = trimBlanks(path);
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  for (const auto& d : kDevices)
+    if (equalNoCase(name, d.name)) return DeviceName{d.kind, d.lpt, std::string(d.shown)};
+  return std::nullopt;
+}
+
+int printerStatusFor(int error) {
+  switch (error) {
+    case 24:
+      return 0x01;
+    case 27:
+      return 0x29;
+    case 68:
+      return 0x30;
+    default:
+      return 0x08;
+  }
+}
+
+PrinterTarget printerTargetFor(const HostOptions& options, int lpt) {
+  std::string key = "lpt" + std::to_string(lpt);
+  const std::string* text = nullptr;
+  for (const auto& [dev, target] : options.printers)
+    if (equalNoCase(dev, key) || (lpt == 1 && !text && equalNoCase(dev, "prn"))) text = &target;
+
+  std::string start = options.startDirectory.empty() ? "." : options.startDirectory;
+  auto inStart = [&](const std::string& path) {
+    return (!path.empty() && path[0] == '/') ? path : start + "/" + path;
+  };
+  if (!text) return {PrinterTarget::file, inStart(key + ".prn")};
+  if (!text->empty() && (*text)[0] == '|') return {PrinterTarget::command, text->substr(1)};
+  if (text->rfind("lp:", 0) == 0) return {PrinterTarget::spooler, text->substr(3)};
+  return {PrinterTarget::file, inStart(*text)};
+}
+
+// ---- the printer stream ------------------------------------------------------------------
+
+PrinterStream::PrinterStream(std::string device, PrinterTarget target, bool utf8)
+    : device_(std::move(device)), target_(std::move(target)), utf8_(utf8) {}
+
+PrinterStream::~PrinterStream() {
+  end();
+}
+
+void PrinterStream::fail(int error) const {
+  throw DosError(error, device_, printerStatusFor(error));
+}
+
+void PrinterStream::start() {
+  if (fd_ >= 0 && !dead_) return;  // later opens continue the stream
+  end();
+  dead_ = false;
+  sink_.discard();
+  if (target_.kind == PrinterTarget::file) {
+    fd_ = ::open(target_.text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) fail(dosErrorFromErrno(errno, true));
+    return;
+  }
+
+  // A command fed through a pipe. A reader that goes away must not kill this process: SIGPIPE
+  // is ignored here, and set back to its default in the child.
+  ::signal(SIGPIPE, SIG_IGN);
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) fail(dosErrorFromErrno(errno, true));
+
+  std::vector<std::string> args = target_.kind == PrinterTarget::command
+                                      ? std::vector<std::string>{"/bin/sh", "-c", target_.text}
+                                      : spoolerArgs(target_.text);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+  // The child's own messages ("request id is ...") would land on the program's screen.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t deflt, mask;
+  sigemptyset(&deflt);
+  sigaddset(&deflt, SIGPIPE);
+  sigemptyset(&mask);
+  posix_spawnattr_setsigdefault(&attr, &deflt);
+  posix_spawnattr_setsigmask(&attr, &mask);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = -1;
+  int rc = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(pipeFds[0]);
+  if (rc != 0) {
+    ::close(pipeFds[1]);
+    fail(68);
+  }
+  fd_ = pipeFds[1];
+  child_ = pid;
+}
+
+int PrinterStream::errorForErrno(int err) {
+  if (err != EPIPE) return dosErrorFromErrno(err, true);
+  // The command stopped reading. One that the shell could not find or run exits 127 or 126
+  // at once: that is a printer that cannot be started.
+  dead_ = true;
+  for (int i = 0; i < 20 && child_ > 0; ++i) {
+    int status = 0;
+    pid_t r = ::waitpid(child_, &status, WNOHANG);
+    if (r == child_) {
+      child_ = -1;
+      bool notRun = WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127);
+      return notRun ? 68 : 25;
+    }
+    if (r < 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 25;
+}
+
+void PrinterStream::write(std::string_view bytes) {
+  if (fd_ < 0) fail(68);
+  if (dead_) fail(25);
+  std::string converted;
+  if (utf8_) {
+    converted = cp437ToUtf8(bytes, true);
+    bytes = converted;
+  }
+  if (int err = sink_.append(bytes, fd_)) fail(errorForErrno(err));
+}
+
+void PrinterStream::flush() {
+  if (fd_ < 0 || dead_) return;
+  if (int err = sink_.flush(fd_)) fail(errorForErrno(err));
+}
+
+void PrinterStream::end() {
+  if (fd_ >= 0) {
+    if (!dead_) sink_.flush(fd_);
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (child_ > 0) {
+    int status = 0;
+    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
+  }
+}
+
+PrinterOutput::~PrinterOutput() {
+  if (closed_) return;
+  try {
+    stream_->flush();
+  } catch (const DosError&) {
+    // nothing left to report to
+  }
+}
+
+void PrinterOutput::write(std::string_view bytes) {
+  if (closed_) throw DosError(52);
+  if (int err = probe_.check()) throw DosError(err, stream_->device(), printerStatusFor(err));
+  stream_->write(bytes);
+}
+
+void PrinterOutput::close() {
+  if (closed_) return;
+  stream_->flush();
+  closed_ = true;
+}
+
+// ---- the console -------------------------------------------------------------------------
+
+void ConsoleOutput::write(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char c = bytes[i];
+    if (c == '\n' && afterCr_) {  // the LF of a CR LF, perhaps split over two writes
+      afterCr_ = false;
+      ++i;
+      continue;
+    }
+    afterCr_ = false;
+    if (c == '\r' || c == '\n') {
+      console_.newline();
+      afterCr_ = c == '\r';
+      ++i;
+      continue;
+    }
+    size_t j = bytes.find_first_of("\r\n", i);
+    if (j == std::string_view::npos) j = bytes.size();
+    console_.print(bytes.substr(i, j - i));
+    i = j;
+  }
+}
+
+}  // namespace qx::platform

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+#include "platform/faults.h"
+#include "platform/host_files.h"
+#include "platform/host_options.h"
+
+namespace qx::platform {
+
+enum class DeviceKind { printer, console, null };
+
+struct DeviceName {
+  DeviceKind kind;
+  int lpt = 0;       // 1..3 for a printer (PRN is 1)
+  std::string name;  // "LPT1:", "CON:", "NUL:" as error reports show it
+};
+
+// LPT1-LPT3, PRN, CON, CONS, SCRN, NUL, with or without the colon, in any case (blanks
+// around the name are padding). nullopt for every other name.
+std::optional<DeviceName> deviceNamed(std::string_view path);
+
+// The printer status byte reported with a device error, in the PC's parallel-port bits:
+// 0x01 time-out, 0x08 I/O error, 0x10 selected, 0x20 out of paper, 0x40 acknowledge,
+// 0x80 not busy. 24 -> 0x01 (time-out), 25 -> 0x08 (I/O error: off line or the command
+// died), 27 -> 0x29 (out of paper, I/O error, time-out), 57 -> 0x08, 68 -> 0x30 (nothing
+// attached), every other error -> 0x08.
+int printerStatusFor(int error);
+
+// Where a printer device's stream goes.
+struct PrinterTarget {
+  enum Kind { file, command, spooler } kind = file;
+  std::string text;  // host file path, shell command, or spooler queue (may be empty)
+};
+// The target of LPTn from --printer (a path, |COMMAND or lp:QUEUE); lptN.prn in the start
+// directory by default.
+PrinterTarget printerTargetFor(const HostOptions& options, int lpt);
+
+// The one stream of a printer device in this process. The first start truncates the file or
+// starts the command; later starts continue the same stream (a command that died is started
+// anew). Writes are buffered; flushed on request and when the stream ends.
+class PrinterStream {
+ public:
+  PrinterStream(std::string device, PrinterTarget target, bool utf8);
+  ~PrinterStream();
+  PrinterStream(const PrinterStream&) = delete;
+  PrinterStream& operator=(const PrinterStream&) = delete;
+
+  void start();                        // DosError 68 (or the file's error) with the device
+  void write(std::string_view bytes);  // all or nothing; DosError with the device
+  void flush();
+  const std::string& device() const { return device_; }
+
+ private:
+  [[noreturn]] void fail(int error) const;
+  int errorForErrno(int err);
+  void end();
+
+  std::string device_;
+  PrinterTarget target_;
+  bool utf8_;
+  int fd_ = -1;
+  pid_t child_ = -1;
+  bool dead_ = false;  // the command stopped reading
+  BufferedSink sink_;
+};
+
+// A handle on a printer stream: opening it again, the setup screen's re-selection or a
+// restart of the program all continue the one stream.
+class PrinterOutput : public OutputFile {
+ public:
+  PrinterOutput(std::shared_ptr<PrinterStream> stream, FaultProbe writeProbe)
+      : stream_(std::move(stream)), probe_(std::move(writeProbe)) {}
+  ~PrinterOutput() override;
+  void write(std::string_view bytes) override;
+  void close() override;
+
+ private:
+  std::shared_ptr<PrinterStream> stream_;
+  FaultProbe probe_;
+  bool closed_ = false;
+};
+
+// The console as a device: what CON, CONS: and SCRN: write to.
+class ConsoleWriter {
+ public:
+  virtual ~ConsoleWriter() = default;
+  virtual void print(std::string_view text) = 0;  // at the cursor of the active page
+  virtual void newline() = 0;
+};
+
+// CR LF, a lone CR or a lone LF is one line end; everything else is printed as it is.
+class ConsoleOutput : public OutputFile {
+ public:
+  explicit ConsoleOutput(ConsoleWriter& console) : console_(console) {}
+  void write(std::string_view bytes) override;
+  void close() override {}
+
+ private:
+  ConsoleWriter& console_;
+  bool afterCr_ = false;
+};
+
+class NullOutput : public OutputFile {
+ public:
+  void write(std::string_view) override {}
+  void close() override {}
+};
+
+class NullInput : public InputFile {
+ public:
+  bool atEnd() override { return true; }
+  bool readLine(std::string&) override { return false; }
+};
+
+}  // namespace qx::platform

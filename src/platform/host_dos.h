@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/dir_command.h"
+#include "platform/dos.h"
+#include "platform/dos_paths.h"
+#include "platform/faults.h"
+#include "platform/host_options.h"
+
+namespace qx::platform {
+
+// DOS on this machine: drives mapped onto host directories, printer devices as streams to a
+// file or a command, the console and NUL devices, and the one command "dir NAME >DEVICE".
+// Every operation consults the --fault table before doing anything real.
+class HostDos : public Dos {
+ public:
+  HostDos(const HostOptions& options, std::unique_ptr<ConsoleWriter> console);
+
+  std::unique_ptr<InputFile> openInput(const std::string& path) override;
+  std::unique_ptr<OutputFile> openOutput(const std::string& path) override;
+  void remove(const std::string& path) override;
+  bool exists(const std::string& path) override;
+
+  char currentDrive() override { return drives_.current(); }
+  std::string currentDirectory() override { return drives_.currentDirectory(); }
+  void changeDrive(std::string_view drive) override;
+
+  std::vector<DirEntry> search(const std::string& pattern) override;
+  std::uint64_t freeSpace(const std::string& path) override;
+
+  std::string programPath() override;
+  void runCommand(const std::string& commandLine) override;
+
+ private:
+  struct Found {
+    Location loc;
+    std::string subject;  // what fault targets are matched against
+  };
+  // Resolves a file path; its failure is held back until after the fault check.
+  Found find(const std::string& path, std::exception_ptr& failure);
+  void checkFault(const char* operation, const std::string& subject);
+  FaultProbe probe(const char* operation, std::string subject) const;
+  PrinterStream& printer(int lpt);
+  std::vector<DirEntry> searchEntries(const std::string& pattern, Location* dir);
+  DirListing listingFor(const std::string& name);
+  std::unique_ptr<OutputFile> createFile(const std::string& path, bool faults);
+
+  HostOptions options_;
+  DriveTable drives_;
+  std::shared_ptr<FaultTable> faults_;
+  std::unique_ptr<ConsoleWriter> console_;
+  std::array<std::shared_ptr<PrinterStream>, 3> printers_;
+};
+
+}  // namespace qx::platform
