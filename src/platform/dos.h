@@ -13,7 +13,7 @@ namespace qx::platform {
 class InputFile {
  public:
   virtual ~InputFile() = default;
-  virtual bool atEnd() = 0;                      // EOF(n); may throw DosError
+  virtual bool atEnd() = 0;                     // EOF(n); may throw DosError
   virtual bool readLine(std::string& line) = 0;  // false at the end; may throw DosError
 };
 
@@ -45,8 +45,8 @@ class Dos {
   virtual void remove(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
 
-  virtual char currentDrive() = 0;                       // 'C'
-  virtual std::string currentDirectory() = 0;            // "C:\WORK" (CURDIR$)
+  virtual char currentDrive() = 0;                // 'C'
+  virtual std::string currentDirectory() = 0;     // "C:\WORK" (CURDIR$)
   virtual void changeDrive(std::string_view drive) = 0;  // first character; 5 when invalid
 
   // Directory search: `pattern` is a directory ending in "\" or ":" (all entries), or a

@@ -12,36 +12,24 @@ DosError::DosError(int n, std::string dev, int status)
 
 int dosErrorFromErrno(int err, bool forDevice) {
   switch (err) {
-    case ENOENT:
-      return forDevice ? 68 : 53;
-    case ENOTDIR:
-      return 76;
+    case ENOENT: return forDevice ? 68 : 53;
+    case ENOTDIR: return 76;
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ:
-      return 64;
+    case EILSEQ: return 64;
     case ENOSPC:
-    case EDQUOT:
-      return 61;
+    case EDQUOT: return 61;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return 70;
-    case EEXIST:
-      return 58;
+    case EROFS: return 70;
+    case EEXIST: return 58;
     case EMFILE:
-    case ENFILE:
-      return 67;
-    case EISDIR:
-      return 75;
-    case EPIPE:
-      return 25;
-    case ENOMEM:
-      return 7;
-    case EIO:
-      return forDevice ? 57 : 72;
-    default:
-      return forDevice ? 57 : 75;
+    case ENFILE: return 67;
+    case EISDIR: return 75;
+    case EPIPE: return 25;
+    case ENOMEM: return 7;
+    case EIO: return forDevice ? 57 : 72;
+    default: return forDevice ? 57 : 75;
   }
 }
 

@@ -10,8 +10,7 @@ namespace qx::platform {
 // One injected failure: the n-th matching operation (1-based) fails with `error`, `count`
 // times in a row (0: every time from then on). Syntax in `qxref --help`.
 struct FaultSpec {
-  std::string operation;  // open, create, read, write, remove, printer-open, printer-write, dir,
-                          // chdrive, search
+  std::string operation;  // open, create, read, write, remove, printer-open, printer-write, dir, chdrive, search
   std::string target;     // substring of the DOS path or device name (case-insensitive); empty: any
   int error = 0;
   int nth = 1;
@@ -19,19 +18,19 @@ struct FaultSpec {
 };
 
 struct HostOptions {
-  std::optional<std::string> keys;              // --keys TEXT, or the contents of --keys-file
-  bool keysFromStdin = false;                   // --keys-file -
-  bool headless = false;                        // --headless, or standard output not a terminal
-  std::string screenLog;                        // --screen-log FILE
-  std::optional<std::string> clock;             // --clock 'YYYY-MM-DD HH:MM:SS'
+  std::optional<std::string> keys;      // --keys TEXT, or the contents of --keys-file
+  bool keysFromStdin = false;           // --keys-file -
+  bool headless = false;                // --headless, or standard output not a terminal
+  std::string screenLog;                // --screen-log FILE
+  std::optional<std::string> clock;     // --clock 'YYYY-MM-DD HH:MM:SS'
   std::map<std::string, std::string> printers;  // lpt1/lpt2/lpt3 -> target (prn is lpt1)
-  bool printerUtf8 = false;                     // --printer-encoding utf8
-  std::map<char, std::string> drives;           // 'W' -> host directory
-  bool mono = false;                            // --mono
-  std::vector<FaultSpec> faults;                // --fault SPEC
-  std::string commandTail;                      // the DOS words joined by single blanks
-  std::string startDirectory;                   // the host directory current at start
-  std::string executablePath;                   // absolute host path of the running program
+  bool printerUtf8 = false;             // --printer-encoding utf8
+  std::map<char, std::string> drives;   // 'W' -> host directory
+  bool mono = false;                    // --mono
+  std::vector<FaultSpec> faults;        // --fault SPEC
+  std::string commandTail;              // the DOS words joined by single blanks
+  std::string startDirectory;           // the host directory current at start
+  std::string executablePath;           // absolute host path of the running program
 };
 
 }  // namespace qx::platform
