@@ -90,14 +90,14 @@ long decodeOne(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+}  // namespace
+
 int cp437FromCodePoint(long cp) {
   if (cp < 0x80) return static_cast<int>(cp);
   for (int b = 128; b < 256; ++b)
     if (static_cast<long>(cp437Glyph(static_cast<unsigned char>(b))) == cp) return b;
   return '?';
 }
-
-}  // namespace
 
 std::string utf8ToCp437(std::string_view text) {
   std::string out;

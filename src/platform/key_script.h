@@ -41,5 +41,6 @@ class RawKeyDecoder {
 // UTF-8 to code page 437: characters with a glyph there become that byte; bytes that are not
 // valid UTF-8 are kept as they are; other characters become "?".
 std::string utf8ToCp437(std::string_view text);
+int cp437FromCodePoint(long codePoint);  // the byte, or '?' when code page 437 lacks it
 
 }  // namespace qx::platform

@@ -25,7 +25,8 @@ ScriptKeyboard::ScriptKeyboard(const Console& console, std::vector<ScriptStep> s
     : console_(console),
       steps_(steps.begin(), steps.end()),
       feed_(std::move(feed)),
-      breakCheck_(breakCheck) {}
+      breakCheck_(breakCheck),
+      streamed_(feed_ != nullptr) {}
 
 void ScriptKeyboard::checkBreak() const {
   if (breakCheck_ && breakCheck_()) throw BreakPressed{};
@@ -55,7 +56,7 @@ Key ScriptKeyboard::readKey() {
         feed_.reset();
         continue;
       }
-      exhausted("no key is left in the key script");
+      exhausted(streamed_ ? "standard input has no key left" : "no key is left in the key script");
     }
     if (!waitsSatisfied()) {
       exhausted("the key script waits for \"" + cp437ToUtf8(steps_.front().text, false) +

@@ -43,6 +43,7 @@ class ScriptKeyboard : public Keyboard {
   std::deque<ScriptStep> steps_;
   std::unique_ptr<KeyFeed> feed_;
   BreakCheck breakCheck_;
+  bool streamed_;  // the keys come from standard input
 };
 
 }  // namespace qx::platform::headless
