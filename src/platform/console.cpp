@@ -8,6 +8,7 @@ namespace qx::platform {
 
 namespace {
 constexpr int kZoneWidth = 14;
+constexpr int kTabWidth = 8;
 constexpr int kScrollRows = 24;  // a line end on row 24 or 25 scrolls rows 1-24
 constexpr int kWorkingRow = 7;
 constexpr int kProgressRow = 20;
@@ -211,7 +212,24 @@ void Console::put(std::uint8_t ch) {
 }
 
 void Console::putText(std::string_view text) {
-  for (char c : text) put(static_cast<std::uint8_t>(c));
+  for (char c : text) {
+    if (c == '\t')
+      tab();
+    else
+      put(static_cast<std::uint8_t>(c));
+  }
+}
+
+void Console::tab() {
+  // PRINT moves a TAB to the next 8-column stop; every other code shows as its glyph.
+  Page& p = act();
+  if (p.wrapPending) lineEnd();
+  int target = ((p.col - 1) / kTabWidth + 1) * kTabWidth + 1;
+  if (target > kCols) {
+    lineEnd();
+    return;
+  }
+  while (p.col < target) put(' ');
 }
 
 void Console::lineEnd() {

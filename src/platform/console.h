@@ -79,6 +79,7 @@ class Console {
   void putText(std::string_view text);
   void lineEnd();
   void zone();
+  void tab();
   void scrollUp(Page& p);
   void writeWorkingRow();
   void writeProgressRow();

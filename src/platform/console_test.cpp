@@ -91,6 +91,13 @@ TEST_F(ConsoleTest, PrintZonesAreFourteenColumnsAndOverwrite) {
   con.printNumber(0.5);
   EXPECT_EQ(trimmedRow(con, 0, 2), " 5 -2.5  .5");
   EXPECT_EQ(con.cursorCol(), 13);
+
+  // TAB goes to the next 8-column stop; other control codes are glyphs
+  con.locate(3, 1);
+  con.printLine("\t   Program Is DONE ");
+  EXPECT_EQ(trimmedRow(con, 0, 3), std::string(11, ' ') + "Program Is DONE");
+  con.print("ab\tc\x07\x0d");
+  EXPECT_EQ(trimmedRow(con, 0, 4), "ab      c\x07\x0d");
 }
 
 TEST_F(ConsoleTest, PagesKeepTheirOwnCellsAndCursors) {
