@@ -71,8 +71,8 @@ void TerminalDisplay::show(const Console& console) {
     }
   }
   if (small) {
-    std::string notice = "qxref needs a terminal of 80 x 25; this one is " + std::to_string(COLS) +
-                         " x " + std::to_string(LINES) + ": please enlarge it";
+    std::string notice = "qxref needs 80 x 25; this terminal is " + std::to_string(COLS) +
+                         " x " + std::to_string(LINES) + ": enlarge it";
     notice.resize(std::max(0, COLS - 1), ' ');
     attron(A_REVERSE);
     mvaddnstr(LINES - 1, 0, notice.c_str(), COLS - 1);
