@@ -274,9 +274,14 @@ void Console::writeWorkingRow() {
   putText(pendingLabel_);
   double figures[3];
   display_.memoryFigures(figures[0], figures[1], figures[2]);
-  for (double f : figures) {
+  for (int i = 0; i < 3; ++i) {
+    // The figures change at most every 100 ms; their text is kept until they do.
+    if (figureText_[i].empty() || figures[i] != figureValue_[i]) {
+      figureValue_[i] = figures[i];
+      figureText_[i] = scan::printedNumber(figures[i]);
+    }
     zone();
-    putText(scan::printedNumber(f));
+    putText(figureText_[i]);
   }
   lineEnd();
 }

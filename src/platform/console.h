@@ -102,6 +102,8 @@ class Console {
   long pendingCount_ = 0;
   bool progressPending_ = false;
   bool progressLast_ = false;  // which of the two was written last (decides the cursor)
+  double figureValue_[3] = {};
+  std::string figureText_[3];
 };
 
 // Where the visible page is drawn: a terminal, or nowhere.
