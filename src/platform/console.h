@@ -60,7 +60,7 @@ class Console {
   std::string rowText(int page, int row) const;    // 80 bytes
   std::string pageText(int page) const;            // 25 rows joined by '\n'
   bool visibleContains(std::string_view text) const;  // on any row of the visible page
-  const Page& page(int n) const { return pages_[n]; }
+  const Page& page(int n) const;
   int videoMode() const { return videoMode_; }
   void bell();
 
@@ -78,7 +78,15 @@ class Console {
 
  private:
   void put(std::uint8_t ch);
+  void putText(std::string_view text);
+  void lineEnd();
+  void zone();
+  void tab();
   void scrollUp(Page& p);
+  void writeWorkingRow();
+  void writeProgressRow();
+  // Readers are const, but what they read must include the deferred rows.
+  void settle() const;
   Page& act() { return pages_[active_]; }
   const Page& act() const { return pages_[active_]; }
 
@@ -96,6 +104,8 @@ class Console {
   long pendingCount_ = 0;
   bool progressPending_ = false;
   bool progressLast_ = false;  // which of the two was written last (decides the cursor)
+  double figureValue_[3] = {};
+  std::string figureText_[3];
 };
 
 // Where the visible page is drawn: a terminal, or nowhere.

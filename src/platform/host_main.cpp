@@ -1,0 +1,319 @@
+#include "platform/host_main.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/error_handling.h"
+#include "control/run_context.h"
+#include "control/run_program.h"
+#include "platform/headless/headless_display.h"
+#include "platform/headless/script_keyboard.h"
+#include "platform/headless/stream_keys.h"
+#include "platform/host.h"
+#include "platform/host_options_parse.h"
+#include "platform/host_services.h"
+#include "platform/key_script.h"
+#include "platform/memory_figures.h"
+#include "platform/screen_log.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace qx::platform {
+
+namespace {
+
+constexpr int kStatusStopped = 1;
+constexpr int kStatusInputExhausted = 4;
+constexpr int kStatusWrongOption = 64;
+constexpr int kStatusBreak = 130;
+
+struct ErrorName {
+  int number;
+  std::string_view text;
+};
+constexpr std::array<ErrorName, 21> kErrorNames = {{
+    {5, "illegal function call"},
+    {7, "out of memory"},
+    {9, "subscript out of range"},
+    {24, "device timeout"},
+    {25, "device fault"},
+    {27, "out of paper"},
+    {52, "bad file name or number"},
+    {53, "file not found"},
+    {54, "bad file mode"},
+    {55, "file already open"},
+    {57, "device I/O error"},
+    {58, "file already exists"},
+    {61, "disk full"},
+    {62, "input past end"},
+    {64, "bad file name"},
+    {67, "too many files"},
+    {68, "device unavailable"},
+    {70, "permission denied"},
+    {71, "disk not ready"},
+    {75, "path/file access error"},
+    {76, "path not found"},
+}};
+
+std::string describe(const DosError& e) {
+  std::string text = "qxref: DOS error " + std::to_string(e.number);
+  for (const ErrorName& n : kErrorNames)
+    if (n.number == e.number) text += " (" + std::string(n.text) + ")";
+  if (!e.device.empty()) {
+    text += " on " + e.device + ", status ";
+    for (int bit = 7; bit >= 0; --bit) text += (e.deviceStatus >> bit) & 1 ? '1' : '0';
+  }
+  return text + ", which the program did not handle";
+}
+
+// Redraws the terminal now and then for a keyboard that does not look at the terminal
+// itself (a key script while the screen is drawn).
+class RefreshingKeyboard : public Keyboard {
+ public:
+  RefreshingKeyboard(std::unique_ptr<Keyboard> inner, Console& console)
+      : inner_(std::move(inner)), console_(console) {}
+  Key readKey() override {
+    console_.refresh(true);
+    return inner_->readKey();
+  }
+  void flush() override { inner_->flush(); }
+  bool pollPauseKey() override {
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ >= std::chrono::milliseconds(10)) {
+      lastLook_ = now;
+      console_.refresh(false);
+    }
+    return inner_->pollPauseKey();
+  }
+
+ private:
+  std::unique_ptr<Keyboard> inner_;
+  Console& console_;
+  std::chrono::steady_clock::time_point lastLook_{};
+};
+
+class ProcessHost : public Host {
+ public:
+  ProcessHost(Console& console, Keyboard& keyboard, Dos& dos, Clock& clock, ScreenLog* log,
+              std::string tail)
+      : console_(console),
+        keyboard_(keyboard),
+        dos_(dos),
+        clock_(clock),
+        log_(log),
+        tail_(std::move(tail)) {}
+  Console& console() override { return console_; }
+  Keyboard& keyboard() override { return keyboard_; }
+  Dos& dos() override { return dos_; }
+  Clock& clock() override { return clock_; }
+  std::string commandTail() override { return tail_; }
+  void logScreen(std::string_view reason) override {
+    console_.flushDeferred();
+    if (log_) log_->picture(reason);
+  }
+
+ private:
+  Console& console_;
+  Keyboard& keyboard_;
+  Dos& dos_;
+  Clock& clock_;
+  ScreenLog* log_;
+  std::string tail_;
+};
+
+struct Outcome {
+  int status = 0;
+  std::string message;  // for standard error, once the terminal is given back
+};
+
+// Runs the program, again after each restart, until it ends one way or another.
+Outcome runProgramLoop(Host& host) {
+  for (;;) {
+    RunContext ctx(host);
+    Outcome out;
+    bool restart = false;
+    try {
+      control::runProgram(ctx);
+    } catch (const control::RestartRequested&) {
+      restart = true;
+    } catch (const control::ProgramExit& e) {
+      out.status = e.status;
+    } catch (const InputExhausted& e) {
+      out = {kStatusInputExhausted, e.message};
+    } catch (const BreakPressed&) {
+      out = {kStatusBreak, "qxref: stopped by Control-Break"};
+    } catch (const DosError& e) {
+      out = {kStatusStopped, describe(e)};
+    }
+    closeAllFiles(ctx);
+    if (!restart) return out;
+  }
+}
+
+std::string currentDirectory() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
+
+std::string executablePath(const char* argv0) {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) return std::string(buf, static_cast<std::size_t>(n));
+  if (argv0 && realpath(argv0, buf)) return buf;
+  return argv0 ? argv0 : "qxref";
+}
+
+bool readWhole(std::istream& in, std::string& out) {
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return !in.bad();
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int wrongOption(const std::string& reason) {
+  std::cerr << "qxref: " << reason << "\n" << usageText();
+  return kStatusWrongOption;
+}
+
+// Everything that lives while the program runs, built in this order and torn down in
+// reverse (the terminal after everything that may still use it).
+struct Machine {
+  std::unique_ptr<MemorySampler> memory;
+  std::unique_ptr<terminal::TerminalSession> session;
+  std::unique_ptr<Display> display;
+  std::unique_ptr<Console> console;
+  std::unique_ptr<Keyboard> keyboard;
+  std::unique_ptr<Dos> dos;
+  std::unique_ptr<Clock> clock;
+};
+
+// Builds the PC, runs the program on it and takes it down again; the terminal is given
+// back before the caller reports anything.
+Outcome runMachine(const HostOptions& options, std::vector<ScriptStep> script, ScreenLog* log) {
+  const bool stdinIsTerminal = isatty(STDIN_FILENO);
+  Machine m;
+  Outcome outcome;
+  terminal::watchInterrupt();
+  m.memory = std::make_unique<MemorySampler>(options.clock.has_value());
+  try {
+    if (!options.headless) {
+      std::string why;
+      m.session = terminal::TerminalSession::open(why);
+      if (!m.session) return {kStatusStopped, "qxref: " + why};
+      m.display = std::make_unique<terminal::TerminalDisplay>(*m.memory, log, m.session->colours());
+    } else {
+      m.display = std::make_unique<headless::HeadlessDisplay>(*m.memory, log);
+    }
+    m.console = std::make_unique<Console>(*m.display, options.mono ? 7 : 3);
+    if (log) log->attach(*m.console);
+
+    std::unique_ptr<Keyboard> keyboard;
+    if (options.keys) {
+      keyboard = std::make_unique<headless::ScriptKeyboard>(*m.console, std::move(script), nullptr,
+                                                            &terminal::interruptRequested);
+    } else if (!stdinIsTerminal || options.headless) {
+      keyboard = std::make_unique<headless::ScriptKeyboard>(
+          *m.console, std::vector<ScriptStep>{},
+          std::make_unique<headless::StreamKeyFeed>(STDIN_FILENO), &terminal::interruptRequested);
+    } else {
+      keyboard = std::make_unique<terminal::TerminalKeyboard>(*m.console);
+    }
+    if (!options.headless && (options.keys || !stdinIsTerminal))
+      keyboard = std::make_unique<RefreshingKeyboard>(std::move(keyboard), *m.console);
+    m.keyboard = std::move(keyboard);
+
+    m.dos = makeHostDos(options, *m.console);
+    m.clock = makeClock(options);
+    ProcessHost host(*m.console, *m.keyboard, *m.dos, *m.clock, log, options.commandTail);
+    outcome = runProgramLoop(host);
+  } catch (const DosError& e) {
+    outcome = {kStatusStopped, describe(e)};
+  } catch (const InputExhausted& e) {
+    outcome = {kStatusInputExhausted, e.message};
+  } catch (const BreakPressed&) {
+    outcome = {kStatusBreak, "qxref: stopped by Control-Break"};
+  } catch (const std::exception& e) {
+    outcome = {kStatusStopped, std::string("qxref: internal error: ") + e.what()};
+  }
+  if (log && m.console) {
+    m.console->flushDeferred();
+    log->picture("end");
+  }
+  return outcome;
+}
+
+}  // namespace
+
+int hostMain(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ParsedHostOptions parsed = parseHostOptions(args, &parseFaultSpec);
+  switch (parsed.action) {
+    case ParsedHostOptions::Action::wrong:
+      return wrongOption(parsed.error);
+    case ParsedHostOptions::Action::help:
+      std::cout << helpText();
+      return 0;
+    case ParsedHostOptions::Action::version:
+      std::cout << "qxref 2.16\n";
+      return 0;
+    case ParsedHostOptions::Action::run:
+      break;
+  }
+  HostOptions& options = parsed.options;
+  options.startDirectory = currentDirectory();
+  options.executablePath = executablePath(argc > 0 ? argv[0] : nullptr);
+  for (const auto& [letter, dir] : options.drives)
+    if (!isDirectory(dir))
+      return wrongOption(std::string("--drive ") + letter + ": " + dir + " is not a directory");
+
+  if (parsed.keysFile) {
+    std::string text;
+    bool ok = false;
+    if (*parsed.keysFile == "-") {
+      ok = readWhole(std::cin, text);
+    } else {
+      std::ifstream in(*parsed.keysFile, std::ios::binary);
+      ok = in && readWhole(in, text);
+    }
+    if (!ok) return wrongOption("--keys-file: cannot read " + *parsed.keysFile);
+    options.keys = text;
+  }
+  std::vector<ScriptStep> script;
+  if (options.keys) {
+    ParsedKeyScript p = parseKeyScript(*options.keys);
+    if (!p.error.empty()) return wrongOption(p.error);
+    script = std::move(p.steps);
+  }
+  options.headless = options.headless || !isatty(STDOUT_FILENO);
+
+  std::unique_ptr<ScreenLog> log;
+  try {
+    if (!options.screenLog.empty()) log = std::make_unique<ScreenLog>(options.screenLog);
+  } catch (const std::exception& e) {
+    return wrongOption(std::string("--screen-log: ") + e.what());
+  }
+  Outcome outcome = runMachine(options, std::move(script), log.get());
+  if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
+  return outcome.status;
+}
+
+}  // namespace qx::platform

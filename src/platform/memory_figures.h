@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace qx::platform {
+
+struct MemoryFigures {
+  double text = 0;    // bytes the allocator could still give for text
+  double memory = 0;  // available system memory
+  double stack = 0;   // bytes of stack left
+};
+
+// Figures that a frozen run shows, so that screen pictures are the same on every machine.
+inline constexpr MemoryFigures kFrozenMemoryFigures{60864, 385024, 15360};
+
+// Samples the figures at most every 100 ms: the working row asks for them very often.
+class MemorySampler {
+ public:
+  explicit MemorySampler(bool frozen);
+  MemoryFigures sample();
+
+ private:
+  MemoryFigures measure() const;
+
+  bool frozen_;
+  MemoryFigures last_;
+  bool haveLast_ = false;
+  std::chrono::steady_clock::time_point when_{};
+  std::uintptr_t stackLow_ = 0;  // the lowest address of this thread's stack
+};
+
+}  // namespace qx::platform

@@ -1,0 +1,84 @@
+#include "platform/terminal/signals.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+namespace qx::platform::terminal {
+
+namespace {
+
+// A signal handler can reach nothing but globals; these are the only ones of the program.
+volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t gRestoreArmed = 0;
+int gFd = -1;
+termios gSaved{};
+char gRestore[512];
+std::size_t gRestoreLength = 0;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+void onInterrupt(int) {
+  gInterrupted = 1;
+}
+
+// Only async-signal-safe calls from here on.
+void restoreNow() {
+  if (!gRestoreArmed) return;
+  gRestoreArmed = 0;
+  ssize_t ignored = ::write(gFd, gRestore, gRestoreLength);
+  (void)ignored;
+  ::tcsetattr(gFd, TCSAFLUSH, &gSaved);
+}
+
+void onEnding(int sig) {
+  restoreNow();
+  ::_exit(128 + sig);
+}
+
+void onCrash(int sig) {
+  restoreNow();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  ::sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void watchInterrupt() {
+  install(SIGINT, onInterrupt, 0);  // no SA_RESTART: a blocked read returns and looks
+}
+
+bool interruptRequested() {
+  return gInterrupted != 0;
+}
+
+void restoreOnSignals(int fd, const termios& saved, const std::string& restore) {
+  gFd = fd;
+  gSaved = saved;
+  gRestoreLength = std::min(restore.size(), sizeof gRestore);
+  std::memcpy(gRestore, restore.data(), gRestoreLength);
+  gRestoreArmed = 1;
+  for (int sig : kEndingSignals) install(sig, onEnding, 0);
+  for (int sig : kCrashSignals) install(sig, onCrash, SA_RESETHAND);
+}
+
+void stopRestoringOnSignals() {
+  gRestoreArmed = 0;
+  for (int sig : kEndingSignals) ::signal(sig, SIG_DFL);
+  for (int sig : kCrashSignals) ::signal(sig, SIG_DFL);
+}
+
+}  // namespace qx::platform::terminal

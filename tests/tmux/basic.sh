@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Runs qxref on a real terminal (tmux, 80 x 25): the banner, the setup screen, the pass with
+# its progress row and the closing question; then Control-C and SIGTERM during a run. After
+# each run the terminal must be as it was: main screen, cursor shown, line mode and echo.
+# Usage: bash basic.sh PATH/TO/qxref
+set -u
+
+QXREF=${1:?usage: basic.sh PATH/TO/qxref}
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+[ -x "$QXREF" ] || { echo "FAIL: $QXREF is not an executable"; exit 1; }
+
+T=$(mktemp -d "${TMPDIR:-/tmp}/qxtmux.XXXXXX")
+SOCK="qxref-test-$$"
+tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null
+  rm -rf "$T"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- pane ---"
+  tm capture-pane -t qx -p 2>/dev/null
+  exit 1
+}
+
+# Waits until the pane shows TEXT (fixed string), at most SECONDS.
+wait_for() {
+  local text=$1 seconds=${2:-20} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    tm capture-pane -t qx -p | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  fail "\"$text\" did not appear within ${seconds}s"
+}
+
+wait_file() {
+  local file=$1 seconds=${2:-20} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    [ -s "$file" ] && return 0
+    sleep 0.1
+  done
+  fail "$file was not written within ${seconds}s"
+}
+
+# The terminal is back to normal: main screen, visible cursor, canonical mode with echo.
+check_restored() {
+  local what=$1
+  [ "$(tm display-message -p -t qx '#{alternate_on}')" = 0 ] || fail "$what: still on the alternate screen"
+  [ "$(tm display-message -p -t qx '#{cursor_flag}')" = 1 ] || fail "$what: cursor left hidden"
+  rm -f "$T/stty"
+  tm send-keys -t qx "stty -a > $T/stty" Enter
+  wait_file "$T/stty" 5
+  grep -qE '(^| )icanon( |$)' "$T/stty" || fail "$what: terminal left without line mode"
+  grep -qE '(^| )echo( |$)' "$T/stty" || fail "$what: terminal left without echo"
+  tm send-keys -t qx "clear" Enter
+}
+
+cp "$QXREF" "$T/qxref"
+cat >"$T/PROG.BAS" <<'EOF'
+10 REM a small program
+20 INPUT "name"; N$
+30 GOSUB 100
+40 PRINT "hello "; N$
+50 END
+100 FOR I% = 1 TO 3: PRINT I%: NEXT I%
+110 RETURN
+EOF
+
+tm new-session -d -s qx -x 80 -y 25 -c "$T" "env -i PATH=/usr/bin:/bin HOME=$T TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile"
+sleep 0.3
+
+# 1. A whole run.
+tm send-keys -t qx "./qxref /n=PROG.BAS; echo \$? > $T/status1" Enter
+wait_for "Quorvex Program" 10
+wait_for "Version 2.16" 2
+wait_for "Program Setup Screen" 20
+tm send-keys -t qx Enter
+wait_for "TO CONTINUE" 20
+tm send-keys -t qx Enter
+wait_for "erase work file" 30
+tm capture-pane -t qx -p | grep -qF "TESTING LINE #" || fail "no line-progress row at the closing question"
+tm send-keys -t qx "n" Enter
+wait_file "$T/status1" 20
+[ "$(cat "$T/status1")" = 0 ] || fail "the run ended with status $(cat "$T/status1")"
+[ -s "$T/lpt1.prn" ] || fail "nothing was printed to lpt1.prn"
+[ -e "$T/PROG.\$\$4" ] || fail "the work file was erased although the answer was n"
+check_restored "normal end"
+
+# 2. Control-C ends the run with status 130.
+tm send-keys -t qx "./qxref /n=PROG.BAS; echo \$? > $T/status2" Enter
+wait_for "Quorvex Program" 10
+tm send-keys -t qx C-c
+wait_file "$T/status2" 20
+[ "$(cat "$T/status2")" = 130 ] || fail "Control-C gave status $(cat "$T/status2")"
+check_restored "Control-C"
+
+# 3. SIGTERM: the terminal is given back, status 128 + 15.
+tm send-keys -t qx "sh -c 'echo \$\$ > $T/pid; exec ./qxref /n=PROG.BAS'; echo \$? > $T/status3" Enter
+wait_for "Quorvex Program" 10
+wait_file "$T/pid" 5
+kill -TERM "$(cat "$T/pid")"
+wait_file "$T/status3" 20
+[ "$(cat "$T/status3")" = 143 ] || fail "SIGTERM gave status $(cat "$T/status3")"
+check_restored "SIGTERM"
+
+echo "tmux basic: all passed"
