@@ -62,11 +62,13 @@ cat >"$T/PROG.BAS" <<'EOF'
 10 REM a small program
 20 INPUT "name"; N$
 30 GOSUB 100
+$INCLUDE "SUB.INC"
 40 PRINT "hello "; N$
 50 END
 100 FOR I% = 1 TO 3: PRINT I%: NEXT I%
 110 RETURN
 EOF
+printf '200 SUB Greet\r\n210 END SUB\r\n' >"$T/SUB.INC"
 
 tm new-session -d -s qx -x 80 -y 25 -c "$T" "env -i PATH=/usr/bin:/bin HOME=$T TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile"
 sleep 0.3
@@ -79,8 +81,12 @@ wait_for "Program Setup Screen" 20
 tm send-keys -t qx Enter
 wait_for "TO CONTINUE" 20
 tm send-keys -t qx Enter
+# The include question stops the pass midway, with its progress rows on the screen.
+wait_for "crossref all \$INCLUDE files" 30
+tm capture-pane -t qx -p | grep -qF "TESTING LINE #  4" || fail "no line-progress row during the pass"
+tm capture-pane -t qx -p | grep -qF "PROG.BAS" || fail "the source name is not shown during the pass"
+tm send-keys -t qx "y" Enter
 wait_for "erase work file" 30
-tm capture-pane -t qx -p | grep -qF "TESTING LINE #" || fail "no line-progress row at the closing question"
 tm send-keys -t qx "n" Enter
 wait_file "$T/status1" 20
 [ "$(cat "$T/status1")" = 0 ] || fail "the run ended with status $(cat "$T/status1")"
