@@ -1,0 +1,3 @@
+10 PRINT "Hi": GOSUB 100
+A$ = "x"
+100 RETURN

@@ -1,0 +1,32 @@
+10 CLS
+Total1% = Count1& + Rate1!
+Total2% = Count2& + Rate2!
+Total3% = Count3& + Rate3!
+Total4% = Count4& + Rate4!
+Total5% = Count5& + Rate5!
+Total6% = Count6& + Rate6!
+Total7% = Count7& + Rate7!
+Total8% = Count8& + Rate8!
+Total9% = Count9& + Rate9!
+Total10% = Count10& + Rate10!
+Total11% = Count11& + Rate11!
+Total12% = Count12& + Rate12!
+Total13% = Count13& + Rate13!
+Total14% = Count14& + Rate14!
+Total15% = Count15& + Rate15!
+Total16% = Count16& + Rate16!
+Total17% = Count17& + Rate17!
+Total18% = Count18& + Rate18!
+Total19% = Count19& + Rate19!
+Total20% = Count20& + Rate20!
+Total21% = Count21& + Rate21!
+Total22% = Count22& + Rate22!
+Total23% = Count23& + Rate23!
+Total24% = Count24& + Rate24!
+Total25% = Count25& + Rate25!
+Total26% = Count26& + Rate26!
+Total27% = Count27& + Rate27!
+Total28% = Count28& + Rate28!
+Total29% = Count29& + Rate29!
+Total30% = Count30& + Rate30!
+20 GOSUB 10
