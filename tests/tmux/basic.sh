@@ -70,7 +70,7 @@ $INCLUDE "SUB.INC"
 EOF
 printf '200 SUB Greet\r\n210 END SUB\r\n' >"$T/SUB.INC"
 
-tm new-session -d -s qx -x 80 -y 25 -c "$T" "env -i PATH=/usr/bin:/bin HOME=$T TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile"
+tm new-session -d -s qx -x 80 -y 25 -c "$T" "env -i PATH=/usr/bin:/bin HOME=$T HISTFILE= TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile"
 sleep 0.3
 
 # 1. A whole run.
