@@ -75,8 +75,14 @@ def main():
         cmd += case.get("options", [])
         cmd += ["--"] + case.get("tail", "/n=W:\\PROG.BAS").split()
         env = dict(os.environ, TZ="UTC", LC_ALL="C.UTF-8")
-        p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                           timeout=case.get("timeout", 60))
+        try:
+            p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL,
+                               capture_output=True, timeout=case.get("timeout", 60))
+        except subprocess.TimeoutExpired:
+            print(f"qxref did not end within {case.get('timeout', 60)} s")
+            print("work folder:", work)
+            a.keep = True
+            return 1
         failures = []
         want_status = case.get("status", 0)
         if p.returncode != want_status:
