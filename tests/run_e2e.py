@@ -12,10 +12,19 @@ A case is a folder with case.json:
     "expect": {"lpt1.prn": "expected/lpt1.prn", "PROG.$$4": "expected/PROG.$$4",
                "screen.log": "expected/screen.log"},
     "absent": ["PROG.$$4"],            files that must not exist afterwards
-    "stderr_contains": "text"
+    "stderr_contains": "text",
+    "generate": {"BIG.BAS": {"python": "out.write(b'X' * 10**7)"},
+                 "MANY.BAS": {"script": "gen.py"}},
+    "verify": "verify.py",
+    "timeout": 60                      seconds the run may take (default 60)
   }
 The files of input/ are copied into a fresh folder T, with the qxref binary beside them
-(so its setup file lies there too). qxref runs in T with drive W: mapped to T, so every
+(so its setup file lies there too). "generate" then writes inputs too big to keep in git:
+each named file of T is written by a Python snippet that gets `out`, the file opened for
+binary writing, or by a script of the case folder run as `python3 SCRIPT PATH`. After the
+run and the comparisons, "verify" runs a script of the case folder as `python3 SCRIPT`
+in T (what qxref wrote is there, exit status in the environment as QX_STATUS): for
+outputs too big for expected files; a nonzero exit fails the case with its output. qxref runs in T with drive W: mapped to T, so every
 DOS path it prints is the same on every machine. `--update` rewrites the expected files.
 """
 import argparse, datetime, difflib, json, os, re, shutil, subprocess, sys, tempfile
@@ -41,6 +50,14 @@ def main():
         inp = os.path.join(a.case, "input")
         if os.path.isdir(inp):
             shutil.copytree(inp, work, dirs_exist_ok=True, symlinks=True)
+        for name, how in case.get("generate", {}).items():
+            path = os.path.join(work, name)
+            if "script" in how:
+                subprocess.run([sys.executable, os.path.join(a.case, how["script"]), path],
+                               check=True)
+            else:
+                with open(path, "wb") as out:
+                    exec(how["python"], {"out": out})
         clock = case.get("clock", "2026-01-02 03:04:05")
         stamp = datetime.datetime.strptime(clock, "%Y-%m-%d %H:%M:%S").replace(
             tzinfo=datetime.timezone.utc).timestamp()
@@ -58,8 +75,14 @@ def main():
         cmd += case.get("options", [])
         cmd += ["--"] + case.get("tail", "/n=W:\\PROG.BAS").split()
         env = dict(os.environ, TZ="UTC", LC_ALL="C.UTF-8")
-        p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                           timeout=case.get("timeout", 60))
+        try:
+            p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL,
+                               capture_output=True, timeout=case.get("timeout", 60))
+        except subprocess.TimeoutExpired:
+            print(f"qxref did not end within {case.get('timeout', 60)} s")
+            print("work folder:", work)
+            a.keep = True
+            return 1
         failures = []
         want_status = case.get("status", 0)
         if p.returncode != want_status:
@@ -90,6 +113,12 @@ def main():
         for name in case.get("present", []):
             if not os.path.exists(os.path.join(work, name)):
                 failures.append(f"{name} should exist")
+        if "verify" in case:
+            v = subprocess.run([sys.executable, os.path.abspath(os.path.join(a.case, case["verify"]))],
+                               cwd=work, env=dict(env, QX_STATUS=str(p.returncode)),
+                               capture_output=True, text=True, errors="replace")
+            if v.returncode != 0:
+                failures.append(f"verify failed:\n{v.stdout}{v.stderr}")
         if failures:
             print("\n".join(failures))
             print("work folder:", work)

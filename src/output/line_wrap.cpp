@@ -24,7 +24,10 @@ int wrapRow(std::string_view text, int width, OutputPort& port) {
   while (!rest.empty()) {
     std::string_view piece = rest.substr(0, pieceLength);
     rest.remove_prefix(piece.size());
-    std::size_t wordLength = std::min(rest.find_first_of(kWrapDelimiters), rest.size());
+    // Only whether the word is shorter than kMaxCompletion matters: look no further, so a
+    // huge row without delimiters wraps in linear time.
+    const std::string_view head = rest.substr(0, kMaxCompletion);
+    std::size_t wordLength = std::min(head.find_first_of(kWrapDelimiters), head.size());
     if (wordLength < kMaxCompletion) {
       piece = std::string_view(piece.data(), piece.size() + wordLength);
       rest.remove_prefix(wordLength);

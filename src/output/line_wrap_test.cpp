@@ -34,11 +34,24 @@ TEST(LineWrap, LongWordsAreCut) {
   };
   const std::string noDelims(120, 'x');
   const std::string tail17 = std::string(63, 'y') + " " + std::string(17, 'z');  // 81 chars
+  // Words of 14 and 15 characters after the cut, before a blank or at the end of the row.
+  const std::string word14 =
+      std::string(64, 'w') + std::string(14, 'v') + " " + std::string(20, 'u');
+  const std::string word15 =
+      std::string(64, 'w') + std::string(15, 'v') + " " + std::string(20, 'u');
+  const std::string end14 = std::string(64, 'w') + std::string(14, 'v') + std::string(20, '.');
+  const std::string last14 = std::string(128, 'w') + std::string(14, 'v');
+  const std::string last15 = std::string(128, 'w') + std::string(15, 'v');
   const Case cases[] = {
       // The 56 characters left of the word are too many to move: cut at 64.
       {noDelims, {noDelims.substr(0, 64), noDelims.substr(64)}},
       // The 17-character word after the blank moves to the next piece with its blank.
       {tail17, {tail17.substr(0, 64), tail17.substr(64)}},
+      {word14, {word14.substr(0, 78), word14.substr(78)}},
+      {word15, {word15.substr(0, 64), word15.substr(64)}},
+      {end14, {end14.substr(0, 78), end14.substr(78)}},
+      {last14, {last14.substr(0, 64), last14.substr(64)}},
+      {last15, {last15.substr(0, 64), last15.substr(64, 64), last15.substr(128)}},
   };
   for (const Case& c : cases) {
     testing::RecordingPort port;

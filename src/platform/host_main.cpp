@@ -140,6 +140,12 @@ struct Outcome {
   std::string message;  // for standard error, once the terminal is given back
 };
 
+// Control-Break, or SIGTERM or SIGHUP taken the same way: the shell sees 128 + the signal.
+Outcome breakOutcome() {
+  if (int sig = terminal::endingSignal()) return {128 + sig, ""};
+  return {kStatusBreak, "qxref: stopped by Control-Break"};
+}
+
 // Runs the program, again after each restart, until it ends one way or another.
 Outcome runProgramLoop(Host& host) {
   for (;;) {
@@ -155,7 +161,7 @@ Outcome runProgramLoop(Host& host) {
     } catch (const InputExhausted& e) {
       out = {kStatusInputExhausted, e.message};
     } catch (const BreakPressed&) {
-      out = {kStatusBreak, "qxref: stopped by Control-Break"};
+      out = breakOutcome();
     } catch (const DosError& e) {
       out = {kStatusStopped, describe(e)};
     }
@@ -250,7 +256,7 @@ Outcome runMachine(const HostOptions& options, std::vector<ScriptStep> script, S
   } catch (const InputExhausted& e) {
     outcome = {kStatusInputExhausted, e.message};
   } catch (const BreakPressed&) {
-    outcome = {kStatusBreak, "qxref: stopped by Control-Break"};
+    outcome = breakOutcome();
   } catch (const std::exception& e) {
     outcome = {kStatusStopped, std::string("qxref: internal error: ") + e.what()};
   }

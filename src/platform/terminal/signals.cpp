@@ -14,6 +14,7 @@ namespace {
 
 // A signal handler can reach nothing but globals; these are the only ones of the program.
 volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t gEndingSignal = 0;
 volatile std::sig_atomic_t gRestoreArmed = 0;
 int gFd = -1;
 termios gSaved{};
@@ -22,6 +23,8 @@ std::size_t gRestoreLength = 0;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// How long a run that does not look for the break (blocked on a pipe, say) may take to end.
+constexpr unsigned kEndingGraceSeconds = 2;
 
 void onInterrupt(int) {
   gInterrupted = 1;
@@ -36,9 +39,21 @@ void restoreNow() {
   ::tcsetattr(gFd, TCSAFLUSH, &gSaved);
 }
 
-void onEnding(int sig) {
+void endNow(int sig) {
   restoreNow();
   ::_exit(128 + sig);
+}
+
+// The run ends at the keyboards' next look, as for Control-C, so that its files are closed
+// and nothing buffered is lost; a second signal, or the grace time, ends it at once.
+void onEnding(int sig) {
+  if (gEndingSignal != 0) endNow(gEndingSignal);
+  gEndingSignal = sig;
+  ::alarm(kEndingGraceSeconds);
+}
+
+void onGraceOver(int) {
+  endNow(gEndingSignal);
 }
 
 void onCrash(int sig) {
@@ -59,10 +74,16 @@ void install(int sig, void (*handler)(int), int flags) {
 
 void watchInterrupt() {
   install(SIGINT, onInterrupt, 0);  // no SA_RESTART: a blocked read returns and looks
+  install(SIGALRM, onGraceOver, 0);
+  for (int sig : kEndingSignals) install(sig, onEnding, 0);
 }
 
 bool interruptRequested() {
-  return gInterrupted != 0;
+  return gInterrupted != 0 || gEndingSignal != 0;
+}
+
+int endingSignal() {
+  return gEndingSignal;
 }
 
 void restoreOnSignals(int fd, const termios& saved, const std::string& restore) {
@@ -71,13 +92,11 @@ void restoreOnSignals(int fd, const termios& saved, const std::string& restore) 
   gRestoreLength = std::min(restore.size(), sizeof gRestore);
   std::memcpy(gRestore, restore.data(), gRestoreLength);
   gRestoreArmed = 1;
-  for (int sig : kEndingSignals) install(sig, onEnding, 0);
   for (int sig : kCrashSignals) install(sig, onCrash, SA_RESETHAND);
 }
 
 void stopRestoringOnSignals() {
   gRestoreArmed = 0;
-  for (int sig : kEndingSignals) ::signal(sig, SIG_DFL);
   for (int sig : kCrashSignals) ::signal(sig, SIG_DFL);
 }
 

@@ -1,0 +1,3 @@
+A = 1
+$INCLUDE "..\..\..\..\etc\passwd"
+B = 1

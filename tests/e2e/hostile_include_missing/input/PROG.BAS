@@ -1,0 +1,3 @@
+A = 1
+$INCLUDE "NOPE.INC"
+B = 1

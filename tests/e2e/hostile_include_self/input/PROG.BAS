@@ -1,0 +1,3 @@
+A = 1
+$INCLUDE "PROG.BAS"
+B = 1

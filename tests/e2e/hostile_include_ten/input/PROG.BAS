@@ -1,0 +1,3 @@
+W1 = 1
+$INCLUDE "L2.INC"
+Z1 = 1

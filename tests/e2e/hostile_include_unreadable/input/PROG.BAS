@@ -1,0 +1,3 @@
+A = 1
+$INCLUDE "SECRET.INC"
+B = 1

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Ends qxref in the middle of its first pass on a real terminal (tmux, 80 x 25): Control-C,
+# SIGTERM and SIGHUP, each sent as soon as the line-progress row shows. Each time the
+# terminal must be given back (main screen, cursor shown, line mode and echo), the exit
+# status must be 130, 143 or 129, and the work file and the printer stream must hold
+# whole records and whole lines: what was written before the signal is not lost.
+# Usage: bash signals.sh PATH/TO/qxref
+set -u
+
+QXREF=${1:?usage: signals.sh PATH/TO/qxref}
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+[ -x "$QXREF" ] || { echo "FAIL: $QXREF is not an executable"; exit 1; }
+
+T=$(mktemp -d "${TMPDIR:-/tmp}/qxsig.XXXXXX")
+SOCK="qxref-signals-$$"
+tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null
+  sleep 0.2
+  rm -rf "$T"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- pane ---"
+  tm capture-pane -t qx -p 2>/dev/null
+  exit 1
+}
+
+# Waits until the pane shows TEXT (fixed string), at most SECONDS.
+wait_for() {
+  local text=$1 seconds=${2:-20} i
+  for ((i = 0; i < seconds * 20; i++)); do
+    tm capture-pane -t qx -p | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "\"$text\" did not appear within ${seconds}s"
+}
+
+wait_file() {
+  local file=$1 seconds=${2:-20} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    [ -s "$file" ] && return 0
+    sleep 0.1
+  done
+  fail "$file was not written within ${seconds}s"
+}
+
+check_restored() {
+  local what=$1
+  [ "$(tm display-message -p -t qx '#{alternate_on}')" = 0 ] || fail "$what: still on the alternate screen"
+  [ "$(tm display-message -p -t qx '#{cursor_flag}')" = 1 ] || fail "$what: cursor left hidden"
+  rm -f "$T/stty"
+  tm send-keys -t qx "stty -a > $T/stty" Enter
+  wait_file "$T/stty" 5
+  grep -qE '(^| )icanon( |$)' "$T/stty" || fail "$what: terminal left without line mode"
+  grep -qE '(^| )echo( |$)' "$T/stty" || fail "$what: terminal left without echo"
+  tm send-keys -t qx "clear" Enter
+}
+
+# The source gives the records A, B, C on every line; list 1 prints them three to a row.
+check_outputs() {
+  local what=$1
+  python3 - "$T" <<'PY' || fail "$what: output lost or cut"
+import sys, os
+t = sys.argv[1]
+work = open(os.path.join(t, "PROG.$$4"), "rb").read()
+if not work or work != (b"A\r\nB\r\nC\r\n" * (len(work) // 9 + 1))[:len(work)] or not work.endswith(b"\r\n"):
+    sys.exit(f"the work file ({len(work)} bytes) is not whole records A, B, C")
+stream = open(os.path.join(t, "lpt1.prn"), "rb").read()
+if b"Xrf Of  [ PROG.BAS ]" not in stream or not stream.endswith(b"\r\n"):
+    sys.exit(f"the printer stream ({len(stream)} bytes) is cut inside a line")
+rows = stream.split(b"Xrf Of  [ PROG.BAS ]", 1)[1].count(b"A" + b" " * 43 + b"B" + b" " * 43 + b"C\r\n")
+# A row is printed after its three records were written, and at most one row waits unprinted.
+lines = len(work) // 9
+if lines < rows:
+    sys.exit(f"{rows} rows of list 1 printed but only {lines} lines in the work file")
+if rows < lines - 1:
+    sys.exit(f"{lines} lines in the work file but only {rows} rows of list 1 printed")
+PY
+}
+
+cp "$QXREF" "$T/qxref"
+python3 -c "open('$T/PROG.BAS', 'wb').write(b'A = B + C\n' * 3_000_000)"
+
+tm new-session -d -s qx -x 80 -y 25 -c "$T" "env -i PATH=/usr/bin:/bin HOME=$T TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile"
+sleep 0.3
+
+# Starts a run, accepts the setup screen and the top-of-form notice, and waits for the pass.
+start_pass() {
+  local n=$1
+  rm -f "$T/PROG.\$\$4" "$T/lpt1.prn" "$T/pid"
+  tm send-keys -t qx "sh -c 'echo \$\$ > $T/pid; exec ./qxref /n=PROG.BAS'; echo \$? > $T/status$n" Enter
+  wait_for "Program Setup Screen" 20
+  tm send-keys -t qx Enter
+  wait_for "TO CONTINUE" 20
+  tm send-keys -t qx Enter
+  wait_for "TESTING LINE" 20
+}
+
+# 1. Control-C: Control-Break, status 130.
+start_pass 1
+tm send-keys -t qx C-c
+wait_file "$T/status1" 20
+[ "$(cat "$T/status1")" = 130 ] || fail "Control-C gave status $(cat "$T/status1")"
+check_restored "Control-C"
+check_outputs "Control-C"
+
+# 2. SIGTERM: status 128 + 15.
+start_pass 2
+kill -TERM "$(cat "$T/pid")"
+wait_file "$T/status2" 20
+[ "$(cat "$T/status2")" = 143 ] || fail "SIGTERM gave status $(cat "$T/status2")"
+check_restored "SIGTERM"
+check_outputs "SIGTERM"
+
+# 3. SIGHUP: status 128 + 1.
+start_pass 3
+kill -HUP "$(cat "$T/pid")"
+wait_file "$T/status3" 20
+[ "$(cat "$T/status3")" = 129 ] || fail "SIGHUP gave status $(cat "$T/status3")"
+check_restored "SIGHUP"
+check_outputs "SIGHUP"
+
+echo "tmux signals: all passed"
