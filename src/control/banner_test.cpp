@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "control/run_context.h"
-#include "control/testing_host.h"
+#include "platform/testing_host.h"
 
 namespace qx::control {
 namespace {
 
-using testing::FakeHost;
-using testing::pagePicture;
-using testing::trimmedPage;
+using platform::testing::pagePicture;
+using platform::testing::TestHost;
+using platform::testing::trimmedPage;
 
 constexpr std::string_view kHelp1 =
     "         To Stop (pause) This Program Press The    : Scroll Lock   Key";
@@ -28,7 +28,7 @@ std::string bannerPicture() {
 }
 
 TEST(Banner, DrawnOnAHiddenPageThenShownForFourSeconds) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   host.console().print("EARLIER");
   showBanner(ctx, "Quorvex Program", "23 SEPTEMBER 1992", "2.16");
@@ -44,7 +44,7 @@ TEST(Banner, DrawnOnAHiddenPageThenShownForFourSeconds) {
 }
 
 TEST(Banner, EachLineIsCentredByItsOwnLength) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   showBanner(ctx, "AB", "D", "V");  // (80 - 2) / 2, and (80 - 13) / 2 rounded down
   ASSERT_EQ(host.pictures.size(), 1u);
@@ -56,7 +56,7 @@ TEST(Banner, EachLineIsCentredByItsOwnLength) {
 }
 
 TEST(Banner, MonochromeDrawsOnTheVisiblePage) {
-  FakeHost host(7);
+  TestHost host(7);
   RunContext ctx(host);
   showBanner(ctx, "Quorvex Program", "23 SEPTEMBER 1992", "2.16");
   ASSERT_EQ(host.pictures.size(), 1u);
@@ -66,7 +66,7 @@ TEST(Banner, MonochromeDrawsOnTheVisiblePage) {
 }
 
 TEST(DisplayCheck, ColourDisplayShowsNothing) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   ctx.control.monochromeDisplay = true;
   host.console().print("KEEP");
@@ -78,7 +78,7 @@ TEST(DisplayCheck, ColourDisplayShowsNothing) {
 }
 
 TEST(DisplayCheck, MonochromeWarnsForSixSecondsAndGoesOn) {
-  FakeHost host(7);
+  TestHost host(7);
   RunContext ctx(host);
   host.console().print("GONE");
   checkDisplay(ctx);

@@ -5,17 +5,17 @@
 #include "control/error_screen.h"
 #include "control/run_context.h"
 #include "control/run_program.h"
-#include "control/testing_host.h"
+#include "platform/testing_host.h"
 
 namespace qx::control {
 namespace {
 
-using testing::FakeHost;
-using testing::pagePicture;
-using testing::trimmedPage;
+using platform::testing::pagePicture;
+using platform::testing::TestHost;
+using platform::testing::trimmedPage;
 
 struct ClosingTest : ::testing::Test {
-  FakeHost host;
+  TestHost host;
   RunContext ctx{host};
 
   void SetUp() override {
@@ -33,6 +33,7 @@ TEST_F(ClosingTest, OnlyTheSingleLetterYErasesTheWorkFile) {
                {"", false}, {"n", false}, {"y x", false}};
   for (const Case& c : cases) {
     host.dosFake.removed.clear();
+    host.dosFake.put("W:\\SRC\\PROG.$$4", "");
     host.pictures.clear();
     host.type(c.answer);
     host.type("\r");
@@ -51,7 +52,8 @@ TEST_F(ClosingTest, OnlyTheSingleLetterYErasesTheWorkFile) {
 
 TEST_F(ClosingTest, AFailedEraseGoesToTheArmedHandler) {
   ArmedHandler armed(ctx, globalErrorHandler);
-  host.dosFake.removeErrors = {53};
+  host.dosFake.put("W:\\SRC\\PROG.$$4", "");
+  host.dosFake.removeErrors["W:\\SRC\\PROG.$$4"] = {53};
   host.type("y\r\r");
   EXPECT_THROW(askEraseWorkFile(ctx), ProgramExit);
   EXPECT_TRUE(host.dosFake.removed.empty());
@@ -59,8 +61,7 @@ TEST_F(ClosingTest, AFailedEraseGoesToTheArmedHandler) {
 }
 
 TEST_F(ClosingTest, CompletionRestoresTheDriveAndSaysDone) {
-  bool channelClosed = false;
-  ctx.setup.outputChannel = std::make_unique<testing::RecordingOutput>(&channelClosed);
+  ctx.setup.outputChannel = host.dosFake.openOutput("LPT1:");
   ctx.control.startDrive = "C:\\WORK";
   host.dosFake.drive = 'W';
   host.type("\r");
@@ -70,7 +71,7 @@ TEST_F(ClosingTest, CompletionRestoresTheDriveAndSaysDone) {
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.status, 0);
   }
-  EXPECT_TRUE(channelClosed);
+  EXPECT_EQ(host.dosFake.closed, std::vector<std::string>{"LPT1:"});
   EXPECT_EQ(host.dosFake.drive, 'C');
   EXPECT_EQ(host.display.bells, 1);
   EXPECT_TRUE(host.dosFake.removed.empty());

@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "control/run_context.h"
-#include "control/testing_host.h"
+#include "platform/testing_host.h"
 
 namespace qx::control {
 namespace {
 
-using testing::FakeHost;
-using testing::pagePicture;
-using testing::trimmedPage;
+using platform::testing::pagePicture;
+using platform::testing::TestHost;
+using platform::testing::trimmedPage;
 
 constexpr std::string_view kPrompt = "     <CR> OR <Q>  ? ";
 
 struct ErrorScreenTest : ::testing::Test {
-  FakeHost host;
+  TestHost host;
   RunContext ctx{host};
 
   void SetUp() override {
@@ -199,7 +199,7 @@ TEST_F(GlobalHandlerTest, OtherOutcomesStopTheProgram) {
       {99, "\r", "CONTROL  1"},
   };
   for (const Case& c : cases) {
-    FakeHost h;
+    TestHost h;
     RunContext run(h);
     h.type(c.keys);
     int status = -1;

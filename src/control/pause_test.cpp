@@ -2,20 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "control/run_context.h"
-#include "control/testing_host.h"
+#include "platform/testing_host.h"
 
 namespace qx::control {
 namespace {
 
-using testing::FakeHost;
-using testing::pagePicture;
-using testing::trimmedPage;
+using platform::testing::pagePicture;
+using platform::testing::TestHost;
+using platform::testing::trimmedPage;
 
 const platform::Key kEscKey(1, platform::kEsc);
 
 struct PauseTest : ::testing::Test {
-  FakeHost host;
+  TestHost host;
   RunContext ctx{host};
 
   // The progress row is still pending when the menu opens: it belongs to the working screen.
@@ -70,14 +72,16 @@ TEST_F(PauseTest, StopEndsWithStatusThreeAfterASecond) {
 
 TEST_F(PauseTest, RestartClosesTheRunsFilesAndStartsAfresh) {
   for (std::string_view key : {"r", "R"}) {
-    bool workClosed = false, channelClosed = false;
-    ctx.scan.workFile = std::make_unique<testing::RecordingOutput>(&workClosed);
-    ctx.setup.outputChannel = std::make_unique<testing::RecordingOutput>(&channelClosed);
-    ctx.scan.sources[1] = std::make_unique<testing::NullInput>();
+    host.dosFake.closed.clear();
+    host.dosFake.put("PROG.BAS", "");
+    ctx.scan.workFile = host.dosFake.openOutput("PROG.$$4");
+    ctx.setup.outputChannel = host.dosFake.openOutput("LPT1:");
+    ctx.scan.sources[1] = host.dosFake.openInput("PROG.BAS");
     host.type(key);
     EXPECT_THROW(pauseMenu(ctx), RestartRequested);
-    EXPECT_TRUE(workClosed);
-    EXPECT_TRUE(channelClosed);
+    std::vector<std::string> closed = host.dosFake.closed;
+    std::sort(closed.begin(), closed.end());
+    EXPECT_EQ(closed, (std::vector<std::string>{"LPT1:", "PROG.$$4"}));
     EXPECT_FALSE(ctx.scan.workFile);
     EXPECT_FALSE(ctx.setup.outputChannel);
     EXPECT_FALSE(ctx.scan.sources[1]);

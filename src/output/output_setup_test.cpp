@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/run_context.h"
-#include "setup/testing_host.h"
+#include "platform/testing_host.h"
 
 namespace qx::output {
 namespace {
@@ -22,7 +22,7 @@ TEST(OutputSetup, TheSetupFileLiesBesideTheProgram) {
 }
 
 TEST(OutputSetup, PreparesThePrinterFromTheProgramsSetupFile) {
-  setup::testing::FakeHost host;
+  platform::testing::TestHost host;
   RunContext ctx(host);
   host.dosFake.program = "C:\\TOOLS\\QXREF.EXE";
   host.dosFake.put("C:\\TOOLS\\$tovim.qk$",

@@ -24,16 +24,19 @@ TEST(InputAnswer, AsBasicInputTakesOneString) {
 }
 
 TEST(HostInput, EchoesEditsAndEndsTheLine) {
-  testing::ScriptHost host("ab{Backspace}c{Up}\td{Enter}");
+  testing::TestHost host;
+  host.script("ab{Backspace}c{Up}\td{Enter}");
   host.console().locate(22, 1);
   EXPECT_EQ(host.inputLine("Name? "), "acd");
   EXPECT_EQ(host.console().rowText(0, 22).substr(0, 10), "Name? acd ");
   EXPECT_EQ(host.console().cursorRow(), 23);
-  EXPECT_EQ(host.pictures, std::vector<std::string>{"line"});
+  EXPECT_EQ(host.reasons, std::vector<std::string>{"line"});
+  EXPECT_EQ(host.prompts, std::vector<std::string>{"Name? "});
 }
 
 TEST(HostInput, EscClearsTheLineAndBackspaceCrossesTheWrap) {
-  testing::ScriptHost host("junk{Esc}" + std::string(6, 'x') + "{Backspace}{Backspace}yz\n");
+  testing::TestHost host;
+  host.script("junk{Esc}" + std::string(6, 'x') + "{Backspace}{Backspace}yz\n");
   host.console().locate(3, 1);
   EXPECT_EQ(host.inputLine(std::string(75, '.')), "xxxxyz");
   EXPECT_EQ(host.console().rowText(0, 3).substr(75), "xxxxy");
@@ -41,16 +44,18 @@ TEST(HostInput, EscClearsTheLineAndBackspaceCrossesTheWrap) {
 }
 
 TEST(HostInput, RunningOutDuringALineEndsTheRun) {
-  testing::ScriptHost host("ab");
+  testing::TestHost host;
+  host.script("ab");
   EXPECT_THROW(host.inputLine("? "), InputExhausted);
 }
 
 TEST(HostWaits, KeysAndSleepsArePictured) {
-  testing::ScriptHost host("q");
+  testing::TestHost host;
+  host.script("q");
   EXPECT_EQ(host.waitKey(), "q");
   host.sleep(4);
-  EXPECT_EQ(host.clock_.slept, 4);
-  EXPECT_EQ(host.pictures, (std::vector<std::string>{"key", "sleep 4"}));
+  EXPECT_EQ(host.clockFake.sleeps, std::vector<int>{4});
+  EXPECT_EQ(host.reasons, (std::vector<std::string>{"key", "sleep 4"}));
   EXPECT_GE(host.display.shows, 1);
 }
 

@@ -1,67 +1,156 @@
 #pragma once
 
-#include <memory>
+// A host for tests: the real console on a display that shows nothing, scripted keys, a DOS
+// kept in memory, a frozen clock. Every wait (key, line, time) leaves a picture of the
+// visible page, so tests see the screen as the user would at each question.
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/headless/script_keyboard.h"
 #include "platform/host.h"
+#include "platform/key_script.h"
 #include "platform/testing_display.h"
+#include "platform/testing_dos.h"
 
 namespace qx::platform::testing {
 
-// No files at all: every operation fails with "file not found".
-class NullDos : public Dos {
+// Keys in a queue, typed only when the program reads the keyboard, as the host does.
+class TestKeyboard : public Keyboard {
  public:
-  std::unique_ptr<InputFile> openInput(const std::string&) override { throw DosError(53); }
-  std::unique_ptr<OutputFile> openOutput(const std::string&) override { throw DosError(53); }
-  void remove(const std::string&) override { throw DosError(53); }
-  bool exists(const std::string&) override { return false; }
-  char currentDrive() override { return 'C'; }
-  std::string currentDirectory() override { return "C:\\"; }
-  void changeDrive(std::string_view) override {}
-  std::vector<DirEntry> search(const std::string&) override { throw DosError(53); }
-  std::uint64_t freeSpace(const std::string&) override { return 0; }
-  std::string programPath() override { return "C:\\QXREF"; }
-  void runCommand(const std::string&) override {}
+  Key readKey() override {
+    if (onRead) onRead();
+    if (keys.empty()) throw InputExhausted{"no key left"};
+    Key k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  // Nothing is typed ahead, so a flush never swallows a key.
+  void flush() override {
+    ++flushes;
+    if (onFlush) onFlush();
+  }
+  // A pause key is taken only when it is the next key.
+  bool pollPauseKey() override {
+    ++polls;
+    if (keys.empty()) return false;
+    const Key& k = keys.front();
+    if (k != Key(1, kEsc) && k != extendedKey(kScanScrollLock)) return false;
+    keys.pop_front();
+    return true;
+  }
+
+  std::deque<Key> keys;
+  int flushes = 0;
+  int polls = 0;
+  std::function<void()> onRead;   // runs as each key is read, before it is taken
+  std::function<void()> onFlush;  // a look at the screen between a key and the redraw
 };
 
 class FrozenClock : public Clock {
  public:
   std::string date() override { return "01-02-2026"; }
   std::string time() override { return "03:04:05"; }
-  void sleepSeconds(int seconds) override { slept += seconds; }
-  int slept = 0;
+  void sleepSeconds(int seconds) override { sleeps.push_back(seconds); }
+  std::vector<int> sleeps;
 };
 
-// A host on a fake display with a key script; it notes the screen-log reasons.
-class ScriptHost : public Host {
+class TestHost : public Host {
  public:
-  explicit ScriptHost(std::string_view script, std::string tail = {})
-      : tail_(std::move(tail)), keyboard_(console_, parse(script)) {}
+  explicit TestHost(int videoMode = 3, std::string tail = {})
+      : tail_(std::move(tail)), console_(display, videoMode) {}
   Console& console() override { return console_; }
-  Keyboard& keyboard() override { return keyboard_; }
-  Dos& dos() override { return dos_; }
-  Clock& clock() override { return clock_; }
+  Keyboard& keyboard() override { return keys; }
+  Dos& dos() override { return dosFake; }
+  Clock& clock() override { return clockFake; }
   std::string commandTail() override { return tail_; }
-  void logScreen(std::string_view reason) override { pictures.emplace_back(reason); }
+  void logScreen(std::string_view reason) override {
+    reasons.emplace_back(reason);
+    pictures.push_back(console_.pageText(console_.visiblePage()));
+    visiblePages.push_back(console_.visiblePage());
+    if (reason == "line") {
+      // The prompt: what stands before the cursor on its row.
+      const Page& p = console_.page(console_.activePage());
+      const int before = p.wrapPending ? kCols : p.col - 1;
+      prompts.push_back(console_.rowText(console_.activePage(), p.row).substr(0, before));
+    }
+  }
+
+  // Each character one key; "\r" is Enter.
+  void type(std::string_view text) {
+    for (char c : text) keys.keys.emplace_back(1, c);
+  }
+  void press(const Key& key) { keys.keys.push_back(key); }
+  // Keys in the key-script syntax ("c{Insert}*.BAS{Enter}"); only keys, no waits.
+  void script(std::string_view text) {
+    ParsedKeyScript parsed = parseKeyScript(text);
+    if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
+    for (ScriptStep& step : parsed.steps) {
+      if (step.kind != ScriptStep::Kind::key) throw std::invalid_argument("not a key");
+      keys.keys.push_back(std::move(step.text));
+    }
+  }
+
+  // Row `row` (1-based) of picture `n`; a negative n counts from the last.
+  std::string pictureRow(int n, int row) const {
+    const std::string& p = pictures.at(n < 0 ? pictures.size() + n : n);
+    return p.substr(static_cast<std::size_t>(row - 1) * (kCols + 1), kCols);
+  }
+  // How many pictures show the text.
+  int picturesWith(std::string_view text) const {
+    int count = 0;
+    for (const auto& p : pictures) count += p.find(text) != std::string::npos;
+    return count;
+  }
 
   FakeDisplay display;
-  FrozenClock clock_;
+  TestKeyboard keys;
+  MemoryDos dosFake;
+  FrozenClock clockFake;
+  // At each wait: why, the visible page and which page it was; at each line, its prompt.
+  std::vector<std::string> reasons;
   std::vector<std::string> pictures;
+  std::vector<int> visiblePages;
+  std::vector<std::string> prompts;
 
  private:
-  static std::vector<ScriptStep> parse(std::string_view script) {
-    ParsedKeyScript p = parseKeyScript(script);
-    if (!p.error.empty()) throw std::invalid_argument(p.error);
-    return p.steps;
-  }
   std::string tail_;
-  Console console_{display};
-  NullDos dos_;
-  headless::ScriptKeyboard keyboard_;
+  Console console_;
 };
+
+struct Placed {
+  int row;
+  int col;
+  std::string_view text;
+};
+
+// A page picture as 25 rows with trailing blanks cut, joined by '\n'.
+inline std::string trimmedPage(const std::string& picture) {
+  std::string out;
+  std::size_t start = 0;
+  for (int row = 0; row < kRows; ++row) {
+    std::size_t end = picture.find('\n', start);
+    if (end == std::string::npos) end = picture.size();
+    std::string line = picture.substr(start, end - start);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (row) out += '\n';
+    out += line;
+    start = end + 1;
+  }
+  return out;
+}
+
+// The picture of an otherwise blank page holding these texts.
+inline std::string pagePicture(std::initializer_list<Placed> texts) {
+  std::vector<std::string> rows(kRows, std::string(kCols, ' '));
+  for (const Placed& p : texts) rows[p.row - 1].replace(p.col - 1, p.text.size(), p.text);
+  std::string joined;
+  for (int r = 0; r < kRows; ++r) joined += (r ? "\n" : "") + rows[r];
+  return trimmedPage(joined);
+}
 
 }  // namespace qx::platform::testing

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "control/run_context.h"
-#include "setup/testing_host.h"
+#include "platform/testing_host.h"
 
 namespace qx::setup {
 namespace {
 
-using testing::FakeHost;
+using platform::testing::TestHost;
 
 TEST(PageWidth, TypedWidthsAreRoundedAndHeldTo1Through256) {
   struct Case {
@@ -17,7 +17,7 @@ TEST(PageWidth, TypedWidthsAreRoundedAndHeldTo1Through256) {
   } cases[] = {{"256", 256}, {"300", 96},  {"257", 96}, {"0", 96},   {"abc", 96},
                {"80.5", 80}, {"81.5", 82}, {"1", 1},    {"1e9", 96}, {"-5", 96}};
   for (const auto& c : cases) {
-    FakeHost host;
+    TestHost host;
     RunContext ctx(host);
     host.type(std::string("4") + c.typed + "\r" + (c.expected == 96 ? "3y" : "y"));
     EXPECT_EQ(choosePageWidth(ctx, "lpt1:", false), c.expected) << c.typed;
@@ -27,7 +27,7 @@ TEST(PageWidth, TypedWidthsAreRoundedAndHeldTo1Through256) {
 }
 
 TEST(PageWidth, MenuKeysAndConfirmation) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   // Enter and a non-item redraw; "n" starts again; a stray key repeats only the question.
   host.type(
@@ -48,7 +48,7 @@ TEST(PageWidth, MenuKeysAndConfirmation) {
 }
 
 TEST(PageWidth, ALongDeviceNameShowsItsLast58Characters) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   std::string device = std::string(10, 'a') + std::string(58, 'b');
   host.type("1y");
@@ -57,7 +57,7 @@ TEST(PageWidth, ALongDeviceNameShowsItsLast58Characters) {
 }
 
 TEST(PageLength, ItemsAreScaledToTheLinesPerInch) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   host.type("4y");
   EXPECT_EQ(choosePageLength(ctx, "lpt1:", false, 8), 88);
@@ -70,7 +70,7 @@ TEST(PageLength, ItemsAreScaledToTheLinesPerInch) {
       host.pictures.back().find("Page format control disabled -  Is This CORRECT  Y('cr')/N "),
       std::string::npos);
 
-  FakeHost six;
+  TestHost six;
   RunContext ctx6(six);
   six.type("2\r");
   EXPECT_EQ(choosePageLength(ctx6, "lpt1:", false, 6), 51);
@@ -85,13 +85,13 @@ TEST(PageLength, TypedLengthsHaveALowerLimitOnly) {
   } cases[] = {{"1000", 1000}, {"0", 66},  {"-1", 66},       {"xyz", 66},
                {"0.5", 66},    {"1.5", 2}, {"32767", 32767}, {"40000", 66}};
   for (const auto& c : cases) {
-    FakeHost host;
+    TestHost host;
     RunContext ctx(host);
     host.type(std::string("3") + c.typed + "\r" + (c.expected == 66 ? "1y" : "y"));
     EXPECT_EQ(choosePageLength(ctx, "lpt1:", false, 6), c.expected) << c.typed;
     EXPECT_TRUE(host.keys.keys.empty()) << c.typed;
   }
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   host.type("3100\ry");
   choosePageLength(ctx, "lpt1:", false, 8);
@@ -100,7 +100,7 @@ TEST(PageLength, TypedLengthsHaveALowerLimitOnly) {
 }
 
 TEST(PageLength, DrawingTheMenuTurnsPageFormatControlBackOn) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   host.type(
       "\r"
@@ -112,7 +112,7 @@ TEST(PageLength, DrawingTheMenuTurnsPageFormatControlBackOn) {
 }
 
 TEST(PageMenus, AMonochromeDisplayDrawsOnPage0) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   host.type(
       "1y"

@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "control/run_context.h"
-#include "setup/testing_host.h"
+#include "platform/testing_host.h"
 
 namespace qx::setup {
 namespace {
 
-using testing::FakeHost;
+using platform::testing::TestHost;
 
 constexpr char kChoice[] = " WHICH PRINTER ?    ENTER CHOICE ";
 
 TEST(PrinterMenu, ShowsThreePortsAndStoresTheConfirmedOne) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   ctx.setup.printerDevice = "lpt1:";
   host.type("2y");
@@ -32,7 +32,7 @@ TEST(PrinterMenu, ShowsThreePortsAndStoresTheConfirmedOne) {
 
 TEST(PrinterMenu, NumbersOutsideTheTableRedrawTheMenu) {
   for (const char* key : {"0", "4", "9", "a", "\r"}) {
-    FakeHost host;
+    TestHost host;
     RunContext ctx(host);
     host.type(std::string(key) + "1\r");
     choosePrinter(ctx);
@@ -42,7 +42,7 @@ TEST(PrinterMenu, NumbersOutsideTheTableRedrawTheMenu) {
 }
 
 TEST(PrinterMenu, TheKeyIsEchoedAsTheNumberItCountsAs) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   std::vector<std::string> prompts;
   // The menu flushes the keyboard before it clears the page, so the echo is still there.
@@ -58,7 +58,7 @@ TEST(PrinterMenu, TheKeyIsEchoedAsTheNumberItCountsAs) {
 }
 
 TEST(PrinterMenu, ConfirmationAnswers) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   // "x" asks again without the menu; "N" shows the menu with the rejected name stored.
   host.type(

@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "control/run_context.h"
-#include "setup/testing_host.h"
+#include "platform/testing_host.h"
 
 namespace qx::setup {
 namespace {
 
-using testing::FakeHost;
+using platform::testing::TestHost;
 
 TEST(PromptLine, ClearsTheRowAndReportsARowOutsideTheScreenAs22) {
   struct Case {
     int row, expected;
   } cases[] = {{0, 22}, {24, 22}, {25, 22}, {-3, 22}, {1, 1}, {23, 23}, {22, 22}};
   for (const auto& c : cases) {
-    FakeHost host;
+    TestHost host;
     RunContext ctx(host);
     auto& con = host.console();
     con.locate(c.expected, 1);
@@ -31,7 +31,7 @@ TEST(PromptLine, ClearsTheRowAndReportsARowOutsideTheScreenAs22) {
 }
 
 TEST(PromptLine, WaitsForEnterBeepingForEveryKey) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   host.type("ab\rz");
   promptLine(ctx, 22, 1);
@@ -44,7 +44,7 @@ TEST(PromptLine, WaitsForEnterBeepingForEveryKey) {
 }
 
 TEST(PromptLine, AnyOtherModeIsAMisuseThatEndsTheRun) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   try {
     promptLine(ctx, 22, 2);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "control/run_context.h"
-#include "setup/testing_host.h"
+#include "platform/testing_host.h"
 
 namespace qx::setup {
 namespace {
 
-using testing::FakeHost;
+using platform::testing::TestHost;
 
 constexpr char kPath[] = "C:\\TOOLS\\$tovim.qk$";
 
@@ -33,7 +33,7 @@ struct Loaded {
 };
 
 Loaded load(const std::string& text) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   host.dosFake.put(kPath, text);
   loadSettings(ctx, kPath);
@@ -52,7 +52,7 @@ void expectEmpty(const Loaded& l) {
 }
 
 TEST(SetupFile, SavesTwelveLinesThatLoadBack) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   ctx.control.titleText = "Quorvex Program";
   auto& s = ctx.setup;
@@ -136,34 +136,35 @@ TEST(SetupFile, AnythingShortOfTwelveValuesLoadsAsNoFile) {
   // Code 26 ends the file.
   expectEmpty(load(setupFile(lines).insert(30, "\x1a")));
 
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   loadSettings(ctx, kPath);  // no file
   expectEmpty({ctx.setup.printerDevice, ctx.setup.pageLength, ctx.setup.layoutWidth,
                ctx.setup.linesPerInch, ctx.setup.otherLinesPerInch, ctx.setup.formFeedText});
 
   host.dosFake.put(kPath, setupFile(lines));
-  host.dosFake.openErrors[scan::toUpper(kPath)] = {57};
+  host.dosFake.openErrors[platform::testing::MemoryDos::key(kPath)] = {57};
   loadSettings(ctx, kPath);
   EXPECT_EQ(ctx.setup.printerDevice, "");
 }
 
 TEST(SetupFile, AFailedWriteIsAbandonedSilently) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   ctx.setup.printerDevice = "lpt2:";
-  host.dosFake.writeErrors[scan::toUpper(kPath)] = {0, 0, 0, 61};
+  host.dosFake.writeErrors[platform::testing::MemoryDos::key(kPath)] = {0, 0, 0, 61};
   saveSettings(ctx, kPath);  // no exception
-  EXPECT_EQ(host.dosFake.closes, 1);
+  EXPECT_EQ(host.dosFake.closed,
+            std::vector<std::string>{platform::testing::MemoryDos::key(kPath)});
   loadSettings(ctx, kPath);  // the three lines written read back as no file
   EXPECT_EQ(ctx.setup.printerDevice, "");
 
-  host.dosFake.openErrors[scan::toUpper(kPath)] = {70};
+  host.dosFake.openErrors[platform::testing::MemoryDos::key(kPath)] = {70};
   saveSettings(ctx, kPath);
 }
 
 TEST(SetupFile, AReadWithoutAPathLeavesTheSlots) {
-  FakeHost host;
+  TestHost host;
   RunContext ctx(host);
   std::vector<std::string> slots = {"a", "b"};
   fieldFile(ctx, "", FieldOp::read, slots);

@@ -4,13 +4,13 @@
 
 #include "control/error_screen.h"
 #include "control/run_context.h"
+#include "platform/testing_host.h"
 #include "setup/printer_setup.h"
-#include "setup/testing_host.h"
 
 namespace qx::setup {
 namespace {
 
-using testing::FakeHost;
+using platform::testing::TestHost;
 
 constexpr char kPath[] = "C:\\TOOLS\\$tovim.qk$";
 constexpr char kMenuPrompt[] = "    Enter Number to change  or  'cr' to accept all Above :";
@@ -22,7 +22,7 @@ std::string setupFile(const std::vector<std::string>& values) {
 }
 
 struct SetupRun {
-  FakeHost host;
+  TestHost host;
   RunContext ctx{host};
   explicit SetupRun(bool mono = false) { ctx.control.monochromeDisplay = mono; }
   void setup() { runPrinterSetup(ctx, kPath); }
@@ -222,7 +222,7 @@ TEST(PrinterRecovery, ReselectGoesBackToTheMenuWithoutReloading) {
   r.setup();
   EXPECT_EQ(r.ctx.setup.printerDevice, "lpt2:");
   EXPECT_EQ(r.host.dosFake.outputOpens,
-            (std::vector<std::string>{"LPT3:", "LPT2:", scan::toUpper(kPath)}));
+            (std::vector<std::string>{"LPT3:", "LPT2:", platform::testing::MemoryDos::key(kPath)}));
   EXPECT_EQ(r.host.dosFake.file("LPT2:"), "\x11\r");
   EXPECT_EQ(r.host.picturesWith("Program Setup Screen"), 4);
   EXPECT_TRUE(r.ctx.errors.handlers.empty());
