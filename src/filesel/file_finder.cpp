@@ -9,7 +9,6 @@
 #include "control/error_screen.h"
 #include "control/run_context.h"
 #include "filesel/file_spec.h"
-#include "filesel/finder_io.h"
 #include "filesel/finder_listing.h"
 #include "scan/basic_text.h"
 
@@ -64,7 +63,7 @@ std::string withoutBlanks(std::string_view text) {
 
 class Finder {
  public:
-  Finder(RunContext& ctx, FinderIo& io) : ctx_(ctx), io_(io), st_(ctx.filesel) {}
+  explicit Finder(RunContext& ctx) : ctx_(ctx), con_(ctx.host.console()), st_(ctx.filesel) {}
 
   std::string run() {
     Step step = Step::start;
@@ -94,18 +93,22 @@ class Finder {
 
  private:
   bool mono() const { return ctx_.control.monochromeDisplay; }
+  void printAt(int row, int col, std::string_view text) {
+    con_.locate(row, col);
+    con_.printLine(text);
+  }
   std::string& slot() { return st_.pathStack[st_.level]; }
 
   bool askDrive() {
     for (auto& s : st_.pathStack) s.clear();
-    io_.color(15, 0);
-    io_.setActivePage(0);
-    io_.setVisiblePage(0);
-    io_.cls();
+    con_.color(15, 0);
+    con_.setActivePage(0);
+    con_.setVisiblePage(0);
+    con_.cls();
     st_.level = 0;
     finderHelp(1, 1);
-    io_.printAt(23, 20, "Enter Base Drive Letter  a-z ? ");
-    platform::Key key = io_.waitKey();
+    printAt(23, 20, "Enter Base Drive Letter  a-z ? ");
+    platform::Key key = ctx_.host.waitKey();
     if (key.empty() || key[0] == platform::kEnter || key[0] == '\0') return false;
     st_.pathStack[0] = key + ":\\";
     st_.searchPath = st_.pathStack[0];
@@ -114,24 +117,24 @@ class Finder {
 
   void finderHelp(int mode, int firstRow) {
     if (mode == 1) {
-      io_.cls();
+      con_.cls();
       drawHelp(kDriveHelp, firstRow);
-      io_.locate(firstRow + 17, 37);
+      con_.locate(firstRow + 17, 37);
     } else if (mode == 2) {
-      if (!mono()) io_.setActivePage(1);
-      io_.cls();
+      if (!mono()) con_.setActivePage(1);
+      con_.cls();
       drawHelp(kTooLargeHelp, firstRow);
-      io_.setVisiblePage(mono() ? 0 : 1);
-      io_.locate(firstRow + 13, 1);
-      io_.inputLine(" ");
-      io_.setActivePage(0);
-      io_.setVisiblePage(0);
+      con_.setVisiblePage(mono() ? 0 : 1);
+      con_.locate(firstRow + 13, 1);
+      ctx_.host.inputLine(" ");
+      con_.setActivePage(0);
+      con_.setVisiblePage(0);
     }
   }
 
   template <size_t N>
   void drawHelp(const HelpLine (&lines)[N], int firstRow) {
-    for (const HelpLine& l : lines) io_.printAt(firstRow + l.rowOffset, l.col, l.text);
+    for (const HelpLine& l : lines) printAt(firstRow + l.rowOffset, l.col, l.text);
   }
 
   Step listAndCheck() {
@@ -154,14 +157,14 @@ class Finder {
 
   bool rowStartsBlank(int row, int width) {
     for (int c = 1; c <= width; ++c)
-      if (io_.charAt(row, c) != ' ') return false;
+      if (con_.charAt(row, c) != ' ') return false;
     return true;
   }
 
   Listed listDirectory() {
     for (;;) {
-      io_.color(7, 0);
-      io_.cls();
+      con_.color(7, 0);
+      con_.cls();
       try {
         writeListing();
         break;
@@ -170,19 +173,19 @@ class Finder {
       }
     }
     // The free-space line is not a cell: blank it so it cannot be selected.
-    io_.locate(io_.cursorRow() - 1, 1);
-    io_.print(std::string(std::max(kFreeLineBlanks, freeLineLength_), ' '));
+    con_.locate(con_.cursorRow() - 1, 1);
+    con_.print(std::string(std::max(kFreeLineBlanks, freeLineLength_), ' '));
     std::string status = st_.searchPath.substr(0, 79);
     status.resize(79, ' ');
-    io_.locate(25, 1);
-    io_.print(status);
-    io_.locate(1, 1);
+    con_.locate(25, 1);
+    con_.print(status);
+    con_.locate(1, 1);
     return Listed::ok;
   }
 
   void lineEnd() {
-    if (io_.cursorRow() >= kListingRows) cells_.scrollUp();
-    io_.newline();
+    if (con_.cursorRow() >= kListingRows) cells_.scrollUp();
+    con_.newline();
   }
 
   void writeListing() {
@@ -197,15 +200,15 @@ class Finder {
         lineEnd();
         col = 1;
       }
-      cells_.place(io_.cursorRow(), col, {e.hostName, e.isDirectory});
-      io_.print(cellText(e));
+      cells_.place(con_.cursorRow(), col, {e.hostName, e.isDirectory});
+      con_.print(cellText(e));
       col += kCellWidth;
     }
     lineEnd();
     double free = static_cast<double>(ctx_.host.dos().freeSpace(driveOf(st_.searchPath)));
     std::string freeLine = scan::printedNumber(free) + "Bytes free";
     freeLineLength_ = static_cast<int>(freeLine.size());
-    io_.print(freeLine);
+    con_.print(freeLine);
     lineEnd();
   }
 
@@ -214,17 +217,17 @@ class Finder {
     const int n = e.number;
     const bool badPath = n == 71 || n == 76;
     if (badPath) {
-      io_.printAt(5, 1, st_.searchPath + "  not a valid disk or path or both ");
-      io_.newline();
-      io_.printLine(" enter 'cr' to enter a correct drive or path ");
+      printAt(5, 1, st_.searchPath + "  not a valid disk or path or both ");
+      con_.newline();
+      con_.printLine(" enter 'cr' to enter a correct drive or path ");
     } else if (n == 53) {
-      io_.printAt(5, 1, st_.searchPath + "  mask not valid   no files found ");
-      io_.newline();
-      io_.printLine(" enter 'cr' to renter a new  mask  ");
+      printAt(5, 1, st_.searchPath + "  mask not valid   no files found ");
+      con_.newline();
+      con_.printLine(" enter 'cr' to renter a new  mask  ");
     }
-    int outcome = io_.showErrorScreen(e);
+    int outcome = control::showErrorScreen(ctx_, e);
     if (outcome == control::kOutcomeQuit || outcome == control::kOutcomeFatal) {
-      io_.printLine(" program Problem ");
+      con_.printLine(" program Problem ");
       throw control::ProgramExit{1};
     }
     if (badPath) return Listed::restart;
@@ -234,15 +237,15 @@ class Finder {
 
   std::string readCell(int row, int col) {
     std::string cell(kCellReadWidth, ' ');
-    for (int i = 0; i < kCellReadWidth; ++i) cell[i] = static_cast<char>(io_.charAt(row, col + i));
+    for (int i = 0; i < kCellReadWidth; ++i) cell[i] = static_cast<char>(con_.charAt(row, col + i));
     return cell;
   }
 
   void writeCell(int row, int col, const std::string& cell, int fg, int bg) {
-    io_.locate(row, col);
-    io_.color(fg, bg);
-    io_.printLine(cell);
-    io_.color(7, 0);
+    con_.locate(row, col);
+    con_.color(fg, bg);
+    con_.printLine(cell);
+    con_.color(7, 0);
   }
 
   Step navigate() {
@@ -260,7 +263,7 @@ class Finder {
       }
       writeCell(row, col, cell, 0, 7);
       for (bool moved = false; !moved;) {
-        platform::Key key = io_.waitKey();
+        platform::Key key = ctx_.host.waitKey();
         if (key.size() == 1 && key[0] == platform::kEnter) {
           if (auto next = select(row, col, cell)) return *next;
           continue;
@@ -294,7 +297,7 @@ class Finder {
     const ListedCells::Cell* listed = cells_.at(row, col);
     if (cell.ends_with(kDirMark)) {
       if (st_.level >= kMaxLevel) {
-        io_.bell();  // no slot left for a deeper path
+        con_.bell();  // no slot left for a deeper path
         return std::nullopt;
       }
       std::string name;
@@ -319,16 +322,16 @@ class Finder {
 
   void askMask() {
     for (;;) {
-      io_.cls();
-      io_.printAt(10, 1, "current search path is  " + st_.searchPath);
-      io_.newline();
-      io_.printLine("enter a DOS path or file.ext mask");
-      std::string mask = io_.inputLine("a 'cr' is no search mask  ? ");
-      io_.newline();
-      io_.printLine(" new search path is  " + slot() + mask);
-      io_.newline();
-      io_.newline();
-      std::string answer = io_.inputLine("is this ok ? y/n  ? ");
+      con_.cls();
+      printAt(10, 1, "current search path is  " + st_.searchPath);
+      con_.newline();
+      con_.printLine("enter a DOS path or file.ext mask");
+      std::string mask = ctx_.host.inputLine("a 'cr' is no search mask  ? ");
+      con_.newline();
+      con_.printLine(" new search path is  " + slot() + mask);
+      con_.newline();
+      con_.newline();
+      std::string answer = ctx_.host.inputLine("is this ok ? y/n  ? ");
       if (scan::toUpper(answer) == "Y") {
         st_.searchPath = slot() + mask;
         return;
@@ -337,23 +340,23 @@ class Finder {
   }
 
   bool confirm() {
-    io_.cls();
-    io_.printAt(12, 1, pathCapitals(chosen_));
+    con_.cls();
+    printAt(12, 1, pathCapitals(chosen_));
     for (;;) {
-      std::string answer = scan::toUpper(io_.inputLine("is this correct ? y/n ? "));
+      std::string answer = scan::toUpper(ctx_.host.inputLine("is this correct ? y/n ? "));
       if (answer == "N") {
-        io_.cls();
+        con_.cls();
         return false;
       }
       if (answer == "Y") {
-        io_.color(15, 0);
+        con_.color(15, 0);
         return true;
       }
     }
   }
 
   RunContext& ctx_;
-  FinderIo& io_;
+  platform::Console& con_;
   FileselState& st_;
   ListedCells cells_;
   int freeLineLength_ = 0;
@@ -362,8 +365,8 @@ class Finder {
 
 }  // namespace
 
-std::string runFileFinder(RunContext& ctx, FinderIo& io) {
-  return Finder(ctx, io).run();
+std::string runFileFinder(RunContext& ctx) {
+  return Finder(ctx).run();
 }
 
 }  // namespace qx::filesel

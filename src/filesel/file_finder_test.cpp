@@ -5,27 +5,18 @@
 #include "control/error_screen.h"
 #include "control/run_context.h"
 #include "filesel/finder_listing.h"
-#include "filesel/testing_finder.h"
+#include "platform/testing_host.h"
 
 namespace qx::filesel {
 namespace {
 
-using testing::FakeDos;
-using testing::FakeHost;
-using testing::FakeScreen;
+using platform::testing::MemoryDos;
+using platform::testing::TestHost;
 
-const std::string kEnterKey = "\r";
-const std::string kUp = platform::extendedKey(platform::kScanUp);
-const std::string kDown = platform::extendedKey(platform::kScanDown);
-const std::string kLeft = platform::extendedKey(platform::kScanLeft);
-const std::string kRight = platform::extendedKey(platform::kScanRight);
-const std::string kEnd = platform::extendedKey(platform::kScanEnd);
-const std::string kInsert = platform::extendedKey(platform::kScanInsert);
-
-FakeDos::Node file(std::string name) {
+MemoryDos::Node file(std::string name) {
   return {name, name, false};
 }
-FakeDos::Node dir(std::string name) {
+MemoryDos::Node dir(std::string name) {
   return {name, name, true};
 }
 
@@ -34,11 +25,12 @@ std::string padded(std::string text) {
   return text;
 }
 
+// The finder on the test host: keys in the key-script syntax, lines typed and ended by Enter,
+// and the real error screen answered like any other question.
 struct Rig {
-  FakeDos dos;
-  FakeHost host{dos};
+  TestHost host;
+  MemoryDos& dos = host.dosFake;
   RunContext ctx{host};
-  FakeScreen screen;
 
   Rig() {
     dos.addDir("C:", {file("PROG.BAS"),
@@ -53,149 +45,161 @@ struct Rig {
     dos.addDir("C:\\LIBRARY FILES", {file("A.BAS")});
   }
 
-  void script(std::vector<std::string> input) {
-    screen.input.insert(screen.input.end(), input.begin(), input.end());
-  }
-  std::string run() { return runFileFinder(ctx, screen); }
+  void script(std::string_view keys) { host.script(keys); }
+  std::string run() { return runFileFinder(ctx); }
   // Runs until the script is used up.
   void runOut() { EXPECT_THROW(run(), platform::InputExhausted); }
+
+  std::string row(int r, int page = 0) { return host.console().rowText(page, r); }
+  const std::vector<std::string>& prompts() const { return host.prompts; }
+  int bells() const { return host.display.bells; }
+  // The error numbers of the error screens shown, one for each answer asked there.
+  std::vector<int> errorsShown() const {
+    constexpr std::string_view kNumber = "CURRENT ERROR NUMBER = ";
+    std::vector<int> numbers;
+    for (const std::string& picture : host.pictures)
+      if (auto at = picture.find(kNumber); at != std::string::npos)
+        numbers.push_back(std::stoi(picture.substr(at + kNumber.size())));
+    return numbers;
+  }
   // The highlighted cells of the working page, as row and column of each.
-  std::vector<std::pair<int, int>> highlighted() const {
+  std::vector<std::pair<int, int>> highlighted() {
+    auto attrAt = [this](int r, int c) {
+      return host.console().page(0).cells[(r - 1) * platform::kCols + c - 1].attr;
+    };
     std::vector<std::pair<int, int>> at;
     for (int r = 1; r <= 25; ++r)
       for (int c = 1; c <= 80; ++c)
-        if (screen.attrAt(r, c) == 0x70 && (c == 1 || screen.attrAt(r, c - 1) != 0x70))
-          at.emplace_back(r, c);
+        if (attrAt(r, c) == 0x70 && (c == 1 || attrAt(r, c - 1) != 0x70)) at.emplace_back(r, c);
     return at;
   }
 };
 
 TEST(FileFinderTest, EnterOrAnExtendedKeyAtTheDriveQuestionGivesNoName) {
-  for (const std::string& key : {kEnterKey, kDown}) {
+  for (std::string_view key : {"{Enter}", "{Down}"}) {
     Rig rig;
-    rig.script({key});
+    rig.script(key);
     EXPECT_EQ(rig.run(), "");
     EXPECT_TRUE(rig.dos.searches.empty());
-    EXPECT_EQ(rig.screen.row(1), padded(std::string(26, ' ') + "File Finder Control Program"));
-    EXPECT_EQ(rig.screen.row(3).substr(16, 47), "Enter a valid  (Ready and Online) drive letter.");
-    EXPECT_EQ(rig.screen.row(15).substr(17, 45), "The 'End' key will back up one path at a time");
-    EXPECT_EQ(rig.screen.row(17).substr(26, 27), "File Finder Control Program");
-    EXPECT_EQ(rig.screen.row(23), padded(std::string(19, ' ') + "Enter Base Drive Letter  a-z ? "));
+    EXPECT_EQ(rig.row(1), padded(std::string(26, ' ') + "File Finder Control Program"));
+    EXPECT_EQ(rig.row(3).substr(16, 47), "Enter a valid  (Ready and Online) drive letter.");
+    EXPECT_EQ(rig.row(15).substr(17, 45), "The 'End' key will back up one path at a time");
+    EXPECT_EQ(rig.row(17).substr(26, 27), "File Finder Control Program");
+    EXPECT_EQ(rig.row(23), padded(std::string(19, ' ') + "Enter Base Drive Letter  a-z ? "));
   }
 }
 
 TEST(FileFinderTest, ListsTheRootFourCellsALineAndConfirmsAFile) {
   Rig rig;
-  rig.script({"c"});
+  rig.script("c");
   rig.runOut();
-  const FakeScreen& s = rig.screen;
   EXPECT_EQ(rig.dos.searches, std::vector<std::string>{"c:\\"});
   EXPECT_EQ(rig.dos.freeQueries, std::vector<std::string>{"c:"});
-  EXPECT_EQ(s.row(1), padded(""));
-  EXPECT_EQ(s.row(2), padded("PROG    .BAS      README            SUB         <DIR> "
-                             "LONG_P~1.BAS      "));
-  EXPECT_EQ(s.row(3), padded("TOOLS   .OLD<DIR> LIBRAR~1    <DIR> "));
-  EXPECT_EQ(s.row(4), padded("")) << "the free-space line is blanked";
-  EXPECT_EQ(s.row(25), padded("c:\\"));
+  EXPECT_EQ(rig.row(1), padded(""));
+  EXPECT_EQ(rig.row(2), padded("PROG    .BAS      README            SUB         <DIR> "
+                               "LONG_P~1.BAS      "));
+  EXPECT_EQ(rig.row(3), padded("TOOLS   .OLD<DIR> LIBRAR~1    <DIR> "));
+  EXPECT_EQ(rig.row(4), padded("")) << "the free-space line is blanked";
+  EXPECT_EQ(rig.row(25), padded("c:\\"));
   EXPECT_EQ(rig.highlighted(), (std::vector<std::pair<int, int>>{{2, 1}}));
 }
 
 TEST(FileFinderTest, ConfirmTakesOnlyYOrN) {
   Rig rig;
-  rig.script({"c", kEnterKey, "yes", "y"});
+  rig.script("c{Enter}yes{Enter}y{Enter}");
   EXPECT_EQ(rig.run(), "C:\\PROG.BAS");
-  EXPECT_EQ(rig.screen.row(12), padded("C:\\PROG.BAS"));
-  EXPECT_EQ(rig.screen.prompts,
+  EXPECT_EQ(rig.row(12), padded("C:\\PROG.BAS"));
+  EXPECT_EQ(rig.prompts(),
             (std::vector<std::string>{"is this correct ? y/n ? ", "is this correct ? y/n ? "}));
   EXPECT_EQ(rig.ctx.filesel.level, 1);
   EXPECT_EQ(rig.ctx.filesel.pathStack[1], "c:\\PROG.BAS");
 
   // "n" starts again from the drive question.
   Rig again;
-  again.script({"c", kEnterKey, "n", kEnterKey});
+  again.script("c{Enter}n{Enter}{Enter}");
   EXPECT_EQ(again.run(), "");
-  EXPECT_EQ(again.screen.row(23).substr(19, 31), "Enter Base Drive Letter  a-z ? ");
+  EXPECT_EQ(again.row(23).substr(19, 31), "Enter Base Drive Letter  a-z ? ");
 }
 
 struct MoveCase {
-  std::vector<std::string> keys;
+  std::string_view keys;
   std::pair<int, int> at;
 };
 
 TEST(FileFinderTest, HighlightMovesAndFallsBackToTheFirstCell) {
   const std::vector<MoveCase> cases = {
-      {{}, {2, 1}},
-      {{kDown}, {3, 1}},
-      {{kDown, kDown}, {2, 1}},  // the blanked free-space line
-      {{kDown, kRight}, {3, 19}},
-      {{kDown, kRight, kRight}, {2, 1}},  // the empty cell after the last entry
-      {{kRight, kRight, kRight}, {2, 55}},
-      {{kRight, kRight, kRight, kRight}, {2, 1}},
-      {{kLeft}, {2, 55}},
-      {{kDown, kLeft}, {2, 1}},  // column 55 of that row is empty
-      {{kUp}, {2, 1}},           // row 1 of a listing that did not scroll
-      {{kDown, kUp}, {2, 1}},
-      {{"x", platform::extendedKey(71), kDown}, {3, 1}},  // other keys are ignored
+      {"", {2, 1}},
+      {"{Down}", {3, 1}},
+      {"{Down}{Down}", {2, 1}},  // the blanked free-space line
+      {"{Down}{Right}", {3, 19}},
+      {"{Down}{Right}{Right}", {2, 1}},  // the empty cell after the last entry
+      {"{Right}{Right}{Right}", {2, 55}},
+      {"{Right}{Right}{Right}{Right}", {2, 1}},
+      {"{Left}", {2, 55}},
+      {"{Down}{Left}", {2, 1}},  // column 55 of that row is empty
+      {"{Up}", {2, 1}},          // row 1 of a listing that did not scroll
+      {"{Down}{Up}", {2, 1}},
+      {"x{Home}{Down}", {3, 1}},  // other keys are ignored
   };
   for (const MoveCase& c : cases) {
     Rig rig;
-    rig.script({"c"});
+    rig.script("c");
     rig.script(c.keys);
     rig.runOut();
-    EXPECT_EQ(rig.highlighted(), (std::vector<std::pair<int, int>>{c.at}))
-        << "after " << c.keys.size() << " keys";
+    EXPECT_EQ(rig.highlighted(), (std::vector<std::pair<int, int>>{c.at})) << "after " << c.keys;
   }
 }
 
 TEST(FileFinderTest, DescendsAndClimbsBack) {
   Rig rig;
   // SUB, then "." back up, then SUB, DEEP, ".." up, End up, End up to the drive question.
-  rig.script({"c", kRight, kRight, kEnterKey, kEnterKey, kRight, kRight, kEnterKey, kRight, kRight,
-              kEnterKey, kRight, kEnterKey, kEnd, kEnd});
+  rig.script(
+      "c{Right}{Right}{Enter}{Enter}{Right}{Right}{Enter}{Right}{Right}"
+      "{Enter}{Right}{Enter}{End}{End}");
   rig.runOut();
   EXPECT_EQ(rig.dos.searches, (std::vector<std::string>{"c:\\", "c:\\SUB\\", "c:\\", "c:\\SUB\\",
                                                         "c:\\SUB\\DEEP\\", "c:\\SUB\\", "c:\\"}));
-  EXPECT_EQ(rig.screen.row(23).substr(19, 31), "Enter Base Drive Letter  a-z ? ");
+  EXPECT_EQ(rig.row(23).substr(19, 31), "Enter Base Drive Letter  a-z ? ");
   EXPECT_EQ(rig.ctx.filesel.level, 0);
   EXPECT_EQ(rig.ctx.filesel.pathStack[0], "");  // emptied for the new start
 }
 
 TEST(FileFinderTest, SubdirectoryListingStartsWithDotEntries) {
   Rig rig;
-  rig.script({"c", kRight, kRight, kEnterKey});
+  rig.script("c{Right}{Right}{Enter}");
   rig.runOut();
-  EXPECT_EQ(rig.screen.row(2),
+  EXPECT_EQ(rig.row(2),
             padded("        .   <DIR>         .   <DIR> DEEP        <DIR> INC     .INC      "));
-  EXPECT_EQ(rig.screen.row(25), padded("c:\\SUB\\"));
+  EXPECT_EQ(rig.row(25), padded("c:\\SUB\\"));
   EXPECT_EQ(rig.ctx.filesel.pathStack[1], "c:\\SUB\\");
 }
 
 TEST(FileFinderTest, LongHostNamesAreWhatIsChosen) {
   Rig rig;
-  rig.script({"c", kLeft, kEnterKey, "y"});
+  rig.script("c{Left}{Enter}y{Enter}");
   EXPECT_EQ(rig.run(), "C:\\LONG_PROGRAM_NAME.BAS");
 
   Rig dirRig;
-  dirRig.script({"c", kDown, kRight, kEnterKey, kRight, kRight, kEnterKey, "y"});
+  dirRig.script("c{Down}{Right}{Enter}{Right}{Right}{Enter}y{Enter}");
   EXPECT_EQ(dirRig.run(), "C:\\LIBRARY FILES\\A.BAS");
   EXPECT_EQ(dirRig.dos.searches[1], "c:\\LIBRARY FILES\\");
 
   // Bytes of a UTF-8 host name are left as they are: only ASCII letters are raised.
   Rig utf8;
   utf8.dos.addDir("C:", {{"b\xc3\xa4r.bas", "B~1.BAS", false}});
-  utf8.script({"c", kEnterKey, "y"});
+  utf8.script("c{Enter}y{Enter}");
   EXPECT_EQ(utf8.run(), "C:\\B\xc3\xa4R.BAS");
 }
 
 TEST(FileFinderTest, MaskNarrowsTheListingUntilADirectoryIsEntered) {
   Rig rig;
-  rig.script({"c", kInsert, "*.BAS", "n", "S*", "y"});
+  rig.script("c{Insert}*.BAS{Enter}n{Enter}S*{Enter}y{Enter}");
   rig.runOut();
-  EXPECT_EQ(rig.screen.row(2), padded("SUB         <DIR> "));
-  EXPECT_EQ(rig.screen.row(25), padded("c:\\S*"));
+  EXPECT_EQ(rig.row(2), padded("SUB         <DIR> "));
+  EXPECT_EQ(rig.row(25), padded("c:\\S*"));
 
   Rig entered;
-  entered.script({"c", kInsert, "S*", "y", kEnterKey});
+  entered.script("c{Insert}S*{Enter}y{Enter}{Enter}");
   entered.runOut();
   EXPECT_EQ(entered.dos.searches, (std::vector<std::string>{"c:\\", "c:\\S*", "c:\\SUB\\"}));
   EXPECT_EQ(entered.ctx.filesel.searchPath, "c:\\SUB\\");
@@ -203,85 +207,106 @@ TEST(FileFinderTest, MaskNarrowsTheListingUntilADirectoryIsEntered) {
 
 TEST(FileFinderTest, MaskScreenShowsTheOldAndNewSearchPath) {
   Rig rig;
-  rig.script({"c", kInsert, "*.BAS", "y", kRight, kEnterKey, "y"});
+  rig.script("c{Insert}*.BAS{Enter}y{Enter}{Right}{Enter}y{Enter}");
   EXPECT_EQ(rig.run(), "C:\\LONG_PROGRAM_NAME.BAS");
   EXPECT_EQ(rig.dos.searches.back(), "c:\\*.BAS");
 
   Rig shown;
-  shown.script({"c", kInsert, "*.BAS"});
+  shown.script("c{Insert}*.BAS{Enter}");
   shown.runOut();
-  EXPECT_EQ(shown.screen.row(10), padded("current search path is  c:\\"));
-  EXPECT_EQ(shown.screen.row(12), padded("enter a DOS path or file.ext mask"));
-  EXPECT_EQ(shown.screen.row(13), padded("a 'cr' is no search mask  ? *.BAS"));
-  EXPECT_EQ(shown.screen.row(15), padded(" new search path is  c:\\*.BAS"));
-  EXPECT_EQ(shown.screen.prompts.back(), "is this ok ? y/n  ? ");
+  EXPECT_EQ(shown.row(10), padded("current search path is  c:\\"));
+  EXPECT_EQ(shown.row(12), padded("enter a DOS path or file.ext mask"));
+  EXPECT_EQ(shown.row(13), padded("a 'cr' is no search mask  ? *.BAS"));
+  EXPECT_EQ(shown.row(15), padded(" new search path is  c:\\*.BAS"));
+  EXPECT_EQ(shown.prompts().back(), "is this ok ? y/n  ? ");
 }
 
 TEST(FileFinderTest, MaskMatchingNothingReturnsToTheMaskQuestion) {
   Rig rig;
-  rig.script({"c", kInsert, "*.XYZ", "y"});
+  rig.script("c{Insert}*.XYZ{Enter}y{Enter}");
+  rig.script("{Enter}");  // the error screen: re-enter
   rig.runOut();
-  EXPECT_EQ(rig.screen.errorsShown, std::vector<int>{53});
-  EXPECT_EQ(rig.screen.prompts.back(), "a 'cr' is no search mask  ? ");
+  EXPECT_EQ(rig.errorsShown(), std::vector<int>{53});
+  EXPECT_EQ(rig.prompts().back(), "a 'cr' is no search mask  ? ");
 
   Rig shown;
-  shown.script({"c", kInsert, "*.XYZ", "y"});
-  shown.screen.outcomes = {3};
-  shown.screen.input.push_back("");  // a fresh mask question...
-  shown.screen.input.push_back("y");
+  shown.script("c{Insert}*.XYZ{Enter}y{Enter}");
+  shown.script("{Enter}");  // the error screen: re-enter
+  shown.script("{Enter}");  // a fresh mask question...
+  shown.script("y{Enter}");
   shown.runOut();  // ...and the full listing again
   EXPECT_EQ(shown.dos.searches, (std::vector<std::string>{"c:\\", "c:\\*.XYZ", "c:\\"}));
 }
 
 TEST(FileFinderTest, RecoveryMessagesStandAtRowFive) {
   Rig rig;
-  rig.screen.outcomes = {0};
-  rig.script({"c", kInsert, "*.XYZ", "y"});
+  rig.script("c{Insert}*.XYZ{Enter}y{Enter}");
+  rig.script("q{Enter}");  // the error screen: quit
   EXPECT_THROW(rig.run(), control::ProgramExit);
-  EXPECT_EQ(rig.screen.row(5), padded("c:\\*.XYZ  mask not valid   no files found "));
-  EXPECT_EQ(rig.screen.row(7), padded(" enter 'cr' to renter a new  mask  "));
-  EXPECT_EQ(rig.screen.row(8), padded(" program Problem "));
+  EXPECT_EQ(rig.row(5), padded("c:\\*.XYZ  mask not valid   no files found "));
+  EXPECT_EQ(rig.row(7), padded(" enter 'cr' to renter a new  mask  "));
+  EXPECT_EQ(rig.row(8), padded(" program Problem "));
 }
 
 TEST(FileFinderTest, BadDriveOrPathStartsAgainOrEndsTheProgram) {
   // A digit is taken as a drive letter; the listing fails with 71.
   Rig rig;
-  rig.screen.outcomes = {2};
-  rig.script({"1", kEnterKey});
+  rig.script("1");
+  rig.script("{Enter}");  // the error screen: retry, which for a bad path starts again
+  rig.script("{Enter}");
   EXPECT_EQ(rig.run(), "");
-  EXPECT_EQ(rig.screen.errorsShown, std::vector<int>{71});
+  EXPECT_EQ(rig.errorsShown(), std::vector<int>{71});
   EXPECT_EQ(rig.dos.searches, std::vector<std::string>{"1:\\"});
-  EXPECT_EQ(rig.screen.row(23).substr(19, 31), "Enter Base Drive Letter  a-z ? ");
+  EXPECT_EQ(rig.row(23).substr(19, 31), "Enter Base Drive Letter  a-z ? ");
 
   // A missing directory typed as a mask (76) starts again too.
   Rig missing;
-  missing.script({"c", kInsert, "NOPE\\", "y", kEnterKey});
+  missing.script("c{Insert}NOPE\\{Enter}y{Enter}");
+  missing.script("{Enter}");  // the error screen: re-enter
+  missing.script("{Enter}");
   EXPECT_EQ(missing.run(), "");
-  EXPECT_EQ(missing.screen.errorsShown, std::vector<int>{76});
+  EXPECT_EQ(missing.errorsShown(), std::vector<int>{76});
 
-  for (int outcome : {control::kOutcomeQuit, control::kOutcomeFatal}) {
-    Rig stop;
-    stop.screen.outcomes = {outcome};
-    stop.script({"1"});
-    try {
-      stop.run();
-      ADD_FAILURE() << "the finder should end the program";
-    } catch (const control::ProgramExit& e) {
-      EXPECT_EQ(e.status, 1);
-    }
-    EXPECT_EQ(stop.screen.row(5), padded("1:\\  not a valid disk or path or both "));
-    EXPECT_EQ(stop.screen.row(7), padded(" enter 'cr' to enter a correct drive or path "));
-    EXPECT_EQ(stop.screen.row(8), padded(" program Problem "));
+  Rig stop;
+  stop.script("1");
+  stop.script("q{Enter}");  // the error screen: quit
+  try {
+    stop.run();
+    ADD_FAILURE() << "the finder should end the program";
+  } catch (const control::ProgramExit& e) {
+    EXPECT_EQ(e.status, 1);
   }
+  EXPECT_EQ(stop.row(5), padded("1:\\  not a valid disk or path or both "));
+  EXPECT_EQ(stop.row(7), padded(" enter 'cr' to enter a correct drive or path "));
+  EXPECT_EQ(stop.row(8), padded(" program Problem "));
+}
+
+TEST(FileFinderTest, AnErrorThatCannotBeRetriedEndsTheProgram) {
+  // An error outside the disk and path classes leaves the listing page without a message.
+  Rig rig;
+  rig.dos.searchErrors["C:\\"] = {5};
+  rig.script("c");
+  rig.script("{Enter}");  // the error screen: the program is stopping
+  try {
+    rig.run();
+    ADD_FAILURE() << "the finder should end the program";
+  } catch (const control::ProgramExit& e) {
+    EXPECT_EQ(e.status, 1);
+  }
+  EXPECT_EQ(rig.errorsShown(), std::vector<int>{5});
+  EXPECT_EQ(rig.row(1), padded(" program Problem "));
+  EXPECT_EQ(rig.row(5), padded(""));
+  EXPECT_EQ(rig.row(7), padded(""));
 }
 
 TEST(FileFinderTest, OtherErrorsListAgainOnACleanScreen) {
   Rig rig;
-  rig.dos.failNextSearches = {57};
-  rig.screen.outcomes = {2};
-  rig.script({"c", kEnterKey, "y"});
+  rig.dos.searchErrors["C:\\"] = {57};
+  rig.script("c");
+  rig.script("{Enter}");  // the error screen: retry
+  rig.script("{Enter}y{Enter}");
   EXPECT_EQ(rig.run(), "C:\\PROG.BAS");
-  EXPECT_EQ(rig.screen.errorsShown, std::vector<int>{57});
+  EXPECT_EQ(rig.errorsShown(), std::vector<int>{57});
   EXPECT_EQ(rig.dos.searches, (std::vector<std::string>{"c:\\", "c:\\"}));
 }
 
@@ -291,7 +316,7 @@ std::string numbered(int i) {
 }
 
 void fillRoot(Rig& rig, int count) {
-  std::vector<FakeDos::Node> nodes;
+  std::vector<MemoryDos::Node> nodes;
   for (int i = 0; i < count; ++i) nodes.push_back(file(numbered(i)));
   rig.dos.addDir("C:", nodes);
 }
@@ -301,30 +326,30 @@ TEST(FileFinderTest, ScrolledListingShowsTheMaskHelpAndKeepsCellsInStep) {
     Rig rig;
     rig.ctx.control.monochromeDisplay = mono;
     fillRoot(rig, 100);  // 25 lines of cells: the first entries scroll away
-    rig.script({"c", ""});
+    rig.script("c{Enter}");
     rig.runOut();
     const int helpPage = mono ? 0 : 1;
-    EXPECT_EQ(rig.screen.prompts.front(), " ");
+    EXPECT_EQ(rig.prompts().front(), " ");
     EXPECT_EQ(rig.dos.searches.size(), mono ? 2u : 1u) << "mono lists again over the help";
     if (!mono) {
-      EXPECT_EQ(rig.screen.row(5, helpPage).substr(26, 27), "File Finder Control Program");
-      EXPECT_EQ(rig.screen.row(8, helpPage).substr(9, 61),
+      EXPECT_EQ(rig.row(5, helpPage).substr(26, 27), "File Finder Control Program");
+      EXPECT_EQ(rig.row(8, helpPage).substr(9, 61),
                 "Directory too large  for  screen!  Use  insert  key (while in");
-      EXPECT_EQ(rig.screen.row(11, helpPage).substr(9, 15), "current screen)");
-      EXPECT_EQ(rig.screen.row(15, helpPage).substr(25, 30), "To Continue press the 'CR' key");
-      EXPECT_EQ(rig.screen.row(17, helpPage).substr(26, 27), "File Finder Control Program");
+      EXPECT_EQ(rig.row(11, helpPage).substr(9, 15), "current screen)");
+      EXPECT_EQ(rig.row(15, helpPage).substr(25, 30), "To Continue press the 'CR' key");
+      EXPECT_EQ(rig.row(17, helpPage).substr(26, 27), "File Finder Control Program");
     }
-    EXPECT_EQ(rig.screen.visible, 0);
-    EXPECT_EQ(rig.screen.active, 0);
-    EXPECT_EQ(rig.screen.row(1).substr(0, 12), "F012    .BAS");
-    EXPECT_EQ(rig.screen.row(22).substr(54, 12), "F099    .BAS");
-    EXPECT_EQ(rig.screen.row(23), padded(""));
-    EXPECT_EQ(rig.screen.row(25), padded("c:\\"));
+    EXPECT_EQ(rig.host.console().visiblePage(), 0);
+    EXPECT_EQ(rig.host.console().activePage(), 0);
+    EXPECT_EQ(rig.row(1).substr(0, 12), "F012    .BAS");
+    EXPECT_EQ(rig.row(22).substr(54, 12), "F099    .BAS");
+    EXPECT_EQ(rig.row(23), padded(""));
+    EXPECT_EQ(rig.row(25), padded("c:\\"));
 
     Rig pick;
     pick.ctx.control.monochromeDisplay = mono;
     fillRoot(pick, 100);
-    pick.script({"c", "", kUp, kRight, kEnterKey, "y"});
+    pick.script("c{Enter}{Up}{Right}{Enter}y{Enter}");
     EXPECT_EQ(pick.run(), "C:\\F013.BAS");
   }
 }
@@ -332,9 +357,9 @@ TEST(FileFinderTest, ScrolledListingShowsTheMaskHelpAndKeepsCellsInStep) {
 TEST(FileFinderTest, ListingThatFitsShowsNoHelp) {
   Rig rig;
   fillRoot(rig, 84);  // 21 lines: the free-space line ends on row 23
-  rig.script({"c", kUp, kEnterKey, "y"});
+  rig.script("c{Up}{Enter}y{Enter}");
   EXPECT_EQ(rig.run(), "C:\\F000.BAS");
-  EXPECT_EQ(rig.screen.prompts.size(), 1u);
+  EXPECT_EQ(rig.prompts().size(), 1u);
 }
 
 TEST(FileFinderTest, TenthLevelIsTheDeepest) {
@@ -349,26 +374,26 @@ TEST(FileFinderTest, TenthLevelIsTheDeepest) {
   for (int i = 1; i <= 11; ++i) {
     key += '\\';
     key += level(i);
-    std::vector<FakeDos::Node> nodes = {dir(level(i + 1))};
+    std::vector<MemoryDos::Node> nodes = {dir(level(i + 1))};
     if (i == 10) nodes.push_back(file("F.BAS"));
     rig.dos.addDir(key, nodes);
   }
-  rig.script({"c", kEnterKey});
-  for (int i = 1; i < 10; ++i) rig.script({kRight, kRight, kEnterKey});
-  rig.script({kRight, kRight, kEnterKey});  // D11: no slot left
-  rig.script({kRight, kEnterKey, "y"});
+  rig.script("c{Enter}");
+  for (int i = 1; i < 10; ++i) rig.script("{Right}{Right}{Enter}");
+  rig.script("{Right}{Right}{Enter}");  // D11: no slot left
+  rig.script("{Right}{Enter}y{Enter}");
   EXPECT_EQ(rig.run(), "C:\\D1\\D2\\D3\\D4\\D5\\D6\\D7\\D8\\D9\\D10\\F.BAS");
-  EXPECT_EQ(rig.screen.bells, 1);
+  EXPECT_EQ(rig.bells(), 1);
   EXPECT_EQ(rig.dos.searches.size(), 11u);
   EXPECT_EQ(rig.ctx.filesel.level, 10);
 }
 
 TEST(FileFinderTest, LongFreeSpaceFigureIsBlankedWhole) {
   Rig rig;
-  rig.dos.free = 123456789012ull;
-  rig.script({"c", kDown, kDown});
+  rig.dos.freeBytes = 123456789012ull;
+  rig.script("c{Down}{Down}");
   rig.runOut();
-  EXPECT_EQ(rig.screen.row(4), padded(""));
+  EXPECT_EQ(rig.row(4), padded(""));
   EXPECT_EQ(rig.highlighted(), (std::vector<std::pair<int, int>>{{2, 1}}));
 }
 
