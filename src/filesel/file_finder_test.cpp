@@ -49,6 +49,16 @@ struct Rig {
   std::string run() { return runFileFinder(ctx); }
   // Runs until the script is used up.
   void runOut() { EXPECT_THROW(run(), platform::InputExhausted); }
+  // Runs until the finder ends the program; its exit status.
+  int exitStatus() {
+    try {
+      run();
+      ADD_FAILURE() << "the finder should end the program";
+    } catch (const control::ProgramExit& e) {
+      return e.status;
+    }
+    return -1;
+  }
 
   std::string row(int r, int page = 0) { return host.console().rowText(page, r); }
   const std::vector<std::string>& prompts() const { return host.prompts; }
@@ -270,12 +280,7 @@ TEST(FileFinderTest, BadDriveOrPathStartsAgainOrEndsTheProgram) {
   Rig stop;
   stop.script("1");
   stop.script("q{Enter}");  // the error screen: quit
-  try {
-    stop.run();
-    ADD_FAILURE() << "the finder should end the program";
-  } catch (const control::ProgramExit& e) {
-    EXPECT_EQ(e.status, 1);
-  }
+  EXPECT_EQ(stop.exitStatus(), 1);
   EXPECT_EQ(stop.row(5), padded("1:\\  not a valid disk or path or both "));
   EXPECT_EQ(stop.row(7), padded(" enter 'cr' to enter a correct drive or path "));
   EXPECT_EQ(stop.row(8), padded(" program Problem "));
@@ -287,12 +292,7 @@ TEST(FileFinderTest, AnErrorThatCannotBeRetriedEndsTheProgram) {
   rig.dos.searchErrors["C:\\"] = {5};
   rig.script("c");
   rig.script("{Enter}");  // the error screen: the program is stopping
-  try {
-    rig.run();
-    ADD_FAILURE() << "the finder should end the program";
-  } catch (const control::ProgramExit& e) {
-    EXPECT_EQ(e.status, 1);
-  }
+  EXPECT_EQ(rig.exitStatus(), 1);
   EXPECT_EQ(rig.errorsShown(), std::vector<int>{5});
   EXPECT_EQ(rig.row(1), padded(" program Problem "));
   EXPECT_EQ(rig.row(5), padded(""));
