@@ -112,9 +112,9 @@ class MemoryDos : public Dos {
   char currentDrive() override { return drive; }
   std::string currentDirectory() override { return std::string(1, drive) + ":\\"; }
   void changeDrive(std::string_view d) override {
-    if (d.empty() || key(d.substr(0, 1))[0] < 'A' || key(d.substr(0, 1))[0] > 'Z')
-      throw DosError(5);
-    drive = key(d.substr(0, 1))[0];
+    const char letter = d.empty() ? '\0' : key(d.substr(0, 1))[0];
+    if (letter < 'A' || letter > 'Z') throw DosError(5);
+    drive = letter;
     driveChanges.emplace_back(d);
   }
 
