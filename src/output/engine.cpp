@@ -70,10 +70,13 @@ void Engine::addCell(const std::string& text) {
 void Engine::endRow(const std::string& text) {
   std::string row;
   const int columns = std::min(s_.columnCount, kMaxColumns);
+  const std::size_t cw = static_cast<std::size_t>(std::max(1, s_.cellWidth));
+  std::size_t size = 0;
+  for (int i = 1; i <= columns; ++i) size += s_.cells[i].size() + cw;
+  row.reserve(size);
   for (int i = 1; i <= columns; ++i) {
     const std::string& cell = s_.cells[i];
     if (cell.empty()) continue;
-    const std::size_t cw = static_cast<std::size_t>(std::max(1, s_.cellWidth));
     row += cell;
     row.append((1 + cell.size() / cw) * cw - cell.size(), ' ');
   }

@@ -173,7 +173,7 @@ void Console::bell() {
 }
 
 void Console::deferWorkingRow(std::string_view label) {
-  pendingLabel_.assign(label.data(), label.size());
+  if (label != pendingLabel_) pendingLabel_.assign(label.data(), label.size());
   workingPending_ = true;
   progressLast_ = false;
   pendingRow_ = pendingCol_ = 0;  // the row puts the cursor where it wants it

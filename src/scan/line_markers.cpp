@@ -43,6 +43,12 @@ std::optional<std::string> plainLineNumber(std::string_view line) {
 }  // namespace
 
 std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink) {
+  // Without a digit, sign or point first (the line has no leading blanks) VAL gives 0.
+  if (line.empty()) return line;
+  const char first = line[0];
+  if (!(first >= '0' && first <= '9') && first != '+' && first != '-' && first != '.' &&
+      first != ' ')
+    return line;
   std::optional<std::string> plain = plainLineNumber(line);
   std::string number = plain ? *plain : strNumber(val(line));
   if (number == " 0") return line;

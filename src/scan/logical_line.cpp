@@ -194,12 +194,13 @@ StatementOutcome processStatement(LineScan& scan, std::string statement) {
 
   normalisePunctuation(statement, scan.state.physicalLineCount, progress);
   std::string_view rest = statement;
+  std::string word;  // one buffer for all the words
   for (;;) {
     size_t blank = rest.find(' ');
     bool more = blank != npos && blank + 1 < rest.size();
     std::string_view piece = more ? rest.substr(0, blank) : rest;
     progress.workingRow(kWorkingTrimBoth);
-    std::string word(trimBoth(piece));
+    word.assign(trimBoth(piece));
     classify::recordItem(word, scan.items);
     if (!more) break;
     rest.remove_prefix(blank + 1);
