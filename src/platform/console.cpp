@@ -173,7 +173,10 @@ void Console::bell() {
 }
 
 void Console::deferWorkingRow(std::string_view label) {
-  if (label != pendingLabel_) pendingLabel_.assign(label.data(), label.size());
+  // Called for every scanned word with one of a few short labels: compare before copying.
+  bool same = label.size() == pendingLabel_.size();
+  for (size_t i = 0; same && i < label.size(); ++i) same = label[i] == pendingLabel_[i];
+  if (!same) pendingLabel_.assign(label.data(), label.size());
   workingPending_ = true;
   progressLast_ = false;
   pendingRow_ = pendingCol_ = 0;  // the row puts the cursor where it wants it

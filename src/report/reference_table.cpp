@@ -59,12 +59,44 @@ long ReferenceLoader::lastRepeatIndex() const {
   return loaded_ - greatestCount_ + 1;
 }
 
+namespace {
+
+// The first 16 bytes of a text as two big-endian numbers, zero-padded: comparing keys orders
+// as comparing the texts' bytes unsigned, except that equal keys need the texts themselves.
+struct SortKey {
+  std::uint64_t high;
+  std::uint64_t low;
+  std::uint32_t index;
+};
+
+std::uint64_t bigEndianAt(const std::string& text, std::size_t from) {
+  std::uint64_t v = 0;
+  for (std::size_t i = from; i < from + 8; ++i)
+    v = (v << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return v;
+}
+
+}  // namespace
+
 std::vector<std::string> ReferenceLoader::takeSorted() {
-  std::vector<std::string> table = std::move(texts_);
+  std::vector<std::string> texts = std::move(texts_);
   texts_.clear();
   std::vector<std::uint32_t>().swap(slots_);
   std::vector<std::uint64_t>().swap(slotHashes_);
-  std::sort(table.begin(), table.end());
+  // Sorting small keys and moving each text once beats swapping the strings about.
+  std::vector<SortKey> keys;
+  keys.reserve(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    keys.push_back(
+        {bigEndianAt(texts[i], 0), bigEndianAt(texts[i], 8), static_cast<std::uint32_t>(i)});
+  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return texts[a.index] < texts[b.index];
+  });
+  std::vector<std::string> table;
+  table.reserve(texts.size());
+  for (const SortKey& k : keys) table.push_back(std::move(texts[k.index]));
   return table;
 }
 

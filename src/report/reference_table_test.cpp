@@ -61,6 +61,31 @@ TEST(ReferenceLoader, SortsByUnsignedCodes) {
                                "X"}));
 }
 
+// Texts that agree in their first 8 or 16 bytes, differ only in length, or hold a code 0 or a
+// high code at such a place must still come out in byte order.
+TEST(ReferenceLoader, SortsTextsWithLongCommonBeginnings) {
+  using namespace std::string_literals;
+  const Texts records = {
+      "LINE# ( 123456)",
+      "LINE# ( 12345)",
+      "LINE# ( 1234567890123)",
+      "FUNCTION LONGNAME(B)",
+      "FUNCTION LONGNAME(A)",
+      "FUNCTION LONGNAME",
+      "FUNCTION LONGNAMEZ",
+      "FUNCTION LONGNAM\x8E"s,
+      "ABCDEFGH"s,
+      "ABCDEFGH\0"s,
+      "ABCDEFG\0"s,
+      "ABCDEFGHIJKLMNOP\0Q"s,
+      "ABCDEFGHIJKLMNOP"s,
+      "ABCDEFGHIJKLMNOPA",
+      "ABCDEFGHIJKLMNO\xFF"s,
+  };
+  std::set<std::string> expected(records.begin(), records.end());
+  EXPECT_EQ(load(records).sorted, Texts(expected.begin(), expected.end()));
+}
+
 // Enough texts to make the index grow several times; every text must be found again.
 TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
   ReferenceLoader loader;

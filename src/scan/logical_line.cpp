@@ -28,6 +28,14 @@ constexpr auto kSeparators = [] {
   return t;
 }();
 
+constexpr auto kBracketMap = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<char>(c);
+  t[')'] = ' ';
+  t['['] = '(';
+  return t;
+}();
+
 bool isControlOrHigh(char c) {
   auto u = static_cast<unsigned char>(c);
   return u < 32 || u >= 127;
@@ -151,21 +159,21 @@ void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress)
 void normalisePunctuation(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
   // ")" -> " " and "[" -> "(" touch single characters, so they can be done in one sweep.
+  bool opens = false;
   for (char& c : text) {
-    if (c == ')')
-      c = ' ';
-    else if (c == '[')
-      c = '(';
+    c = kBracketMap[static_cast<unsigned char>(c)];
+    opens |= c == '(';
   }
-  replaceAllIn(text, "(", " () ");
-  replaceAllIn(text, " ()", "()");
-  replaceAllIn(text, "()()", "()");
+  if (opens) {  // every pattern below holds a "("
+    replaceAllIn(text, "(", " () ");
+    replaceAllIn(text, " ()", "()");
+    replaceAllIn(text, "()()", "()");
+  }
   bool blanked = false;
   for (char& c : text) {
-    if (kSeparators[static_cast<unsigned char>(c)]) {
-      c = ' ';
-      blanked = true;
-    }
+    const bool separator = kSeparators[static_cast<unsigned char>(c)];
+    blanked |= separator;
+    c = separator ? ' ' : c;
   }
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
