@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "scan/basic_text.h"
 
@@ -23,6 +24,17 @@ Cell& cellAt(Page& p, int row, int col) {
 }
 const Cell& cellAt(const Page& p, int row, int col) {
   return p.cells[(row - 1) * kCols + (col - 1)];
+}
+// Equality of texts of 8 to 16 bytes in two overlapping 8-byte loads per side.
+bool sameShortText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() < 8 || a.size() > 16) return a == b;
+  std::uint64_t x, y, u, v;
+  std::memcpy(&x, a.data(), 8);
+  std::memcpy(&y, b.data(), 8);
+  std::memcpy(&u, a.data() + a.size() - 8, 8);
+  std::memcpy(&v, b.data() + b.size() - 8, 8);
+  return x == y && u == v;
 }
 bool inside(int row, int col) {
   return row >= 1 && row <= kRows && col >= 1 && col <= kCols;
@@ -174,9 +186,7 @@ void Console::bell() {
 
 void Console::deferWorkingRow(std::string_view label) {
   // Called for every scanned word with one of a few short labels: compare before copying.
-  bool same = label.size() == pendingLabel_.size();
-  for (size_t i = 0; same && i < label.size(); ++i) same = label[i] == pendingLabel_[i];
-  if (!same) pendingLabel_.assign(label.data(), label.size());
+  if (!sameShortText(label, pendingLabel_)) pendingLabel_.assign(label.data(), label.size());
   workingPending_ = true;
   progressLast_ = false;
   pendingRow_ = pendingCol_ = 0;  // the row puts the cursor where it wants it

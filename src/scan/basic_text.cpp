@@ -33,7 +33,13 @@ char lowerChar(char c) {
 
 std::string toUpper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = upperChar(c);
+  for (char& c : out) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z')
+      c = static_cast<char>(u - 32);
+    else if (u >= 128)
+      c = upperChar(c);
+  }
   return out;
 }
 

@@ -67,17 +67,18 @@ void trimLeftIn(std::string& text, Progress& progress) {
   text.erase(0, i == npos ? text.size() : i);
 }
 
-std::string tabsToBlanks(std::string_view line) {
-  if (line.find('\t') == std::string_view::npos) return std::string(line);
-  std::string out;
-  out.reserve(line.size() + 16);
+void tabsToBlanks(std::string_view line, std::string& out) {
+  if (line.find('\t') == std::string_view::npos) {
+    out.assign(line);
+    return;
+  }
+  out.clear();
   for (char c : line) {
     if (c == '\t')
       out += "  ";
     else
       out += c;
   }
-  return out;
 }
 
 // Splits at colons outside literals; false when a metastatement ended the line.
@@ -202,7 +203,7 @@ StatementOutcome processStatement(LineScan& scan, std::string statement) {
 
   normalisePunctuation(statement, scan.state.physicalLineCount, progress);
   std::string_view rest = statement;
-  std::string word;  // one buffer for all the words
+  std::string& word = scan.word;
   for (;;) {
     size_t blank = rest.find(' ');
     bool more = blank != npos && blank + 1 < rest.size();
@@ -220,7 +221,8 @@ LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine) {
   ScanState& state = scan.state;
   Progress& progress = scan.progress;
   if (isBlank(physicalLine)) return LineOutcome::dropped;
-  std::string line = tabsToBlanks(physicalLine);
+  std::string& line = scan.line;
+  tabsToBlanks(physicalLine, line);
   trimLeftIn(line, progress);
   if (line.empty()) return LineOutcome::dropped;
 

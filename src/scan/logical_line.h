@@ -26,6 +26,9 @@ struct LineScan {
   ScanState& state;
   classify::ItemSink& items;
   Progress& progress;
+  // Buffers reused from line to line, so that a line costs no allocation.
+  std::string line = {};
+  std::string word = {};
 };
 
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine);
