@@ -69,6 +69,11 @@ class Console {
   void deferWorkingRow(std::string_view label);  // row 7: label + three memory figures
   void deferLineProgress(long count);            // row 20: " TESTING LINE # " n "   "
   void flushDeferred();
+  // True while the working row is pending, was deferred last and no locate followed: deferring
+  // it again with the same label would change nothing.
+  bool workingRowDeferredLast() const {
+    return workingPending_ && !progressLast_ && pendingRow_ == 0 && pendingCol_ == 0;
+  }
   // The three free-space figures of the working rows, for progress rows drawn by the program.
   void memoryFigures(double& text, double& memory, double& stack);
 
