@@ -107,6 +107,11 @@ double val(std::string_view text) {
 }
 
 long long roundHalfEven(double value) {
+  // Most values are whole already (the output engine's action codes): no rounding call.
+  if (value > -1e15 && value < 1e15) {
+    const auto whole = static_cast<long long>(value);
+    if (static_cast<double>(whole) == value) return whole;
+  }
   if (!std::isfinite(value)) return 0;
   return static_cast<long long>(std::nearbyint(value));
 }

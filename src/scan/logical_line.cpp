@@ -148,11 +148,10 @@ std::string maskStrings(std::string_view text, Progress& progress) {
 void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
   bool blanked = false;
-  for (char& c : text) {
-    if (isControlOrHigh(c)) {
-      c = ' ';
-      blanked = true;
-    }
+  for (char& c : text) {  // without branches, so that the loop vectorises
+    const bool odd = isControlOrHigh(c);
+    blanked |= odd;
+    c = odd ? ' ' : c;
   }
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
