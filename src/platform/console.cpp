@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "scan/basic_text.h"
 
@@ -24,17 +23,6 @@ Cell& cellAt(Page& p, int row, int col) {
 }
 const Cell& cellAt(const Page& p, int row, int col) {
   return p.cells[(row - 1) * kCols + (col - 1)];
-}
-// Equality of texts of 8 to 16 bytes in two overlapping 8-byte loads per side.
-bool sameShortText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.size() < 8 || a.size() > 16) return a == b;
-  std::uint64_t x, y, u, v;
-  std::memcpy(&x, a.data(), 8);
-  std::memcpy(&y, b.data(), 8);
-  std::memcpy(&u, a.data() + a.size() - 8, 8);
-  std::memcpy(&v, b.data() + b.size() - 8, 8);
-  return x == y && u == v;
 }
 bool inside(int row, int col) {
   return row >= 1 && row <= kRows && col >= 1 && col <= kCols;
@@ -182,14 +170,6 @@ const Page& Console::page(int n) const {
 void Console::bell() {
   flushDeferred();
   display_.bell();
-}
-
-void Console::deferWorkingRow(std::string_view label) {
-  // Called for every scanned word with one of a few short labels: compare before copying.
-  if (!sameShortText(label, pendingLabel_)) pendingLabel_.assign(label.data(), label.size());
-  workingPending_ = true;
-  progressLast_ = false;
-  pendingRow_ = pendingCol_ = 0;  // the row puts the cursor where it wants it
 }
 
 void Console::deferLineProgress(long count) {

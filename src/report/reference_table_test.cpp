@@ -102,5 +102,21 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
   EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
 }
 
+// More text than one storage block holds, and a text larger than any block: each text must
+// come back whole and in order.
+TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
+  ReferenceLoader loader;
+  std::set<std::string> expected;
+  auto add = [&](const std::string& text) {
+    loader.add(text);
+    expected.insert(text);
+  };
+  for (int i = 0; i < 60000; ++i)
+    add("FUNCTION NAME" + std::to_string((i * 7919) % 60000) + "(A, B, C)");
+  add(std::string(3 * 1024 * 1024, 'Q'));
+  add("SHORT");
+  EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
+}
+
 }  // namespace
 }  // namespace qx::report

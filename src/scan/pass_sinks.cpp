@@ -24,12 +24,7 @@ int ListOneSink::layoutWidth() {
 ConsoleProgress::ConsoleProgress(RunContext& ctx) : console_(ctx.host.console()) {}
 
 void ConsoleProgress::workingRow(std::string_view label) {
-  // The labels are the fixed texts of progress.h, so the same text is the same pointer.
-  if (label.data() == lastLabel_.data() && label.size() == lastLabel_.size() &&
-      console_.workingRowDeferredLast())
-    return;
   console_.deferWorkingRow(label);
-  lastLabel_ = label;
 }
 
 void ConsoleProgress::lineProgress(long count) {

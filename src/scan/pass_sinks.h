@@ -35,7 +35,6 @@ class ConsoleProgress : public Progress {
 
  private:
   platform::Console& console_;  // asked for once: the rows change for every word
-  std::string_view lastLabel_;  // the label this sink deferred last
 };
 
 }  // namespace qx::scan

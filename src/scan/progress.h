@@ -13,7 +13,6 @@ inline constexpr std::string_view kWorkingBlanked = "Working ";
 class Progress {
  public:
   virtual ~Progress() = default;
-  // `label` is one of the three texts above.
   virtual void workingRow(std::string_view label) = 0;
   virtual void lineProgress(long count) = 0;
 };
