@@ -1,7 +1,5 @@
 #include "scan/logical_line.h"
 
-#include <array>
-
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
 #include "classify/text_match.h"
@@ -15,30 +13,27 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-constexpr auto kSeparators = [] {
-  std::array<bool, 256> t{};
-  auto mark = [&](int from, int to) {
-    for (int c = from; c <= to; ++c) t[c] = true;
-  };
-  mark(35, 35);
-  mark(42, 47);
-  mark(58, 64);
-  mark(91, 96);
-  mark(123, 126);
-  return t;
-}();
+// The separators are blanked: # * + , - . / : ; < = > ? @ [ \ ] ^ _ ` { | } ~ (codes 35,
+// 42-47, 58-64, 91-96, 123-126). Range tests rather than a table, so the sweeps vectorise.
+constexpr bool isSeparator(unsigned char u) {
+  return u == 35 || static_cast<unsigned char>(u - 42) < 6 ||
+         static_cast<unsigned char>(u - 58) < 7 || static_cast<unsigned char>(u - 91) < 6 ||
+         static_cast<unsigned char>(u - 123) < 4;
+}
 
-constexpr auto kBracketMap = [] {
-  std::array<char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<char>(c);
-  t[')'] = ' ';
-  t['['] = '(';
-  return t;
-}();
+constexpr bool separatorsAsListed() {
+  for (int c = 0; c < 256; ++c) {
+    const bool listed = c == 35 || (c >= 42 && c <= 47) || (c >= 58 && c <= 64) ||
+                        (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+    const bool tested = isSeparator(static_cast<unsigned char>(c));
+    if (listed != tested) return false;
+  }
+  return true;
+}
+static_assert(separatorsAsListed());
 
-bool isControlOrHigh(char c) {
-  auto u = static_cast<unsigned char>(c);
-  return u < 32 || u >= 127;
+bool isControlOrHigh(unsigned char u) {
+  return static_cast<unsigned char>(u - 32) >= 95;  // below 32 or 127 and up
 }
 
 // The next occurrence of a character at or after a position that only grows, found once:
@@ -148,10 +143,12 @@ std::string maskStrings(std::string_view text, Progress& progress) {
 void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
   bool blanked = false;
-  for (char& c : text) {  // without branches, so that the loop vectorises
-    const bool odd = isControlOrHigh(c);
+  char* p = text.data();
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {  // without branches, so that the loop vectorises
+    const bool odd = isControlOrHigh(static_cast<unsigned char>(p[i]));
     blanked |= odd;
-    c = odd ? ' ' : c;
+    p[i] = odd ? ' ' : p[i];
   }
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
@@ -160,9 +157,12 @@ void normalisePunctuation(std::string& text, long lineCount, Progress& progress)
   progress.lineProgress(lineCount);
   // ")" -> " " and "[" -> "(" touch single characters, so they can be done in one sweep.
   bool opens = false;
-  for (char& c : text) {
-    c = kBracketMap[static_cast<unsigned char>(c)];
+  char* p = text.data();
+  size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = p[i] == ')' ? ' ' : p[i] == '[' ? '(' : p[i];
     opens |= c == '(';
+    p[i] = c;
   }
   if (opens) {  // every pattern below holds a "("
     replaceAllIn(text, "(", " () ");
@@ -170,10 +170,12 @@ void normalisePunctuation(std::string& text, long lineCount, Progress& progress)
     replaceAllIn(text, "()()", "()");
   }
   bool blanked = false;
-  for (char& c : text) {
-    const bool separator = kSeparators[static_cast<unsigned char>(c)];
+  p = text.data();
+  n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const bool separator = isSeparator(static_cast<unsigned char>(p[i]));
     blanked |= separator;
-    c = separator ? ' ' : c;
+    p[i] = separator ? ' ' : p[i];
   }
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
