@@ -92,11 +92,12 @@ bool processStatements(LineScan& scan, std::string_view line) {
       continue;
     }
     if (c >= last) break;  // a colon at the very end stays with its statement
-    std::string statement(line.substr(restStart, c - restStart));
+    scan.statement.assign(line.substr(restStart, c - restStart));
     restStart = from = c + 1;
-    if (processStatement(scan, std::move(statement)) == StatementOutcome::abandonLine) return false;
+    if (processStatementIn(scan, scan.statement) == StatementOutcome::abandonLine) return false;
   }
-  return processStatement(scan, std::string(line.substr(restStart))) == StatementOutcome::done;
+  scan.statement.assign(line.substr(restStart));
+  return processStatementIn(scan, scan.statement) == StatementOutcome::done;
 }
 
 }  // namespace
@@ -181,6 +182,10 @@ void normalisePunctuation(std::string& text, long lineCount, Progress& progress)
 }
 
 StatementOutcome processStatement(LineScan& scan, std::string statement) {
+  return processStatementIn(scan, statement);
+}
+
+StatementOutcome processStatementIn(LineScan& scan, std::string& statement) {
   Progress& progress = scan.progress;
   trimLeftIn(statement, progress);
   while (!statement.empty() && statement.back() == ':') {
@@ -192,7 +197,8 @@ StatementOutcome processStatement(LineScan& scan, std::string statement) {
 
   if (classify::scanMetastatement(statement, scan.items) == classify::MetaOutcome::abandonLine)
     return StatementOutcome::abandonLine;
-  statement = maskStrings(statement, progress);
+  // Without a quote there is nothing to mask.
+  if (statement.find('"') != std::string::npos) statement = maskStrings(statement, progress);
   trimLeftIn(statement, progress);
   if (statement.empty()) return StatementOutcome::done;
 
