@@ -81,16 +81,17 @@ void Engine::endRow(const std::string& text) {
     large.resize(size);
     row = large.data();
   }
-  std::size_t used = 0;
+  std::size_t used = 0, lastPad = 0;
   for (int i = 1; i <= columns; ++i) {
     const std::string& cell = s_.cells[i];
     if (cell.empty()) continue;
     std::memcpy(row + used, cell.data(), cell.size());
     used += cell.size();
-    const std::size_t pad = (1 + cell.size() / cw) * cw - cell.size();
-    std::memset(row + used, ' ', pad);
-    used += pad;
+    lastPad = (1 + cell.size() / cw) * cw - cell.size();
+    std::memset(row + used, ' ', lastPad);
+    used += lastPad;
   }
+  used -= lastPad;  // the padding after the last cell goes, and then any blanks it ends with
   while (used > 0 && row[used - 1] == ' ') --used;
   printRow(std::string_view(row, used), width());
   s_.nextCell = 1;
