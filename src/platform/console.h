@@ -45,21 +45,21 @@ class Console {
 
   void color(int fg, int bg);  // a negative value leaves that part unchanged
   void border(int) {}
-  void cls();                     // clear the active page in the current colours; cursor 1,1
+  void cls();                  // clear the active page in the current colours; cursor 1,1
   void locate(int row, int col);  // 0 leaves that coordinate unchanged
-  int cursorRow() const;          // CSRLIN on the active page
-  int cursorCol() const;          // POS(0)
+  int cursorRow() const;       // CSRLIN on the active page
+  int cursorCol() const;       // POS(0)
 
   void print(std::string_view text);      // PRINT text;
   void printLine(std::string_view text);  // PRINT text
-  void newline();                         // PRINT
-  void nextZone();                        // the comma of PRINT
-  void printNumber(double value);         // PRINT n; : sign position, digits, trailing blank
+  void newline();                          // PRINT
+  void nextZone();                         // the comma of PRINT
+  void printNumber(double value);          // PRINT n; : sign position, digits, trailing blank
 
   std::uint8_t charAt(int row, int col) const;  // SCREEN(row, col) on the active page
   std::uint8_t attrAt(int row, int col) const;
-  std::string rowText(int page, int row) const;       // 80 bytes
-  std::string pageText(int page) const;               // 25 rows joined by '\n'
+  std::string rowText(int page, int row) const;    // 80 bytes
+  std::string pageText(int page) const;            // 25 rows joined by '\n'
   bool visibleContains(std::string_view text) const;  // on any row of the visible page
   const Page& page(int n) const;
   int videoMode() const { return videoMode_; }

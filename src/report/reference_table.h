@@ -45,8 +45,8 @@ class ReferenceLoader {
   long loaded_ = 0;
   // The distinct texts in order of first appearance, their bytes packed into blocks (a large
   // source has hundreds of thousands of them: one allocation each would double the memory),
-  // found again through an open-addressing index: per slot the upper half of the text's hash
-  // and its number + 1 (0 = free), so that a probe touches one cache line.
+  // found again through an open-addressing index: per slot a 32-bit hash of the text (upper
+  // half) and its number + 1 (lower half, 0 = free), so that a probe reads one word.
   std::vector<std::string> blocks_;
   std::vector<TextRef> texts_;
   std::vector<std::uint64_t> slots_;
