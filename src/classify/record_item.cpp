@@ -16,10 +16,12 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 }
 
 bool isProcedureHeader(std::string_view upper) {
+  if (upper.empty() || (upper[0] != 'D' && upper[0] != 'S' && upper[0] != 'F')) return false;
   return startsWith(upper, "DEF FN") || startsWith(upper, "SUB ") || startsWith(upper, "FUNCTION ");
 }
 
 bool isProcedureEnd(std::string_view upper) {
+  if (upper.size() < 7 || upper[0] != 'E') return false;
   return upper == "END DEF" || upper == "END SUB" || upper == "END FUNCTION";
 }
 

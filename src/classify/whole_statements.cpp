@@ -28,10 +28,31 @@ void recordWhole(std::string& statement, std::string item, ItemSink& sink) {
   statement.clear();
 }
 
+// The first letters, in lower case, of every prefix scanBranchAndDeclaration looks for.
+constexpr std::string_view kBranchOrDeclarationFirsts = "grcsle";
+
+constexpr bool firstsCoverThePrefixes() {
+  auto covered = [](std::string_view p) {
+    return kBranchOrDeclarationFirsts.find(p[0]) != std::string_view::npos;
+  };
+  for (std::string_view p : kBranches)
+    if (!covered(p)) return false;
+  for (std::string_view p : kDeclarations)
+    if (!covered(p)) return false;
+  for (std::string_view p : kProcedureEnds)
+    if (!covered(p)) return false;
+  return covered("call ");
+}
+static_assert(firstsCoverThePrefixes());
+
+bool mayBeBranchOrDeclaration(char first) {
+  return kBranchOrDeclarationFirsts.find(scan::lowerChar(first)) != std::string_view::npos;
+}
+
 }  // namespace
 
 void scanBranchAndDeclaration(std::string& statement, ItemSink& sink) {
-  if (statement.empty()) return;
+  if (statement.empty() || !mayBeBranchOrDeclaration(statement[0])) return;
   if (beginsLowerAny(statement, kBranches)) {
     recordWhole(statement, "(" + statement + ")", sink);
   } else if (beginsUpper(statement, "CALL ") || beginsLowerAny(statement, kDeclarations) ||
@@ -41,6 +62,9 @@ void scanBranchAndDeclaration(std::string& statement, ItemSink& sink) {
 }
 
 void scanProcedureDefinition(std::string& statement, ItemSink& sink) {
+  if (statement.empty()) return;
+  const char first = scan::upperChar(statement[0]);
+  if (first != 'D' && first != 'S' && first != 'F') return;  // DEF FN, SUB, FUNCTION
   for (std::string_view p : kProcedureHeaders) {
     if (beginsUpper(statement, p)) {
       recordWhole(statement, statement, sink);

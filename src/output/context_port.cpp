@@ -1,5 +1,7 @@
 #include "output/context_port.h"
 
+#include <cstring>
+
 #include "control/error_handling.h"
 #include "control/run_context.h"
 
@@ -11,10 +13,22 @@ constexpr int kBadFileNumber = 52;  // writing to a channel that is not open
 }  // namespace
 
 void ContextPort::writeLine(std::string_view bytes) {
-  std::string line;
-  line.reserve(bytes.size() + 2);
-  line.append(bytes);
-  line += "\r\n";
+  // One write per line, so that a retry repeats the whole line; the usual line is put
+  // together on the stack.
+  char small[256];
+  std::string large;
+  std::string_view line;
+  if (bytes.size() + 2 <= sizeof small) {
+    if (!bytes.empty()) std::memcpy(small, bytes.data(), bytes.size());
+    small[bytes.size()] = '\r';
+    small[bytes.size() + 1] = '\n';
+    line = std::string_view(small, bytes.size() + 2);
+  } else {
+    large.reserve(bytes.size() + 2);
+    large.append(bytes);
+    large += "\r\n";
+    line = large;
+  }
   control::attempt(ctx_, [&] {
     if (!ctx_.setup.outputChannel) throw platform::DosError(kBadFileNumber);
     ctx_.setup.outputChannel->write(line);

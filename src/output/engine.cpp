@@ -1,6 +1,7 @@
 #include "output/engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "output/cell_output.h"
@@ -68,17 +69,31 @@ void Engine::addCell(const std::string& text) {
 }
 
 void Engine::endRow(const std::string& text) {
-  std::string row;
   const int columns = std::min(s_.columnCount, kMaxColumns);
+  const std::size_t cw = static_cast<std::size_t>(std::max(1, s_.cellWidth));
+  std::size_t size = 0;
+  for (int i = 1; i <= columns; ++i) size += s_.cells[i].size() + cw;
+  // A row is put together on the stack unless its cells are unusually long.
+  char small[512];
+  std::string large;
+  char* row = small;
+  if (size > sizeof small) {
+    large.resize(size);
+    row = large.data();
+  }
+  std::size_t used = 0, lastPad = 0;
   for (int i = 1; i <= columns; ++i) {
     const std::string& cell = s_.cells[i];
     if (cell.empty()) continue;
-    const std::size_t cw = static_cast<std::size_t>(std::max(1, s_.cellWidth));
-    row += cell;
-    row.append((1 + cell.size() / cw) * cw - cell.size(), ' ');
+    std::memcpy(row + used, cell.data(), cell.size());
+    used += cell.size();
+    lastPad = (1 + cell.size() / cw) * cw - cell.size();
+    std::memset(row + used, ' ', lastPad);
+    used += lastPad;
   }
-  row.erase(row.find_last_not_of(' ') + 1);
-  printRow(row, width());
+  used -= lastPad;  // the padding after the last cell goes, and then any blanks it ends with
+  while (used > 0 && row[used - 1] == ' ') --used;
+  printRow(std::string_view(row, used), width());
   s_.nextCell = 1;
   for (auto& cell : s_.cells) cell.clear();
   pageStep(text, false);
@@ -109,7 +124,7 @@ int Engine::advanceLines(int n) {
   return s_.linesRemaining;
 }
 
-void Engine::printRow(const std::string& row, int width) {
+void Engine::printRow(std::string_view row, int width) {
   int count = 0;
   if (static_cast<long long>(row.size()) <= width) {
     port_.writeLine(row);

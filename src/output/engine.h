@@ -47,7 +47,7 @@ class Engine {
   void addCell(const std::string& text);
   void endRow(const std::string& text);
   void pageStep(const std::string& text, bool pageBreak);
-  void printRow(const std::string& row, int width);
+  void printRow(std::string_view row, int width);
   void pageHeaderAtTop();
   void addToLineCounter(int n);
 

@@ -70,7 +70,14 @@ void Console::cls() {
 }
 
 void Console::locate(int row, int col) {
-  flushDeferred();
+  if (workingPending_ || progressPending_) {
+    // Every output call moves the cursor away from the progress rows; writing them each time
+    // would cost more than the scan itself. Either row ends with a line end at column 1, so
+    // the locate can as well be applied after them.
+    if (row != 0) pendingRow_ = row;
+    if (col != 0) pendingCol_ = col;
+    return;
+  }
   Page& p = act();
   // Out-of-range positions are held to the screen rather than stopping the run.
   if (row != 0) p.row = clampTo(row, 1, kRows);
@@ -165,16 +172,11 @@ void Console::bell() {
   display_.bell();
 }
 
-void Console::deferWorkingRow(std::string_view label) {
-  pendingLabel_.assign(label.data(), label.size());
-  workingPending_ = true;
-  progressLast_ = false;
-}
-
 void Console::deferLineProgress(long count) {
   pendingCount_ = count;
   progressPending_ = true;
   progressLast_ = true;
+  pendingRow_ = pendingCol_ = 0;
 }
 
 void Console::flushDeferred() {
@@ -188,6 +190,11 @@ void Console::flushDeferred() {
   } else {
     if (progress) writeProgressRow();
     if (working) writeWorkingRow();
+  }
+  if (pendingRow_ != 0 || pendingCol_ != 0) {
+    const int row = pendingRow_, col = pendingCol_;
+    pendingRow_ = pendingCol_ = 0;
+    locate(row, col);
   }
 }
 

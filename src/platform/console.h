@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,9 @@ class Console {
   long pendingCount_ = 0;
   bool progressPending_ = false;
   bool progressLast_ = false;  // which of the two was written last (decides the cursor)
+  // A locate after the deferred rows, applied once they are written (0: unchanged).
+  int pendingRow_ = 0;
+  int pendingCol_ = 0;
   double figureValue_[3] = {};
   std::string figureText_[3];
 };
@@ -118,6 +122,29 @@ class Display {
   // The three free-space figures of the working rows.
   virtual void memoryFigures(double& text, double& memory, double& stack) = 0;
 };
+
+namespace detail {
+// Equality of short texts; those of 8 to 16 bytes in two overlapping 8-byte loads per side.
+inline bool sameShortText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() < 8 || a.size() > 16) return a == b;
+  std::uint64_t x, y, u, v;
+  std::memcpy(&x, a.data(), 8);
+  std::memcpy(&y, b.data(), 8);
+  std::memcpy(&u, a.data() + a.size() - 8, 8);
+  std::memcpy(&v, b.data() + b.size() - 8, 8);
+  return x == y && u == v;
+}
+}  // namespace detail
+
+// Inline: it is called for every scanned word, nearly always with the label already pending.
+inline void Console::deferWorkingRow(std::string_view label) {
+  if (!detail::sameShortText(label, pendingLabel_))
+    pendingLabel_.assign(label.data(), label.size());
+  workingPending_ = true;
+  progressLast_ = false;
+  pendingRow_ = pendingCol_ = 0;  // the row puts the cursor where it wants it
+}
 
 inline void Console::memoryFigures(double& text, double& memory, double& stack) {
   display_.memoryFigures(text, memory, stack);

@@ -166,6 +166,39 @@ TEST_F(ConsoleTest, DeferredRowsEqualImmediateWrites) {
   EXPECT_LT(display.figureReads, 5);
 }
 
+// The output engine moves the cursor to row 22 between progress rows; a move must not force
+// the rows out, yet the cursor, the rows and the text after them must be as if it had.
+TEST_F(ConsoleTest, LocateBetweenDeferredRowsActsAsAfterThem) {
+  FakeDisplay otherDisplay;
+  Console eager{otherDisplay};
+  auto step = [&](auto&& action) {
+    action(con);
+    action(eager);
+    eager.flushDeferred();
+  };
+  step([](Console& c) { c.locate(3, 30); });
+  for (long n = 1; n <= 50; ++n) {
+    step([n](Console& c) { c.deferLineProgress(n); });
+    step([](Console& c) { c.locate(22, 0); });
+    step([](Console& c) { c.deferWorkingRow("Working 4"); });
+    step([](Console& c) { c.locate(22, 0); });
+    step([](Console& c) { c.locate(0, 9); });
+  }
+  EXPECT_EQ(con.cursorRow(), eager.cursorRow());
+  EXPECT_EQ(con.cursorCol(), eager.cursorCol());
+  EXPECT_EQ(con.cursorRow(), 22);
+  EXPECT_EQ(con.cursorCol(), 9);
+
+  step([](Console& c) { c.deferLineProgress(51); });
+  step([](Console& c) { c.locate(22, 0); });
+  step([](Console& c) { c.deferWorkingRow("Working "); });  // moves the cursor again
+  step([](Console& c) { c.print("x"); });
+  EXPECT_EQ(con.pageText(0), eager.pageText(0));
+  EXPECT_EQ(trimmedRow(con, 0, 8), "x");
+  EXPECT_EQ(con.rowText(0, 20).substr(0, 23), " TESTING LINE #  51    ");
+  EXPECT_LT(display.figureReads, 5);
+}
+
 TEST_F(ConsoleTest, RefreshShowsOnlyChangesUnlessForced) {
   con.refresh(false);
   int shown = display.shows;

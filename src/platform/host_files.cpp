@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/dos_error.h"
 
@@ -22,6 +23,19 @@ int writeAll(int fd, std::string_view bytes, size_t& written) {
 }
 
 // ---- reading -----------------------------------------------------------------------------
+
+namespace {
+// The first CR, LF or code 26 in [from, end), or end. Three memchr calls over a line beat a
+// loop that tests every byte three times.
+size_t lineStop(const char* data, size_t from, size_t end) {
+  const char* p = data + from;
+  size_t n = end - from;
+  for (char c : {'\n', '\r', '\x1a'}) {
+    if (const void* hit = std::memchr(p, c, n)) n = static_cast<const char*>(hit) - p;
+  }
+  return from + n;
+}
+}  // namespace
 
 HostInputFile::HostInputFile(int fd, FaultProbe readProbe)
     : fd_(fd), probe_(std::move(readProbe)), buf_(kBufferSize, '\0') {}
@@ -72,8 +86,7 @@ bool HostInputFile::readLine(std::string& line) {
   if (partial_.empty() && !dataAhead()) return false;
   for (;;) {
     const char* data = buf_.data();
-    size_t i = pos_;
-    while (i < end_ && data[i] != '\r' && data[i] != '\n' && data[i] != '\x1a') ++i;
+    const size_t i = lineStop(data, pos_, end_);
     partial_.append(data + pos_, i - pos_);
     pos_ = i;
     if (i < end_) {
@@ -90,7 +103,8 @@ bool HostInputFile::readLine(std::string& line) {
       break;
     }
   }
-  line = std::move(partial_);
+  // Swapped, not moved: both buffers keep their room for the next lines.
+  line.swap(partial_);
   partial_.clear();
   return true;
 }

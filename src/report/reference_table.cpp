@@ -6,7 +6,51 @@
 namespace qx::report {
 
 namespace {
+
 constexpr std::size_t kFirstSlots = 1024;  // a power of two
+constexpr std::size_t kFirstBlock = 64 * 1024;
+constexpr std::size_t kLargestBlock = 1024 * 1024;
+
+// One 32-bit hash serves as the slot position and as the tag that spares most text compares.
+std::uint64_t hash32(std::string_view text) {
+  const std::uint64_t h = std::hash<std::string_view>{}(text);
+  return (h ^ (h >> 32)) & 0xffffffffu;
+}
+
+// The first 16 bytes of a text as two big-endian numbers, zero-padded: comparing keys orders
+// as comparing the texts' bytes unsigned, except that equal keys need the texts themselves.
+struct SortKey {
+  std::uint64_t high;
+  std::uint64_t low;
+  std::uint32_t index;
+};
+
+std::uint64_t bigEndianAt(const std::string& text, std::size_t from) {
+  std::uint64_t v = 0;
+  for (std::size_t i = from; i < from + 8; ++i)
+    v = (v << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return v;
+}
+
+// Puts table[order[i]] at position i for every i, in place; `order` is used up.
+void permute(std::vector<std::string>& table, std::vector<std::uint32_t>& order) {
+  for (std::uint32_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    std::string held = std::move(table[i]);
+    std::uint32_t j = i;
+    for (;;) {
+      const std::uint32_t k = order[j];
+      order[j] = j;
+      if (k == i) {
+        table[j] = std::move(held);
+        break;
+      }
+      table[j] = std::move(table[k]);
+      j = k;
+    }
+  }
+}
+
 }  // namespace
 
 void ReferenceLoader::add(const std::string& record) {
@@ -25,33 +69,44 @@ void ReferenceLoader::add(const std::string& record) {
 
 void ReferenceLoader::remember(const std::string& record) {
   if (slots_.empty() || (texts_.size() + 1) * 2 > slots_.size()) grow();
-  const std::uint64_t hash = std::hash<std::string_view>{}(record);
+  const std::uint64_t tag = hash32(record);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (slots_[i] == 0) {
-      texts_.push_back(record);
-      slots_[i] = static_cast<std::uint32_t>(texts_.size());
-      slotHashes_[i] = hash;
+  for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+    const std::uint64_t slot = slots_[i];
+    if (slot == 0) {
+      store(record);
+      slots_[i] = (tag << 32) | texts_.size();
       return;
     }
-    if (slotHashes_[i] == hash && texts_[slots_[i] - 1] == record) return;
+    if ((slot >> 32) == tag && textAt(texts_[(slot & 0xffffffffu) - 1]) == record) return;
   }
+}
+
+void ReferenceLoader::store(const std::string& record) {
+  if (blocks_.empty() || blocks_.back().size() + record.size() > blocks_.back().capacity()) {
+    const std::size_t last = blocks_.empty() ? 0 : blocks_.back().capacity();
+    const std::size_t size = std::clamp(last * 2, kFirstBlock, kLargestBlock);
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(size, record.size()));
+  }
+  std::string& block = blocks_.back();
+  texts_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1),
+                    static_cast<std::uint32_t>(block.size()),
+                    static_cast<std::uint32_t>(record.size())});
+  block.append(record);
 }
 
 void ReferenceLoader::grow() {
   const std::size_t size = slots_.empty() ? kFirstSlots : slots_.size() * 2;
-  std::vector<std::uint32_t> slots(size, 0);
-  std::vector<std::uint64_t> hashes(size, 0);
+  std::vector<std::uint64_t> slots(size, 0);
   const std::size_t mask = size - 1;
-  for (std::size_t j = 0; j < slots_.size(); ++j) {
-    if (slots_[j] == 0) continue;
-    std::size_t i = slotHashes_[j] & mask;
+  for (std::uint64_t slot : slots_) {
+    if (slot == 0) continue;
+    std::size_t i = (slot >> 32) & mask;
     while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = slots_[j];
-    hashes[i] = slotHashes_[j];
+    slots[i] = slot;
   }
   slots_.swap(slots);
-  slotHashes_.swap(hashes);
 }
 
 long ReferenceLoader::lastRepeatIndex() const {
@@ -60,11 +115,34 @@ long ReferenceLoader::lastRepeatIndex() const {
 }
 
 std::vector<std::string> ReferenceLoader::takeSorted() {
-  std::vector<std::string> table = std::move(texts_);
-  texts_.clear();
-  std::vector<std::uint32_t>().swap(slots_);
-  std::vector<std::uint64_t>().swap(slotHashes_);
-  std::sort(table.begin(), table.end());
+  std::vector<std::uint64_t>().swap(slots_);
+  // The texts as strings, in order of first appearance; a block goes once it is copied.
+  std::vector<std::string> table;
+  table.reserve(texts_.size());
+  for (const TextRef& ref : texts_) {
+    if (ref.block > 0 && !blocks_[ref.block - 1].empty())
+      std::string().swap(blocks_[ref.block - 1]);
+    table.emplace_back(textAt(ref));
+  }
+  std::vector<TextRef>().swap(texts_);
+  std::vector<std::string>().swap(blocks_);
+
+  // Sorting small keys and moving each text once beats swapping the strings about.
+  std::vector<SortKey> keys;
+  keys.reserve(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i)
+    keys.push_back(
+        {bigEndianAt(table[i], 0), bigEndianAt(table[i], 8), static_cast<std::uint32_t>(i)});
+  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return table[a.index] < table[b.index];
+  });
+  std::vector<std::uint32_t> order;
+  order.reserve(keys.size());
+  for (const SortKey& k : keys) order.push_back(k.index);
+  std::vector<SortKey>().swap(keys);
+  permute(table, order);
   return table;
 }
 

@@ -27,16 +27,29 @@ class ReferenceLoader {
   std::vector<std::string> takeSorted();
 
  private:
+  // Where a distinct text lies in the byte blocks.
+  struct TextRef {
+    std::uint32_t block;
+    std::uint32_t offset;
+    std::uint32_t size;
+  };
+
+  std::string_view textAt(const TextRef& ref) const {
+    return std::string_view(blocks_[ref.block]).substr(ref.offset, ref.size);
+  }
   void remember(const std::string& record);
+  void store(const std::string& record);
   void grow();
 
   std::string previous_;
   long loaded_ = 0;
-  // The distinct texts in order of first appearance, found again through an open-addressing
-  // index: per slot the text's number + 1 (0 = free) and its hash.
-  std::vector<std::string> texts_;
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::uint64_t> slotHashes_;
+  // The distinct texts in order of first appearance, their bytes packed into blocks (a large
+  // source has hundreds of thousands of them: one allocation each would double the memory),
+  // found again through an open-addressing index: per slot a 32-bit hash of the text (upper
+  // half) and its number + 1 (lower half, 0 = free), so that a probe reads one word.
+  std::vector<std::string> blocks_;
+  std::vector<TextRef> texts_;
+  std::vector<std::uint64_t> slots_;
   std::string greatest_;
   long greatestCount_ = 0;  // loaded entries equal to greatest_; 0 while none is non-empty
 };

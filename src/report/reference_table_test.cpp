@@ -61,6 +61,31 @@ TEST(ReferenceLoader, SortsByUnsignedCodes) {
                                "X"}));
 }
 
+// Texts that agree in their first 8 or 16 bytes, differ only in length, or hold a code 0 or a
+// high code at such a place must still come out in byte order.
+TEST(ReferenceLoader, SortsTextsWithLongCommonBeginnings) {
+  using namespace std::string_literals;
+  const Texts records = {
+      "LINE# ( 123456)",
+      "LINE# ( 12345)",
+      "LINE# ( 1234567890123)",
+      "FUNCTION LONGNAME(B)",
+      "FUNCTION LONGNAME(A)",
+      "FUNCTION LONGNAME",
+      "FUNCTION LONGNAMEZ",
+      "FUNCTION LONGNAM\x8E"s,
+      "ABCDEFGH"s,
+      "ABCDEFGH\0"s,
+      "ABCDEFG\0"s,
+      "ABCDEFGHIJKLMNOP\0Q"s,
+      "ABCDEFGHIJKLMNOP"s,
+      "ABCDEFGHIJKLMNOPA",
+      "ABCDEFGHIJKLMNO\xFF"s,
+  };
+  std::set<std::string> expected(records.begin(), records.end());
+  EXPECT_EQ(load(records).sorted, Texts(expected.begin(), expected.end()));
+}
+
 // Enough texts to make the index grow several times; every text must be found again.
 TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
   ReferenceLoader loader;
@@ -74,6 +99,22 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
     }
   }
   EXPECT_EQ(loader.loadedCount(), 15000);
+  EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
+}
+
+// More text than one storage block holds, and a text larger than any block: each text must
+// come back whole and in order.
+TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
+  ReferenceLoader loader;
+  std::set<std::string> expected;
+  auto add = [&](const std::string& text) {
+    loader.add(text);
+    expected.insert(text);
+  };
+  for (int i = 0; i < 60000; ++i)
+    add("FUNCTION NAME" + std::to_string((i * 7919) % 60000) + "(A, B, C)");
+  add(std::string(3 * 1024 * 1024, 'Q'));
+  add("SHORT");
   EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
 }
 

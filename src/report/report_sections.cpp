@@ -121,6 +121,13 @@ std::string printedText(const std::string& entry, Printed printed) {
   return entry;
 }
 
+// starts_with, with the first byte compared inline: most entries differ there, and every
+// group scans the whole table.
+bool beginsWith(const std::string& entry, std::string_view beginning) {
+  if (beginning.empty()) return true;
+  return !entry.empty() && entry[0] == beginning[0] && entry.starts_with(beginning);
+}
+
 void release(std::string& entry) {
   std::string().swap(entry);
 }
@@ -145,8 +152,8 @@ void runGroup(SectionRun& run, const Step& step) {
           release(entry);
           return false;
         }
-        return entry.starts_with(step.text) ||
-               (!step.alternative.empty() && entry.starts_with(step.alternative));
+        return beginsWith(entry, step.text) ||
+               (!step.alternative.empty() && beginsWith(entry, step.alternative));
       },
       [&](const std::string& entry) { return printedText(entry, step.printed); });
   for (int i = 0; i < step.rowEnds; ++i) run.out.cellOutput("", kEndRow);

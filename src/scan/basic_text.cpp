@@ -33,7 +33,13 @@ char lowerChar(char c) {
 
 std::string toUpper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = upperChar(c);
+  for (char& c : out) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z')
+      c = static_cast<char>(u - 32);
+    else if (u >= 128)
+      c = upperChar(c);
+  }
   return out;
 }
 
@@ -101,6 +107,11 @@ double val(std::string_view text) {
 }
 
 long long roundHalfEven(double value) {
+  // Most values are whole already (the output engine's action codes): no rounding call.
+  if (value > -1e15 && value < 1e15) {
+    const auto whole = static_cast<long long>(value);
+    if (static_cast<double>(whole) == value) return whole;
+  }
   if (!std::isfinite(value)) return 0;
   return static_cast<long long>(std::nearbyint(value));
 }

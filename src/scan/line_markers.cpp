@@ -24,6 +24,15 @@ constexpr std::array<Replacement, 5> kBranchKeywords = {{
     {" RESUME ", ":RESUME "},
 }};
 
+constexpr bool keywordsBeginWithBlankAndGcr() {
+  for (const auto& r : kBranchKeywords) {
+    if (r.search.size() < 2 || r.search[0] != ' ') return false;
+    if (r.search[1] != 'G' && r.search[1] != 'C' && r.search[1] != 'R') return false;
+  }
+  return true;
+}
+static_assert(keywordsBeginWithBlankAndGcr(), "splitBranchKeywords relies on it");
+
 // The number as STR$ writes it, for the usual line number (up to 15 digits followed by
 // something that cannot continue a number) without converting; nullopt for the other forms.
 std::optional<std::string> plainLineNumber(std::string_view line) {
@@ -43,6 +52,12 @@ std::optional<std::string> plainLineNumber(std::string_view line) {
 }  // namespace
 
 std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink) {
+  // Without a digit, sign or point first (the line has no leading blanks) VAL gives 0.
+  if (line.empty()) return line;
+  const char first = line[0];
+  if (!(first >= '0' && first <= '9') && first != '+' && first != '-' && first != '.' &&
+      first != ' ')
+    return line;
   std::optional<std::string> plain = plainLineNumber(line);
   std::string number = plain ? *plain : strNumber(val(line));
   if (number == " 0") return line;
@@ -67,6 +82,12 @@ void replaceAllIn(std::string& text, std::string_view search, std::string_view r
 }
 
 void splitBranchKeywords(std::string& line) {
+  // Every keyword follows a blank and begins with G, C or R: a line without such a pair is
+  // left as it is, and most lines are.
+  bool candidate = false;
+  for (size_t i = 0; !candidate && i + 1 < line.size(); ++i)
+    candidate = line[i] == ' ' && (line[i + 1] == 'G' || line[i + 1] == 'C' || line[i + 1] == 'R');
+  if (!candidate) return;
   for (const auto& r : kBranchKeywords) replaceAllIn(line, r.search, r.replacement);
 }
 

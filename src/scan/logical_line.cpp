@@ -1,7 +1,5 @@
 #include "scan/logical_line.h"
 
-#include <array>
-
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
 #include "classify/text_match.h"
@@ -15,22 +13,27 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-constexpr auto kSeparators = [] {
-  std::array<bool, 256> t{};
-  auto mark = [&](int from, int to) {
-    for (int c = from; c <= to; ++c) t[c] = true;
-  };
-  mark(35, 35);
-  mark(42, 47);
-  mark(58, 64);
-  mark(91, 96);
-  mark(123, 126);
-  return t;
-}();
+// The separators are blanked: # * + , - . / : ; < = > ? @ [ \ ] ^ _ ` { | } ~ (codes 35,
+// 42-47, 58-64, 91-96, 123-126). Range tests rather than a table, so the sweeps vectorise.
+constexpr bool isSeparator(unsigned char u) {
+  return u == 35 || static_cast<unsigned char>(u - 42) < 6 ||
+         static_cast<unsigned char>(u - 58) < 7 || static_cast<unsigned char>(u - 91) < 6 ||
+         static_cast<unsigned char>(u - 123) < 4;
+}
 
-bool isControlOrHigh(char c) {
-  auto u = static_cast<unsigned char>(c);
-  return u < 32 || u >= 127;
+constexpr bool separatorsAsListed() {
+  for (int c = 0; c < 256; ++c) {
+    const bool listed = c == 35 || (c >= 42 && c <= 47) || (c >= 58 && c <= 64) ||
+                        (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+    const bool tested = isSeparator(static_cast<unsigned char>(c));
+    if (listed != tested) return false;
+  }
+  return true;
+}
+static_assert(separatorsAsListed());
+
+bool isControlOrHigh(unsigned char u) {
+  return static_cast<unsigned char>(u - 32) >= 95;  // below 32 or 127 and up
 }
 
 // The next occurrence of a character at or after a position that only grows, found once:
@@ -59,17 +62,18 @@ void trimLeftIn(std::string& text, Progress& progress) {
   text.erase(0, i == npos ? text.size() : i);
 }
 
-std::string tabsToBlanks(std::string_view line) {
-  if (line.find('\t') == std::string_view::npos) return std::string(line);
-  std::string out;
-  out.reserve(line.size() + 16);
+void tabsToBlanks(std::string_view line, std::string& out) {
+  if (line.find('\t') == std::string_view::npos) {
+    out.assign(line);
+    return;
+  }
+  out.clear();
   for (char c : line) {
     if (c == '\t')
       out += "  ";
     else
       out += c;
   }
-  return out;
 }
 
 // Splits at colons outside literals; false when a metastatement ended the line.
@@ -88,11 +92,12 @@ bool processStatements(LineScan& scan, std::string_view line) {
       continue;
     }
     if (c >= last) break;  // a colon at the very end stays with its statement
-    std::string statement(line.substr(restStart, c - restStart));
+    scan.statement.assign(line.substr(restStart, c - restStart));
     restStart = from = c + 1;
-    if (processStatement(scan, std::move(statement)) == StatementOutcome::abandonLine) return false;
+    if (processStatementIn(scan, scan.statement) == StatementOutcome::abandonLine) return false;
   }
-  return processStatement(scan, std::string(line.substr(restStart))) == StatementOutcome::done;
+  scan.statement.assign(line.substr(restStart));
+  return processStatementIn(scan, scan.statement) == StatementOutcome::done;
 }
 
 }  // namespace
@@ -139,11 +144,12 @@ std::string maskStrings(std::string_view text, Progress& progress) {
 void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
   bool blanked = false;
-  for (char& c : text) {
-    if (isControlOrHigh(c)) {
-      c = ' ';
-      blanked = true;
-    }
+  char* p = text.data();
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {  // without branches, so that the loop vectorises
+    const bool odd = isControlOrHigh(static_cast<unsigned char>(p[i]));
+    blanked |= odd;
+    p[i] = odd ? ' ' : p[i];
   }
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
@@ -151,26 +157,35 @@ void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress)
 void normalisePunctuation(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
   // ")" -> " " and "[" -> "(" touch single characters, so they can be done in one sweep.
-  for (char& c : text) {
-    if (c == ')')
-      c = ' ';
-    else if (c == '[')
-      c = '(';
+  bool opens = false;
+  char* p = text.data();
+  size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = p[i] == ')' ? ' ' : p[i] == '[' ? '(' : p[i];
+    opens |= c == '(';
+    p[i] = c;
   }
-  replaceAllIn(text, "(", " () ");
-  replaceAllIn(text, " ()", "()");
-  replaceAllIn(text, "()()", "()");
+  if (opens) {  // every pattern below holds a "("
+    replaceAllIn(text, "(", " () ");
+    replaceAllIn(text, " ()", "()");
+    replaceAllIn(text, "()()", "()");
+  }
   bool blanked = false;
-  for (char& c : text) {
-    if (kSeparators[static_cast<unsigned char>(c)]) {
-      c = ' ';
-      blanked = true;
-    }
+  p = text.data();
+  n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const bool separator = isSeparator(static_cast<unsigned char>(p[i]));
+    blanked |= separator;
+    p[i] = separator ? ' ' : p[i];
   }
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
 
 StatementOutcome processStatement(LineScan& scan, std::string statement) {
+  return processStatementIn(scan, statement);
+}
+
+StatementOutcome processStatementIn(LineScan& scan, std::string& statement) {
   Progress& progress = scan.progress;
   trimLeftIn(statement, progress);
   while (!statement.empty() && statement.back() == ':') {
@@ -182,7 +197,8 @@ StatementOutcome processStatement(LineScan& scan, std::string statement) {
 
   if (classify::scanMetastatement(statement, scan.items) == classify::MetaOutcome::abandonLine)
     return StatementOutcome::abandonLine;
-  statement = maskStrings(statement, progress);
+  // Without a quote there is nothing to mask.
+  if (statement.find('"') != std::string::npos) statement = maskStrings(statement, progress);
   trimLeftIn(statement, progress);
   if (statement.empty()) return StatementOutcome::done;
 
@@ -194,12 +210,13 @@ StatementOutcome processStatement(LineScan& scan, std::string statement) {
 
   normalisePunctuation(statement, scan.state.physicalLineCount, progress);
   std::string_view rest = statement;
+  std::string& word = scan.word;
   for (;;) {
     size_t blank = rest.find(' ');
     bool more = blank != npos && blank + 1 < rest.size();
     std::string_view piece = more ? rest.substr(0, blank) : rest;
     progress.workingRow(kWorkingTrimBoth);
-    std::string word(trimBoth(piece));
+    word.assign(trimBoth(piece));
     classify::recordItem(word, scan.items);
     if (!more) break;
     rest.remove_prefix(blank + 1);
@@ -211,7 +228,8 @@ LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine) {
   ScanState& state = scan.state;
   Progress& progress = scan.progress;
   if (isBlank(physicalLine)) return LineOutcome::dropped;
-  std::string line = tabsToBlanks(physicalLine);
+  std::string& line = scan.line;
+  tabsToBlanks(physicalLine, line);
   trimLeftIn(line, progress);
   if (line.empty()) return LineOutcome::dropped;
 

@@ -26,10 +26,16 @@ struct LineScan {
   ScanState& state;
   classify::ItemSink& items;
   Progress& progress;
+  // Buffers reused from line to line, so that a line costs no allocation.
+  std::string line = {};
+  std::string statement = {};
+  std::string word = {};
 };
 
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine);
 StatementOutcome processStatement(LineScan& scan, std::string statement);
+// The same on a statement held by the caller, which it leaves changed.
+StatementOutcome processStatementIn(LineScan& scan, std::string& statement);
 
 // Each string literal becomes " " + maskChar + " "; a literal that ends the text, or one that
 // is never closed, is dropped with everything after its opening quote.

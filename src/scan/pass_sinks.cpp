@@ -11,8 +11,9 @@ void ListOneSink::cellOutput(const std::string& text, double action) {
 }
 
 void ListOneSink::appendRecord(const std::string& upperText) {
-  std::string line = upperText + "\r\n";
-  control::attempt(ctx_, [&] { ctx_.scan.workFile->write(line); });
+  record_.assign(upperText);
+  record_ += "\r\n";
+  control::attempt(ctx_, [&] { ctx_.scan.workFile->write(record_); });
   ++ctx_.scan.recordCount;
 }
 
@@ -20,12 +21,14 @@ int ListOneSink::layoutWidth() {
   return ctx_.setup.layoutWidth;
 }
 
+ConsoleProgress::ConsoleProgress(RunContext& ctx) : console_(ctx.host.console()) {}
+
 void ConsoleProgress::workingRow(std::string_view label) {
-  ctx_.host.console().deferWorkingRow(label);
+  console_.deferWorkingRow(label);
 }
 
 void ConsoleProgress::lineProgress(long count) {
-  ctx_.host.console().deferLineProgress(count);
+  console_.deferLineProgress(count);
 }
 
 }  // namespace qx::scan

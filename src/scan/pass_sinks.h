@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "classify/item_sink.h"
+#include "platform/console.h"
 #include "scan/progress.h"
 
 namespace qx {
@@ -23,16 +24,17 @@ class ListOneSink : public classify::ItemSink {
 
  private:
   RunContext& ctx_;
+  std::string record_;  // reused for every record, so a record costs no allocation
 };
 
 class ConsoleProgress : public Progress {
  public:
-  explicit ConsoleProgress(RunContext& ctx) : ctx_(ctx) {}
+  explicit ConsoleProgress(RunContext& ctx);
   void workingRow(std::string_view label) override;
   void lineProgress(long count) override;
 
  private:
-  RunContext& ctx_;
+  platform::Console& console_;  // asked for once: the rows change for every word
 };
 
 }  // namespace qx::scan

@@ -3,14 +3,16 @@
 namespace qx::scan {
 
 std::string_view trimLeft(std::string_view text) {
-  size_t i = text.find_first_not_of(' ');
-  return i == std::string_view::npos ? std::string_view{} : text.substr(i);
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i == text.size() ? std::string_view{} : text.substr(i);
 }
 
 std::string_view trimBoth(std::string_view text) {
   text = trimLeft(text);
-  size_t end = text.find_last_not_of(" =");
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '=')) --end;
+  return end == 0 ? std::string_view{} : text.substr(0, end);
 }
 
 size_t findText(std::string_view text, std::string_view search, size_t from) {
@@ -41,7 +43,9 @@ std::string replaceAll(std::string_view text, std::string_view search,
 }
 
 bool isBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
+  for (char c : text)
+    if (c != ' ') return false;
+  return true;
 }
 
 }  // namespace qx::scan
