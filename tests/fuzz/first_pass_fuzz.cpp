@@ -2,11 +2,13 @@
 // the closing steps, on the headless host with a frozen clock and a fixed key script.
 //
 // Input: a flags byte, a page-width byte and a page-length byte, then the main source; the
-// first 0xFF 0x00 pair in it ends the main source and starts the included file.
+// first 0xFF 0x00 pair in it ends the main source and starts the included file, a second
+// one ends that and starts a setup file as it is (flags bit 4).
 //   flags bit 0: the main source starts with  $INCLUDE "INC.INC"
 //   flags bit 1: a setup file gives the width (byte + 1, so 1..256) and the length (1..255)
-//   flags bit 2: with the setup file, page format control is on
-//   flags bit 3: the include question is answered "n"
+//   flags bit 2: with that setup file, page format control is on
+//   flags bit 3: the include questions are answered "n"
+//   flags bit 4: the setup file is the third part of the input
 // Missing header bytes count as 0. A run ends when the program ends or the script runs out.
 #include <stdlib.h>
 #include <unistd.h>
@@ -32,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The scratch folder of this process: drive C: and the program's own directory. It goes
-// when the process ends normally; a crash leaves it for a look.
+// when the process ends normally, unless QXFUZZ_KEEP is set; a crash leaves it for a look.
 class ScratchFolder {
  public:
   ScratchFolder() {
@@ -41,6 +43,7 @@ class ScratchFolder {
     if (!mkdtemp(path_.data())) abort();
   }
   ~ScratchFolder() {
+    if (getenv("QXFUZZ_KEEP")) return;
     std::error_code ignored;
     fs::remove_all(path_, ignored);
   }
@@ -63,13 +66,11 @@ void writeFile(const std::string& path, std::string_view bytes) {
 
 // The setup file as the program writes it: path, title, six values, tag, id, date, time.
 std::string setupFileText(int length, int width, bool formFeed) {
-  std::string text;
-  for (const std::string& line :
-       {std::string("C:\\$tovim.qk$"), std::string("Quorvex Program"), std::string("lpt1:"),
-        " " + std::to_string(length), " " + std::to_string(width), std::string(" 6"),
-        std::string(" 8"), std::string(formFeed ? "\f" : ""), std::string("Printer Setup 1"),
-        std::string("QX-SETUP-01"), std::string("01-02-2026"), std::string("03:04:05")})
-    text += line + "\r\n";
+  std::string text = "C:\\$tovim.qk$\r\nQuorvex Program\r\nlpt1:\r\n";
+  for (int value : {length, width, 6, 8})
+    text.append(" ").append(std::to_string(value)).append("\r\n");
+  text += formFeed ? "\f\r\n" : "\r\n";
+  text += "Printer Setup 1\r\nQX-SETUP-01\r\n01-02-2026\r\n03:04:05\r\n";
   return text;
 }
 
@@ -88,12 +89,16 @@ void runOnce(std::string_view data) {
   const int length = byteAt(2) == 0 ? 1 : static_cast<int>(byteAt(2));
   std::string_view sources = data.size() > 3 ? data.substr(3) : std::string_view{};
 
-  std::string_view mainText = sources, includeText;
-  std::size_t cut = sources.find(std::string_view("\xff\x00", 2));
-  if (cut != std::string_view::npos) {
-    mainText = sources.substr(0, cut);
-    includeText = sources.substr(cut + 2);
-  }
+  constexpr std::string_view kCut("\xff\x00", 2);
+  auto nextPart = [&](std::string_view& rest) {
+    std::size_t cut = rest.find(kCut);
+    std::string_view part = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + kCut.size());
+    return part;
+  };
+  std::string_view mainText = nextPart(sources);
+  std::string_view includeText = nextPart(sources);
+  std::string_view setupText = sources;
 
   const std::string& folder = scratchFolder();
   clearFolder(folder);
@@ -101,7 +106,10 @@ void runOnce(std::string_view data) {
   main += mainText;
   writeFile(folder + "/MAIN.BAS", main);
   writeFile(folder + "/INC.INC", includeText);
-  if (flags & 2) writeFile(folder + "/$tovim.qk$", setupFileText(length, width, flags & 4));
+  if (flags & 16)
+    writeFile(folder + "/$tovim.qk$", setupText);
+  else if (flags & 2)
+    writeFile(folder + "/$tovim.qk$", setupFileText(length, width, flags & 4));
 
   qx::platform::HostOptions options;
   options.clock = "2026-01-02 03:04:05";
