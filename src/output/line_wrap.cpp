@@ -24,7 +24,9 @@ int wrapRow(std::string_view text, int width, OutputPort& port) {
   while (!rest.empty()) {
     std::string_view piece = rest.substr(0, pieceLength);
     rest.remove_prefix(piece.size());
-    std::size_t wordLength = std::min(rest.find_first_of(kWrapDelimiters), rest.size());
+    // Only a word shorter than the completion limit matters: look no further than that.
+    std::size_t wordLength =
+        std::min(rest.substr(0, kMaxCompletion).find_first_of(kWrapDelimiters), rest.size());
     if (wordLength < kMaxCompletion) {
       piece = std::string_view(piece.data(), piece.size() + wordLength);
       rest.remove_prefix(wordLength);
