@@ -10,6 +10,9 @@
 //   flags bit 3: the include questions are answered "n"
 //   flags bit 4: the setup file is the third part of the input
 // Missing header bytes count as 0. A run ends when the program ends or the script runs out.
+// Files that include each other up to ten levels deep make a run's work grow without bound
+// (as it would for the program anywhere); past a fixed number of opened files every further
+// open fails as "file not found", so a run stays short and a slow one means a real fault.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,12 +21,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/error_handling.h"
 #include "control/run_context.h"
 #include "control/run_program.h"
+#include "platform/dos.h"
 #include "platform/dos_error.h"
 #include "platform/host_main.h"
 #include "platform/key_script.h"
@@ -63,6 +69,52 @@ void writeFile(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) abort();
 }
+
+// The host's files, with a limit on how many files a run may open for reading.
+class CappedDos : public qx::platform::Dos {
+ public:
+  explicit CappedDos(qx::platform::Dos& dos) : dos_(dos) {}
+  std::unique_ptr<qx::platform::InputFile> openInput(const std::string& path) override {
+    if (++opened_ > kMaxOpened) throw qx::platform::DosError(53);
+    return dos_.openInput(path);
+  }
+  std::unique_ptr<qx::platform::OutputFile> openOutput(const std::string& path) override {
+    return dos_.openOutput(path);
+  }
+  void remove(const std::string& path) override { dos_.remove(path); }
+  bool exists(const std::string& path) override { return dos_.exists(path); }
+  char currentDrive() override { return dos_.currentDrive(); }
+  std::string currentDirectory() override { return dos_.currentDirectory(); }
+  void changeDrive(std::string_view drive) override { dos_.changeDrive(drive); }
+  std::vector<qx::platform::DirEntry> search(const std::string& pattern) override {
+    return dos_.search(pattern);
+  }
+  std::uint64_t freeSpace(const std::string& path) override { return dos_.freeSpace(path); }
+  std::string programPath() override { return dos_.programPath(); }
+  void runCommand(const std::string& commandLine) override { dos_.runCommand(commandLine); }
+
+ private:
+  static constexpr int kMaxOpened = 32;
+  qx::platform::Dos& dos_;
+  int opened_ = 0;
+};
+
+// The headless host with CappedDos in place of its files.
+class CappedHost : public qx::platform::Host {
+ public:
+  explicit CappedHost(std::unique_ptr<qx::platform::Host> host)
+      : host_(std::move(host)), dos_(host_->dos()) {}
+  qx::platform::Console& console() override { return host_->console(); }
+  qx::platform::Keyboard& keyboard() override { return host_->keyboard(); }
+  qx::platform::Dos& dos() override { return dos_; }
+  qx::platform::Clock& clock() override { return host_->clock(); }
+  std::string commandTail() override { return host_->commandTail(); }
+  void logScreen(std::string_view reason) override { host_->logScreen(reason); }
+
+ private:
+  std::unique_ptr<qx::platform::Host> host_;
+  CappedDos dos_;
+};
 
 // The setup file as the program writes it: path, title, six values, tag, id, date, time.
 std::string setupFileText(int length, int width, bool formFeed) {
@@ -126,9 +178,8 @@ void runOnce(std::string_view data) {
   qx::platform::ParsedKeyScript script = qx::platform::parseKeyScript(keys);
   if (!script.error.empty()) abort();
 
-  std::unique_ptr<qx::platform::Host> host =
-      qx::platform::makeHeadlessHost(options, std::move(script.steps));
-  qx::RunContext ctx(*host);
+  CappedHost host(qx::platform::makeHeadlessHost(options, std::move(script.steps)));
+  qx::RunContext ctx(host);
   try {
     qx::control::runProgram(ctx);
   } catch (const qx::control::ProgramExit&) {
