@@ -85,5 +85,18 @@ TEST(LineWrap, NarrowPagesStillEnd) {
   }
 }
 
+TEST(LineWrap, HugeWordOnTheNarrowestPageIsCutIntoSingleCharacters) {
+  // Looking for the end of the word through the whole rest at every piece made this take
+  // minutes: a fuzzed source with one long name on a page one character wide.
+  const std::string word(300000, 'w');
+  testing::RecordingPort port;
+  int count = wrapRow(word, 1, port);
+  // The last 14 characters are a short word and complete the piece before them.
+  ASSERT_EQ(port.lines.size(), word.size() - 14);
+  EXPECT_EQ(port.lines.front(), "w|");
+  EXPECT_EQ(port.lines.back(), std::string(15, 'w') + "|");
+  EXPECT_EQ(count, static_cast<int>(port.lines.size()) + 1);
+}
+
 }  // namespace
 }  // namespace qx::output

@@ -106,34 +106,71 @@ class RefreshingKeyboard : public Keyboard {
   std::chrono::steady_clock::time_point lastLook_{};
 };
 
-class ProcessHost : public Host {
+// Everything that lives while the program runs, built in this order and torn down in
+// reverse (the terminal after everything that may still use it).
+class HostMachine : public Host {
  public:
-  ProcessHost(Console& console, Keyboard& keyboard, Dos& dos, Clock& clock, ScreenLog* log,
-              std::string tail)
-      : console_(console),
-        keyboard_(keyboard),
-        dos_(dos),
-        clock_(clock),
-        log_(log),
-        tail_(std::move(tail)) {}
-  Console& console() override { return console_; }
-  Keyboard& keyboard() override { return keyboard_; }
-  Dos& dos() override { return dos_; }
-  Clock& clock() override { return clock_; }
+  HostMachine(ScreenLog* log, std::string tail) : log_(log), tail_(std::move(tail)) {}
+  Console& console() override { return *console_; }
+  Keyboard& keyboard() override { return *keyboard_; }
+  Dos& dos() override { return *dos_; }
+  Clock& clock() override { return *clock_; }
   std::string commandTail() override { return tail_; }
   void logScreen(std::string_view reason) override {
-    console_.flushDeferred();
+    console_->flushDeferred();
     if (log_) log_->picture(reason);
   }
 
+  std::unique_ptr<MemorySampler> memory_;
+  std::unique_ptr<terminal::TerminalSession> session_;
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<Console> console_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<Dos> dos_;
+  std::unique_ptr<Clock> clock_;
+
  private:
-  Console& console_;
-  Keyboard& keyboard_;
-  Dos& dos_;
-  Clock& clock_;
   ScreenLog* log_;
   std::string tail_;
 };
+
+// Fills in the machine of the options: the terminal unless headless; keys from the script,
+// else from a standard input that is not a terminal, else from the terminal. False (with the
+// reason) when the terminal cannot be had.
+bool buildMachine(HostMachine* m, const HostOptions& options, std::vector<ScriptStep> script,
+                  ScreenLog* log, std::string& why) {
+  const bool stdinIsTerminal = isatty(STDIN_FILENO);
+  m->memory_ = std::make_unique<MemorySampler>(options.clock.has_value());
+  if (!options.headless) {
+    m->session_ = terminal::TerminalSession::open(why);
+    if (!m->session_) return false;
+    m->display_ =
+        std::make_unique<terminal::TerminalDisplay>(*m->memory_, log, m->session_->colours());
+  } else {
+    m->display_ = std::make_unique<headless::HeadlessDisplay>(*m->memory_, log);
+  }
+  m->console_ = std::make_unique<Console>(*m->display_, options.mono ? 7 : 3);
+  if (log) log->attach(*m->console_);
+
+  std::unique_ptr<Keyboard> keyboard;
+  if (options.keys) {
+    keyboard = std::make_unique<headless::ScriptKeyboard>(*m->console_, std::move(script), nullptr,
+                                                          &terminal::interruptRequested);
+  } else if (!stdinIsTerminal || options.headless) {
+    keyboard = std::make_unique<headless::ScriptKeyboard>(
+        *m->console_, std::vector<ScriptStep>{},
+        std::make_unique<headless::StreamKeyFeed>(STDIN_FILENO), &terminal::interruptRequested);
+  } else {
+    keyboard = std::make_unique<terminal::TerminalKeyboard>(*m->console_);
+  }
+  if (!options.headless && (options.keys || !stdinIsTerminal))
+    keyboard = std::make_unique<RefreshingKeyboard>(std::move(keyboard), *m->console_);
+  m->keyboard_ = std::move(keyboard);
+
+  m->dos_ = makeHostDos(options, *m->console_);
+  m->clock_ = makeClock(options);
+  return true;
+}
 
 struct Outcome {
   int status = 0;
@@ -200,57 +237,17 @@ int wrongOption(const std::string& reason) {
   return kStatusWrongOption;
 }
 
-// Everything that lives while the program runs, built in this order and torn down in
-// reverse (the terminal after everything that may still use it).
-struct Machine {
-  std::unique_ptr<MemorySampler> memory;
-  std::unique_ptr<terminal::TerminalSession> session;
-  std::unique_ptr<Display> display;
-  std::unique_ptr<Console> console;
-  std::unique_ptr<Keyboard> keyboard;
-  std::unique_ptr<Dos> dos;
-  std::unique_ptr<Clock> clock;
-};
-
 // Builds the PC, runs the program on it and takes it down again; the terminal is given
 // back before the caller reports anything.
 Outcome runMachine(const HostOptions& options, std::vector<ScriptStep> script, ScreenLog* log) {
-  const bool stdinIsTerminal = isatty(STDIN_FILENO);
-  Machine m;
+  HostMachine m(log, options.commandTail);
   Outcome outcome;
   terminal::watchInterrupt();
-  m.memory = std::make_unique<MemorySampler>(options.clock.has_value());
   try {
-    if (!options.headless) {
-      std::string why;
-      m.session = terminal::TerminalSession::open(why);
-      if (!m.session) return {kStatusStopped, "qxref: " + why};
-      m.display = std::make_unique<terminal::TerminalDisplay>(*m.memory, log, m.session->colours());
-    } else {
-      m.display = std::make_unique<headless::HeadlessDisplay>(*m.memory, log);
-    }
-    m.console = std::make_unique<Console>(*m.display, options.mono ? 7 : 3);
-    if (log) log->attach(*m.console);
-
-    std::unique_ptr<Keyboard> keyboard;
-    if (options.keys) {
-      keyboard = std::make_unique<headless::ScriptKeyboard>(*m.console, std::move(script), nullptr,
-                                                            &terminal::interruptRequested);
-    } else if (!stdinIsTerminal || options.headless) {
-      keyboard = std::make_unique<headless::ScriptKeyboard>(
-          *m.console, std::vector<ScriptStep>{},
-          std::make_unique<headless::StreamKeyFeed>(STDIN_FILENO), &terminal::interruptRequested);
-    } else {
-      keyboard = std::make_unique<terminal::TerminalKeyboard>(*m.console);
-    }
-    if (!options.headless && (options.keys || !stdinIsTerminal))
-      keyboard = std::make_unique<RefreshingKeyboard>(std::move(keyboard), *m.console);
-    m.keyboard = std::move(keyboard);
-
-    m.dos = makeHostDos(options, *m.console);
-    m.clock = makeClock(options);
-    ProcessHost host(*m.console, *m.keyboard, *m.dos, *m.clock, log, options.commandTail);
-    outcome = runProgramLoop(host);
+    std::string why;
+    if (!buildMachine(&m, options, std::move(script), log, why))
+      return {kStatusStopped, "qxref: " + why};
+    outcome = runProgramLoop(m);
   } catch (const DosError& e) {
     outcome = {kStatusStopped, describe(e)};
   } catch (const InputExhausted& e) {
@@ -260,14 +257,24 @@ Outcome runMachine(const HostOptions& options, std::vector<ScriptStep> script, S
   } catch (const std::exception& e) {
     outcome = {kStatusStopped, std::string("qxref: internal error: ") + e.what()};
   }
-  if (log && m.console) {
-    m.console->flushDeferred();
+  if (log && m.console_) {
+    m.console_->flushDeferred();
     log->picture("end");
   }
   return outcome;
 }
 
 }  // namespace
+
+std::unique_ptr<Host> makeHeadlessHost(HostOptions options, std::vector<ScriptStep> script,
+                                       ScreenLog* log) {
+  options.headless = true;
+  if (!options.keys) options.keys = "";
+  auto m = std::make_unique<HostMachine>(log, options.commandTail);
+  std::string why;
+  buildMachine(m.get(), options, std::move(script), log, why);  // headless: cannot fail
+  return m;
+}
 
 int hostMain(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,9 +1,23 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/host_options.h"
+#include "platform/key_script.h"
+#include "platform/screen_log.h"
+
 namespace qx::platform {
 
 // Parses the host options, builds the host, runs the program (again after a restart) and
 // returns the exit status. The terminal is restored on every way out.
 int hostMain(int argc, char** argv);
+
+// The host hostMain builds for --headless with the given key script, for running the
+// program in process (fuzzing). The options are taken as they are: no current directory or
+// executable path is filled in.
+std::unique_ptr<Host> makeHeadlessHost(HostOptions options, std::vector<ScriptStep> script,
+                                       ScreenLog* log = nullptr);
 
 }  // namespace qx::platform
