@@ -54,15 +54,7 @@ TEST(PrinterTargetFor, DefaultsAndTheThreeKinds) {
   EXPECT_EQ(printerTargetFor(o, 3).text, "/start/lpt3.prn");
 }
 
-int errorOf(const std::function<void()>& f, DosError* out = nullptr) {
-  try {
-    f();
-  } catch (const DosError& e) {
-    if (out) *out = e;
-    return e.number;
-  }
-  return 0;
-}
+using testing::errorOf;
 
 TEST(PrinterStream, OneStreamPerProcessStartedAfreshOnce) {
   TempDir tmp;

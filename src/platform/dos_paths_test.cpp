@@ -10,14 +10,7 @@ namespace {
 
 using testing::TempDir;
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DosError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using testing::errorOf;
 
 TEST(DosNames, PaddingAndShortForms) {
   EXPECT_EQ(trimPadding("PBSCR   .INC"), "PBSCR.INC");

@@ -13,15 +13,7 @@ namespace {
 using testing::RecordingConsole;
 using testing::TempDir;
 
-int errorOf(const std::function<void()>& f, DosError* out = nullptr) {
-  try {
-    f();
-  } catch (const DosError& e) {
-    if (out) *out = e;
-    return e.number;
-  }
-  return 0;
-}
+using testing::errorOf;
 
 class HostDosTest : public ::testing::Test {
  protected:

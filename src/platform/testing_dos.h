@@ -8,9 +8,11 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,11 +24,23 @@
 
 namespace qx::platform::testing {
 
+// The DOS error number an operation fails with, 0 when it succeeds.
+inline int errorOf(const std::function<void()>& f, DosError* out = nullptr) {
+  try {
+    f();
+  } catch (const DosError& e) {
+    if (out) *out = e;
+    return e.number;
+  }
+  return 0;
+}
+
 class TempDir {
  public:
   TempDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "qxdos_XXXXXX").string();
-    path_ = ::mkdtemp(templ.data());
+    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    path_ = templ;
   }
   ~TempDir() { std::filesystem::remove_all(path_); }
   TempDir(const TempDir&) = delete;
