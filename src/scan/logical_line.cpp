@@ -156,27 +156,38 @@ void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress)
 
 void normalisePunctuation(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
-  // ")" -> " " and "[" -> "(" touch single characters, so they can be done in one sweep.
-  bool opens = false;
-  char* p = text.data();
-  size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    const char c = p[i] == ')' ? ' ' : p[i] == '[' ? '(' : p[i];
-    opens |= c == '(';
-    p[i] = c;
-  }
-  if (opens) {  // every pattern below holds a "("
-    replaceAllIn(text, "(", " () ");
-    replaceAllIn(text, " ()", "()");
-    replaceAllIn(text, "()()", "()");
-  }
+  // ")" is blanked and "[" read as "(" first, so the rules for "(" ("(" -> " () ", then
+  // " ()" -> "()", then "()()" -> "()") come down to "(" -> "() ": each inserted ")" is
+  // followed by its own blank. The separators become blanks; "(" and ")" are none.
+  std::size_t opens = 0;
   bool blanked = false;
-  p = text.data();
-  n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    const bool separator = isSeparator(static_cast<unsigned char>(p[i]));
-    blanked |= separator;
-    p[i] = separator ? ' ' : p[i];
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {  // without branches, so that the loop vectorises
+    const auto u = static_cast<unsigned char>(text[i]);
+    opens += u == '(' || u == '[';
+    blanked |= isSeparator(u) && u != '[';
+  }
+  if (opens == 0) {
+    char* p = text.data();
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto u = static_cast<unsigned char>(p[i]);
+      p[i] = isSeparator(u) || u == ')' ? ' ' : p[i];
+    }
+  } else {
+    // Widened in place from the end: the write position never falls behind the read one.
+    text.resize(n + 2 * opens);
+    char* p = text.data();
+    std::size_t j = text.size();
+    for (std::size_t i = n; i-- > 0;) {
+      const auto u = static_cast<unsigned char>(p[i]);
+      if (u == '(' || u == '[') {
+        p[--j] = ' ';
+        p[--j] = ')';
+        p[--j] = '(';
+      } else {
+        p[--j] = isSeparator(u) || u == ')' ? ' ' : p[i];
+      }
+    }
   }
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
