@@ -1,5 +1,7 @@
 #include "scan/logical_line.h"
 
+#include <array>
+
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
 #include "classify/text_match.h"
@@ -154,24 +156,37 @@ void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress)
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
 
+// What the punctuation rules do to each byte, looked up once per byte.
+enum : unsigned char { kKeep = 0, kSeparator = 1, kClose = 2, kOpen = 4 };
+
+constexpr auto kPunctuation = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const auto u = static_cast<unsigned char>(c);
+    t[u] = u == '(' || u == '[' ? kOpen : u == ')' ? kClose : isSeparator(u) ? kSeparator : kKeep;
+  }
+  return t;
+}();
+
 void normalisePunctuation(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
   // ")" is blanked and "[" read as "(" first, so the rules for "(" ("(" -> " () ", then
   // " ()" -> "()", then "()()" -> "()") come down to "(" -> "() ": each inserted ")" is
   // followed by its own blank. The separators become blanks; "(" and ")" are none.
   std::size_t opens = 0;
-  bool blanked = false;
+  unsigned char seen = 0;
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {  // without branches, so that the loop vectorises
-    const auto u = static_cast<unsigned char>(text[i]);
-    opens += u == '(' || u == '[';
-    blanked |= isSeparator(u) && u != '[';
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char k = kPunctuation[in[i]];
+    seen |= k;
+    opens += k >> 2;
   }
   if (opens == 0) {
-    char* p = text.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto u = static_cast<unsigned char>(p[i]);
-      p[i] = isSeparator(u) || u == ')' ? ' ' : p[i];
+    if (seen & (kSeparator | kClose)) {
+      char* p = text.data();
+      for (std::size_t i = 0; i < n; ++i)
+        if (kPunctuation[static_cast<unsigned char>(p[i])] != kKeep) p[i] = ' ';
     }
   } else {
     // Widened in place from the end: the write position never falls behind the read one.
@@ -179,17 +194,17 @@ void normalisePunctuation(std::string& text, long lineCount, Progress& progress)
     char* p = text.data();
     std::size_t j = text.size();
     for (std::size_t i = n; i-- > 0;) {
-      const auto u = static_cast<unsigned char>(p[i]);
-      if (u == '(' || u == '[') {
+      const unsigned char k = kPunctuation[static_cast<unsigned char>(p[i])];
+      if (k == kOpen) {
         p[--j] = ' ';
         p[--j] = ')';
         p[--j] = '(';
       } else {
-        p[--j] = isSeparator(u) || u == ')' ? ' ' : p[i];
+        p[--j] = k == kKeep ? p[i] : ' ';
       }
     }
   }
-  if (blanked) progress.workingRow(kWorkingBlanked);
+  if (seen & kSeparator) progress.workingRow(kWorkingBlanked);
 }
 
 StatementOutcome processStatement(LineScan& scan, std::string statement) {
