@@ -1,5 +1,6 @@
 #include "scan/line_markers.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -77,8 +78,16 @@ bool recordLabelLine(std::string_view line, classify::ItemSink& sink) {
 }
 
 void replaceAllIn(std::string& text, std::string_view search, std::string_view replacement) {
-  if (findText(text, search) == std::string::npos) return;
-  text = replaceAll(text, search, replacement);
+  size_t at = findText(text, search);
+  if (at == std::string::npos) return;
+  if (search.size() != replacement.size()) {
+    text = replaceAll(text, search, replacement);
+    return;
+  }
+  // Of one length, it is overwritten where it stands: every search goes on after the text
+  // last replaced, so it sees what a fresh copy would.
+  for (; at != std::string::npos; at = findText(text, search, at + search.size()))
+    std::copy(replacement.begin(), replacement.end(), text.begin() + static_cast<long>(at));
 }
 
 void splitBranchKeywords(std::string& line) {
