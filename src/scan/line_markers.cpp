@@ -91,13 +91,21 @@ void replaceAllIn(std::string& text, std::string_view search, std::string_view r
 }
 
 void splitBranchKeywords(std::string& line) {
-  // Every keyword follows a blank and begins with G, C or R: a line without such a pair is
-  // left as it is, and most lines are.
-  bool candidate = false;
-  for (size_t i = 0; !candidate && i + 1 < line.size(); ++i)
-    candidate = line[i] == ' ' && (line[i + 1] == 'G' || line[i + 1] == 'C' || line[i + 1] == 'R');
-  if (!candidate) return;
-  for (const auto& r : kBranchKeywords) replaceAllIn(line, r.search, r.replacement);
+  // Every keyword follows a blank and begins with G, C or R. The replacements only turn
+  // blanks into colons, so a keyword missing from the line as it came cannot turn up later:
+  // only the replacements of the keywords found run, in their order, and most lines have none.
+  unsigned present = 0;
+  const std::string_view text = line;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != ' ') continue;
+    const char c = text[i + 1];
+    if (c != 'G' && c != 'C' && c != 'R') continue;
+    for (size_t k = 0; k < kBranchKeywords.size(); ++k)
+      if (text.substr(i).starts_with(kBranchKeywords[k].search)) present |= 1u << k;
+  }
+  for (size_t k = 0; k < kBranchKeywords.size(); ++k)
+    if (present & (1u << k))
+      replaceAllIn(line, kBranchKeywords[k].search, kBranchKeywords[k].replacement);
 }
 
 }  // namespace qx::scan
