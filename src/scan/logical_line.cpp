@@ -16,11 +16,14 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 // The separators are blanked: # * + , - . / : ; < = > ? @ [ \ ] ^ _ ` { | } ~ (codes 35,
-// 42-47, 58-64, 91-96, 123-126). Range tests rather than a table, so the sweeps vectorise.
+// 42-47, 58-64, 91-96, 123-126): 35, and 42-126 but for digits and letters. Byte arithmetic
+// rather than a table or a set of ranges (which becomes a 64-bit bit test), so the sweeps
+// vectorise.
 constexpr bool isSeparator(unsigned char u) {
-  return u == 35 || static_cast<unsigned char>(u - 42) < 6 ||
-         static_cast<unsigned char>(u - 58) < 7 || static_cast<unsigned char>(u - 91) < 6 ||
-         static_cast<unsigned char>(u - 123) < 4;
+  const bool printable = static_cast<unsigned char>(u - 42) < 85;
+  const bool digit = static_cast<unsigned char>(u - 48) < 10;
+  const bool letter = static_cast<unsigned char>((u | 32) - 97) < 26;
+  return (u == 35) | (printable & !digit & !letter);
 }
 
 constexpr bool separatorsAsListed() {
@@ -145,11 +148,12 @@ std::string maskStrings(std::string_view text, Progress& progress) {
 
 void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
-  bool blanked = false;
-  char* p = text.data();
+  // Without branches, and the flag an OR of bytes (a bool does not vectorise).
+  unsigned char blanked = 0;
+  auto* p = reinterpret_cast<unsigned char*>(text.data());
   const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {  // without branches, so that the loop vectorises
-    const bool odd = isControlOrHigh(static_cast<unsigned char>(p[i]));
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char odd = isControlOrHigh(p[i]);
     blanked |= odd;
     p[i] = odd ? ' ' : p[i];
   }
@@ -173,28 +177,26 @@ void normalisePunctuation(std::string& text, long lineCount, Progress& progress)
   // ")" is blanked and "[" read as "(" first, so the rules for "(" ("(" -> " () ", then
   // " ()" -> "()", then "()()" -> "()") come down to "(" -> "() ": each inserted ")" is
   // followed by its own blank. The separators become blanks; "(" and ")" are none.
-  std::size_t opens = 0;
-  unsigned char seen = 0;
+  // The two sweeps of the usual statement use range tests, so that they vectorise.
+  unsigned char anyOpen = 0, separators = 0;  // separators other than "[", read as "(" first
   const std::size_t n = text.size();
-  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  auto* p = reinterpret_cast<unsigned char*>(text.data());
   for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char k = kPunctuation[in[i]];
-    seen |= k;
-    opens += k >> 2;
+    const unsigned char u = p[i];
+    anyOpen |= static_cast<unsigned char>((u == '(') | (u == '['));
+    separators |= static_cast<unsigned char>(isSeparator(u) & (u != '['));
   }
-  if (opens == 0) {
-    if (seen & (kSeparator | kClose)) {
-      char* p = text.data();
-      for (std::size_t i = 0; i < n; ++i)
-        if (kPunctuation[static_cast<unsigned char>(p[i])] != kKeep) p[i] = ' ';
-    }
+  if (!anyOpen) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = isSeparator(p[i]) | (p[i] == ')') ? ' ' : p[i];
   } else {
+    std::size_t opens = 0;
+    for (std::size_t i = 0; i < n; ++i) opens += (p[i] == '(') | (p[i] == '[');
     // Widened in place from the end: the write position never falls behind the read one.
     text.resize(n + 2 * opens);
-    char* p = text.data();
+    p = reinterpret_cast<unsigned char*>(text.data());
     std::size_t j = text.size();
     for (std::size_t i = n; i-- > 0;) {
-      const unsigned char k = kPunctuation[static_cast<unsigned char>(p[i])];
+      const unsigned char k = kPunctuation[p[i]];
       if (k == kOpen) {
         p[--j] = ' ';
         p[--j] = ')';
@@ -204,7 +206,7 @@ void normalisePunctuation(std::string& text, long lineCount, Progress& progress)
       }
     }
   }
-  if (seen & kSeparator) progress.workingRow(kWorkingBlanked);
+  if (separators) progress.workingRow(kWorkingBlanked);
 }
 
 StatementOutcome processStatement(LineScan& scan, std::string statement) {
