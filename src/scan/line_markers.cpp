@@ -94,8 +94,15 @@ void splitBranchKeywords(std::string& line) {
   // Every keyword follows a blank and begins with G, C or R. The replacements only turn
   // blanks into colons, so a keyword missing from the line as it came cannot turn up later:
   // only the replacements of the keywords found run, in their order, and most lines have none.
-  unsigned present = 0;
   const std::string_view text = line;
+  unsigned char candidate = 0;  // a sweep without branches first: it vectorises
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const char c = text[i + 1];
+    candidate |=
+        static_cast<unsigned char>((text[i] == ' ') & ((c == 'G') | (c == 'C') | (c == 'R')));
+  }
+  if (!candidate) return;
+  unsigned present = 0;
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != ' ') continue;
     const char c = text[i + 1];

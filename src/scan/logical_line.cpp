@@ -240,12 +240,22 @@ StatementOutcome processStatementIn(LineScan& scan, std::string& statement) {
   std::string_view rest = statement;
   std::string& word = scan.word;
   for (;;) {
-    size_t blank = rest.find(' ');
-    bool more = blank != npos && blank + 1 < rest.size();
-    std::string_view piece = more ? rest.substr(0, blank) : rest;
+    // Words are short: a plain loop finds the blank sooner than a library search would.
+    size_t blank = 0;
+    while (blank < rest.size() && rest[blank] != ' ') ++blank;
+    const bool more = blank + 1 < rest.size();
+    const std::string_view trimmed = trimBoth(more ? rest.substr(0, blank) : rest);
+    // A piece that trims to nothing records nothing, and the label it would show is shown
+    // again by the next piece before anything else happens; the last piece always shows it.
+    if (more && trimmed.empty()) {
+      rest.remove_prefix(blank + 1);
+      continue;
+    }
     progress.workingRow(kWorkingTrimBoth);
-    word.assign(trimBoth(piece));
-    classify::recordItem(word, scan.items);
+    if (!trimmed.empty()) {
+      word.assign(trimmed);
+      classify::recordItem(word, scan.items);
+    }
     if (!more) break;
     rest.remove_prefix(blank + 1);
   }
