@@ -1,6 +1,6 @@
 #include "scan/logical_line.h"
 
-#include <array>
+#include <cstring>
 
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
@@ -160,50 +160,40 @@ void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress)
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
 
-// What the punctuation rules do to each byte, looked up once per byte.
-enum : unsigned char { kKeep = 0, kSeparator = 1, kClose = 2, kOpen = 4 };
-
-constexpr auto kPunctuation = [] {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    const auto u = static_cast<unsigned char>(c);
-    t[u] = u == '(' || u == '[' ? kOpen : u == ')' ? kClose : isSeparator(u) ? kSeparator : kKeep;
-  }
-  return t;
-}();
-
 void normalisePunctuation(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
   // ")" is blanked and "[" read as "(" first, so the rules for "(" ("(" -> " () ", then
   // " ()" -> "()", then "()()" -> "()") come down to "(" -> "() ": each inserted ")" is
   // followed by its own blank. The separators become blanks; "(" and ")" are none.
-  // The two sweeps of the usual statement use range tests, so that they vectorise.
-  unsigned char anyOpen = 0, separators = 0;  // separators other than "[", read as "(" first
+  // One sweep without branches (it vectorises) blanks and counts; the openings, if any, are
+  // widened after it, the text between them moved once.
+  std::size_t opens = 0;
+  unsigned char separators = 0;  // other than "[", which is read as "(" first
   const std::size_t n = text.size();
   auto* p = reinterpret_cast<unsigned char*>(text.data());
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char u = p[i];
-    anyOpen |= static_cast<unsigned char>((u == '(') | (u == '['));
-    separators |= static_cast<unsigned char>(isSeparator(u) & (u != '['));
+    const bool open = (u == '(') | (u == '[');
+    const bool separator = isSeparator(u) & !open;
+    opens += open;
+    separators |= static_cast<unsigned char>(separator);
+    p[i] = separator | (u == ')') ? ' ' : u;
   }
-  if (!anyOpen) {
-    for (std::size_t i = 0; i < n; ++i) p[i] = isSeparator(p[i]) | (p[i] == ')') ? ' ' : p[i];
-  } else {
-    std::size_t opens = 0;
-    for (std::size_t i = 0; i < n; ++i) opens += (p[i] == '(') | (p[i] == '[');
-    // Widened in place from the end: the write position never falls behind the read one.
+  if (opens != 0) {
     text.resize(n + 2 * opens);
     p = reinterpret_cast<unsigned char*>(text.data());
-    std::size_t j = text.size();
-    for (std::size_t i = n; i-- > 0;) {
-      const unsigned char k = kPunctuation[p[i]];
-      if (k == kOpen) {
-        p[--j] = ' ';
-        p[--j] = ')';
-        p[--j] = '(';
-      } else {
-        p[--j] = k == kKeep ? p[i] : ' ';
-      }
+    // From the end: each piece after an opening moves right by two per opening before it.
+    std::size_t from = n, to = text.size();
+    for (; opens > 0; --opens) {
+      std::size_t at = from;
+      while (p[at - 1] != '(' && p[at - 1] != '[') --at;
+      const std::size_t piece = from - at;
+      to -= piece;
+      std::memmove(p + to, p + at, piece);
+      p[--to] = ' ';
+      p[--to] = ')';
+      p[--to] = '(';
+      from = at - 1;
     }
   }
   if (separators) progress.workingRow(kWorkingBlanked);
