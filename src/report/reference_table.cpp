@@ -1,7 +1,7 @@
 #include "report/reference_table.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 
 namespace qx::report {
 
@@ -12,8 +12,23 @@ constexpr std::size_t kFirstBlock = 64 * 1024;
 constexpr std::size_t kLargestBlock = 1024 * 1024;
 
 // One 32-bit hash serves as the slot position and as the tag that spares most text compares.
+// Eight bytes a step, inline: records are short and there are millions of them.
 std::uint64_t hash32(std::string_view text) {
-  const std::uint64_t h = std::hash<std::string_view>{}(text);
+  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
+  if (i < text.size()) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + i, text.size() - i);
+    h = (h ^ w) * kMul;
+  }
+  h = (h ^ (h >> 29)) * 0xc4ceb9fe1a85ec53ull;
   return (h ^ (h >> 32)) & 0xffffffffu;
 }
 
