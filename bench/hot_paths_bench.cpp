@@ -1,5 +1,6 @@
 // The hot routines of a run, each on its own: the scan of a logical line, the item recorder
-// and keyword lookup, the output engine, and the loading and sorting of the references.
+// and keyword lookup, the output engine, the loading and sorting of the references, and the
+// report sections over the sorted table.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "output/cell_output.h"
 #include "output/engine.h"
 #include "report/reference_table.h"
+#include "report/report_sections.h"
 #include "scan/logical_line.h"
 #include "scan/progress.h"
 #include "scan/scan_state.h"
@@ -57,7 +59,7 @@ class CountingSink : public classify::ItemSink {
 
 class NoProgress : public scan::Progress {
  public:
-  void workingRow(std::string_view) override {}
+  void workingRow(scan::WorkingLabel) override {}
   void lineProgress(long) override {}
 };
 
@@ -170,5 +172,29 @@ void BM_ReferenceLoadAndSort(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReferenceLoadAndSort)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+
+// The report sections over a sorted table of the usual mix, the printed lines counted.
+void BM_ReportSections(benchmark::State& state) {
+  report::ReferenceLoader loader;
+  for (const std::string& r : workRecords(static_cast<int>(state.range(0)))) loader.add(r);
+  const std::vector<std::string> sorted = loader.takeSorted();
+  output::OutputState out;
+  setup::SetupState settings;
+  settings.layoutWidth = 132;
+  settings.printableLines = 60;
+  settings.formFeedText.assign(1, '\f');
+  CountingPort port;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> table = sorted;
+    state.ResumeTiming();
+    output::Engine engine(out, settings, port);
+    report::SectionRun run{table, engine, [] {}};
+    report::printReportSections(run);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sorted.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(port.written));
+}
+BENCHMARK(BM_ReportSections)->Arg(100'000)->Arg(1'000'000);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classify/reserved_words.h"
+#include "classify/text_match.h"
 #include "output/cell_output.h"
 #include "scan/basic_text.h"
 #include "scan/text_helpers.h"
@@ -11,18 +12,25 @@ namespace qx::classify {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+// Both judge the text as upper-cased, without making the upper-case copy.
+bool isProcedureHeader(std::string_view text) {
+  return beginsUpper(text, "DEF FN") || beginsUpper(text, "SUB ") || beginsUpper(text, "FUNCTION ");
 }
 
-bool isProcedureHeader(std::string_view upper) {
-  if (upper.empty() || (upper[0] != 'D' && upper[0] != 'S' && upper[0] != 'F')) return false;
-  return startsWith(upper, "DEF FN") || startsWith(upper, "SUB ") || startsWith(upper, "FUNCTION ");
+bool isProcedureEnd(std::string_view text) {
+  if (text.size() != 7 && text.size() != 12) return false;
+  return equalsUpper(text, "END DEF") || equalsUpper(text, "END SUB") ||
+         equalsUpper(text, "END FUNCTION");
 }
 
-bool isProcedureEnd(std::string_view upper) {
-  if (upper.size() < 7 || upper[0] != 'E') return false;
-  return upper == "END DEF" || upper == "END SUB" || upper == "END FUNCTION";
+void upperCaseIn(std::string& text) {
+  for (char& c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z')
+      c = static_cast<char>(u - 32);
+    else if (u >= 128)
+      c = scan::upperChar(c);
+  }
 }
 
 std::string rule(char c, ItemSink& sink) {
@@ -57,8 +65,7 @@ void recordItem(std::string& text, ItemSink& sink) {
     return;
   }
 
-  const std::string upper = scan::toUpper(text);
-  if (isProcedureHeader(upper)) {
+  if (isProcedureHeader(text)) {
     sink.cellOutput(text, output::kEndRow);
     sink.cellOutput(text, output::kEndRow);
     sink.cellOutput(text, output::kAddCell);
@@ -67,13 +74,15 @@ void recordItem(std::string& text, ItemSink& sink) {
     sink.cellOutput("", output::kEndRow);
   }
   sink.cellOutput(text, output::kAddCell);
-  if (isProcedureEnd(upper)) {
+  if (isProcedureEnd(text)) {
     sink.cellOutput(text, output::kEndRow);
     sink.cellOutput(rule('_', sink), output::kAddCell);
     sink.cellOutput("", output::kEndRow);
     sink.cellOutput(text, output::kEndRow);
   }
-  sink.appendRecord(upper);
+  // The text is spent once its cells are out: its record is the text upper-cased.
+  upperCaseIn(text);
+  sink.appendRecord(text);
   text.clear();
 }
 

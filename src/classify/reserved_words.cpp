@@ -59,7 +59,11 @@ bool isReservedWord(std::string_view word) {
   char key[kLongestKeyword];
   std::uint32_t h = kHashSeed;
   for (size_t i = 0; i < word.size(); ++i) {
-    key[i] = scan::upperChar(word[i]);
+    // Plain letters inline; only the accented ones need the table.
+    const auto u = static_cast<unsigned char>(word[i]);
+    key[i] = u >= 'a' && u <= 'z' ? static_cast<char>(u - 32)
+             : u >= 128           ? scan::upperChar(word[i])
+                                  : word[i];
     h = hashStep(h, static_cast<unsigned char>(key[i]));
   }
   std::string_view upper(key, word.size());

@@ -45,21 +45,21 @@ class Console {
 
   void color(int fg, int bg);  // a negative value leaves that part unchanged
   void border(int) {}
-  void cls();                  // clear the active page in the current colours; cursor 1,1
+  void cls();                     // clear the active page in the current colours; cursor 1,1
   void locate(int row, int col);  // 0 leaves that coordinate unchanged
-  int cursorRow() const;       // CSRLIN on the active page
-  int cursorCol() const;       // POS(0)
+  int cursorRow() const;          // CSRLIN on the active page
+  int cursorCol() const;          // POS(0)
 
   void print(std::string_view text);      // PRINT text;
   void printLine(std::string_view text);  // PRINT text
-  void newline();                          // PRINT
-  void nextZone();                         // the comma of PRINT
-  void printNumber(double value);          // PRINT n; : sign position, digits, trailing blank
+  void newline();                         // PRINT
+  void nextZone();                        // the comma of PRINT
+  void printNumber(double value);         // PRINT n; : sign position, digits, trailing blank
 
   std::uint8_t charAt(int row, int col) const;  // SCREEN(row, col) on the active page
   std::uint8_t attrAt(int row, int col) const;
-  std::string rowText(int page, int row) const;    // 80 bytes
-  std::string pageText(int page) const;            // 25 rows joined by '\n'
+  std::string rowText(int page, int row) const;       // 80 bytes
+  std::string pageText(int page) const;               // 25 rows joined by '\n'
   bool visibleContains(std::string_view text) const;  // on any row of the visible page
   const Page& page(int n) const;
   int videoMode() const { return videoMode_; }
@@ -68,7 +68,9 @@ class Console {
   // The progress rows are rewritten for every scanned character; they are kept as a pending
   // label and materialised only when anything else touches the console.
   void deferWorkingRow(std::string_view label);  // row 7: label + three memory figures
-  void deferLineProgress(long count);            // row 20: " TESTING LINE # " n "   "
+  // The same for a label of static storage (a constant text): kept by reference, not copied.
+  void deferConstantWorkingRow(std::string_view label);
+  void deferLineProgress(long count);  // row 20: " TESTING LINE # " n "   "
   void flushDeferred();
   // The three free-space figures of the working rows, for progress rows drawn by the program.
   void memoryFigures(double& text, double& memory, double& stack);
@@ -101,6 +103,7 @@ class Console {
   std::uint64_t shownChanges_ = ~0ull;
   // deferred progress rows
   std::string pendingLabel_;
+  std::string_view pendingConstant_;  // when set, the label instead of pendingLabel_
   bool workingPending_ = false;
   long pendingCount_ = 0;
   bool progressPending_ = false;
@@ -141,9 +144,17 @@ inline bool sameShortText(std::string_view a, std::string_view b) {
 inline void Console::deferWorkingRow(std::string_view label) {
   if (!detail::sameShortText(label, pendingLabel_))
     pendingLabel_.assign(label.data(), label.size());
+  pendingConstant_ = {};
   workingPending_ = true;
   progressLast_ = false;
   pendingRow_ = pendingCol_ = 0;  // the row puts the cursor where it wants it
+}
+
+inline void Console::deferConstantWorkingRow(std::string_view label) {
+  pendingConstant_ = label;
+  workingPending_ = true;
+  progressLast_ = false;
+  pendingRow_ = pendingCol_ = 0;
 }
 
 inline void Console::memoryFigures(double& text, double& memory, double& stack) {

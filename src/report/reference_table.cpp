@@ -1,7 +1,7 @@
 #include "report/reference_table.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 
 namespace qx::report {
 
@@ -12,8 +12,23 @@ constexpr std::size_t kFirstBlock = 64 * 1024;
 constexpr std::size_t kLargestBlock = 1024 * 1024;
 
 // One 32-bit hash serves as the slot position and as the tag that spares most text compares.
+// Eight bytes a step, inline: records are short and there are millions of them.
 std::uint64_t hash32(std::string_view text) {
-  const std::uint64_t h = std::hash<std::string_view>{}(text);
+  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
+  if (i < text.size()) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + i, text.size() - i);
+    h = (h ^ w) * kMul;
+  }
+  h = (h ^ (h >> 29)) * 0xc4ceb9fe1a85ec53ull;
   return (h ^ (h >> 32)) & 0xffffffffu;
 }
 
@@ -54,20 +69,20 @@ void permute(std::vector<std::string>& table, std::vector<std::uint32_t>& order)
 }  // namespace
 
 void ReferenceLoader::add(const std::string& record) {
-  if (record == previous_) return;
-  previous_ = record;
-  ++loaded_;
-  if (record.empty()) return;  // an empty entry is no entry
-  remember(record);
-  if (greatestCount_ == 0 || greatest_ < record) {
-    greatest_ = record;
-    greatestCount_ = 1;
-  } else if (record == greatest_) {
-    ++greatestCount_;
+  if (record.empty()) {  // an empty entry is no entry
+    if (previous_ != 0) ++loaded_;
+    previous_ = 0;
+    return;
   }
+  // One hash finds the text, and its number tells a repeat of the record before.
+  const std::uint32_t id = remember(record);
+  if (id == previous_) return;
+  previous_ = id;
+  ++loaded_;
+  if (id == greatest_) ++greatestCount_;
 }
 
-void ReferenceLoader::remember(const std::string& record) {
+std::uint32_t ReferenceLoader::remember(const std::string& record) {
   if (slots_.empty() || (texts_.size() + 1) * 2 > slots_.size()) grow();
   const std::uint64_t tag = hash32(record);
   const std::size_t mask = slots_.size() - 1;
@@ -75,10 +90,17 @@ void ReferenceLoader::remember(const std::string& record) {
     const std::uint64_t slot = slots_[i];
     if (slot == 0) {
       store(record);
-      slots_[i] = (tag << 32) | texts_.size();
-      return;
+      const auto id = static_cast<std::uint32_t>(texts_.size());
+      slots_[i] = (tag << 32) | id;
+      // Only a new text can be a new greatest one.
+      if (greatest_ == 0 || textAt(texts_[greatest_ - 1]) < std::string_view(record)) {
+        greatest_ = id;
+        greatestCount_ = 0;
+      }
+      return id;
     }
-    if ((slot >> 32) == tag && textAt(texts_[(slot & 0xffffffffu) - 1]) == record) return;
+    const auto id = static_cast<std::uint32_t>(slot & 0xffffffffu);
+    if ((slot >> 32) == tag && textAt(texts_[id - 1]) == record) return id;
   }
 }
 
@@ -125,6 +147,7 @@ std::vector<std::string> ReferenceLoader::takeSorted() {
     table.emplace_back(textAt(ref));
   }
   std::vector<TextRef>().swap(texts_);
+  previous_ = greatest_ = 0;  // they named texts that are gone; the counts stay
   std::vector<std::string>().swap(blocks_);
 
   // Sorting small keys and moving each text once beats swapping the strings about.

@@ -37,11 +37,12 @@ class ReferenceLoader {
   std::string_view textAt(const TextRef& ref) const {
     return std::string_view(blocks_[ref.block]).substr(ref.offset, ref.size);
   }
-  void remember(const std::string& record);
+  // The text's number + 1, stored first if it is new.
+  std::uint32_t remember(const std::string& record);
   void store(const std::string& record);
   void grow();
 
-  std::string previous_;
+  std::uint32_t previous_ = 0;  // the record loaded last: its text's number + 1, 0 if empty
   long loaded_ = 0;
   // The distinct texts in order of first appearance, their bytes packed into blocks (a large
   // source has hundreds of thousands of them: one allocation each would double the memory),
@@ -50,8 +51,8 @@ class ReferenceLoader {
   std::vector<std::string> blocks_;
   std::vector<TextRef> texts_;
   std::vector<std::uint64_t> slots_;
-  std::string greatest_;
-  long greatestCount_ = 0;  // loaded entries equal to greatest_; 0 while none is non-empty
+  std::uint32_t greatest_ = 0;  // the greatest text so far: its number + 1, 0 while none
+  long greatestCount_ = 0;      // loaded entries equal to it
 };
 
 }  // namespace qx::report

@@ -42,6 +42,8 @@ TEST(ReferenceLoader, ConsecutiveRepeatsSkippedAndRepeatsMerged) {
       {{"", "B", ""}, 2, 2, {"B"}},
       {{"Z", "Z", "Z"}, 1, 1, {"Z"}},
       {{"B", "A", "B", "A", "B"}, 5, 3, {"A", "B"}},
+      // A greater text arriving late starts its own count.
+      {{"B", "A", "B", "C", "B"}, 5, 5, {"A", "B", "C"}},
   };
   for (const Case& c : cases) {
     Loaded got = load(c.records);

@@ -1,6 +1,7 @@
 #include "report/report_sections.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -106,56 +107,102 @@ std::string_view withoutTrailing(std::string_view s, char c) {
   return s;
 }
 
-std::string printedText(const std::string& entry, Printed printed) {
+// The printed form; a whole entry is passed as it is, without a copy.
+const std::string& printedText(const std::string& entry, Printed printed, std::string& scratch) {
   constexpr std::size_t kLineMarker = 6;  // "LINE# "
   switch (printed) {
     case Printed::kLineNumber:
-      return entry.substr(std::min(entry.size(), kLineMarker));
+      scratch.assign(entry, std::min(entry.size(), kLineMarker));
+      return scratch;
     case Printed::kLabel:
-      return std::string(withoutTrailing(withoutLeading(entry, "LABEL ("), ')'));
+      scratch.assign(withoutTrailing(withoutLeading(entry, "LABEL ("), ')'));
+      return scratch;
     case Printed::kBranch:
-      return std::string(withoutTrailing(withoutLeading(entry, "("), ')'));
+      scratch.assign(withoutTrailing(withoutLeading(entry, "("), ')'));
+      return scratch;
     case Printed::kWhole:
       break;
   }
   return entry;
 }
 
-// starts_with, with the first byte compared inline: most entries differ there, and every
-// group scans the whole table.
-bool beginsWith(const std::string& entry, std::string_view beginning) {
-  if (beginning.empty()) return true;
-  return !entry.empty() && entry[0] == beginning[0] && entry.starts_with(beginning);
-}
-
 void release(std::string& entry) {
   std::string().swap(entry);
 }
 
-// Scans the whole table once: every entry `claims` accepts is printed as a cell and emptied.
-template <class Claims, class Print>
-void scanTable(SectionRun& run, Claims claims, Print print) {
-  for (std::size_t i = 0; i < run.table.size(); ++i) {
-    if (run.poll && i % kPollEvery == kPollEvery - 1) run.poll();
-    std::string& entry = run.table[i];
-    if (entry.empty() || !claims(entry)) continue;
-    run.out.cellOutput(print(entry), kAddCell);
+// The table positions of the entries still present when a section starts. They stay in
+// ascending order, so every group's entries are one contiguous stretch of them, found by
+// binary search; the section's own claims only empty entries, they never move one.
+struct Live {
+  std::vector<std::uint32_t> at;
+};
+
+Live liveEntries(SectionRun& run) {
+  Live live;
+  live.at.reserve(run.table.size());
+  for (std::size_t i = 0; i < run.table.size(); ++i)
+    if (!run.table[i].empty()) live.at.push_back(static_cast<std::uint32_t>(i));
+  return live;
+}
+
+struct Stretch {
+  std::size_t from = 0;  // into Live::at
+  std::size_t to = 0;
+};
+
+// The live entries that begin with `beginning`. Searched before the section empties any.
+Stretch stretchOf(const SectionRun& run, const Live& live, std::string_view beginning) {
+  const auto& table = run.table;
+  auto first = std::partition_point(live.at.begin(), live.at.end(), [&](std::uint32_t i) {
+    return std::string_view(table[i]) < beginning;
+  });
+  auto last = std::partition_point(first, live.at.end(), [&](std::uint32_t i) {
+    return std::string_view(table[i]).starts_with(beginning);
+  });
+  return {static_cast<std::size_t>(first - live.at.begin()),
+          static_cast<std::size_t>(last - live.at.begin())};
+}
+
+// What a group step will work on, found before the section claims anything.
+struct GroupPlan {
+  Stretch first;                   // in table order: the lower of beginning and alternative
+  Stretch second;                  // empty without an alternative
+  std::size_t emptied = SIZE_MAX;  // the table position of the entry to empty, if present
+};
+
+GroupPlan planGroup(const SectionRun& run, const Live& live, const Step& step) {
+  GroupPlan plan;
+  plan.first = stretchOf(run, live, step.text);
+  if (!step.alternative.empty()) {
+    // Two different beginnings of one length begin disjoint stretches.
+    plan.second = stretchOf(run, live, step.alternative);
+    if (plan.second.from < plan.first.from) std::swap(plan.first, plan.second);
+  }
+  if (!step.emptied.empty()) {
+    Stretch exact = stretchOf(run, live, step.emptied);
+    if (exact.from < exact.to && run.table[live.at[exact.from]] == step.emptied)
+      plan.emptied = live.at[exact.from];
+  }
+  return plan;
+}
+
+// Prints every entry of the stretch an earlier group has not claimed, as a cell, and empties it.
+void printStretch(SectionRun& run, const Live& live, Stretch s, Printed printed) {
+  std::string scratch;
+  for (std::size_t k = s.from; k < s.to; ++k) {
+    if (run.poll && k % kPollEvery == kPollEvery - 1) run.poll();
+    std::string& entry = run.table[live.at[k]];
+    if (entry.empty()) continue;
+    run.out.cellOutput(printedText(entry, printed, scratch), kAddCell);
     release(entry);
   }
 }
 
-void runGroup(SectionRun& run, const Step& step) {
-  scanTable(
-      run,
-      [&](std::string& entry) {
-        if (!step.emptied.empty() && entry == step.emptied) {
-          release(entry);
-          return false;
-        }
-        return beginsWith(entry, step.text) ||
-               (!step.alternative.empty() && beginsWith(entry, step.alternative));
-      },
-      [&](const std::string& entry) { return printedText(entry, step.printed); });
+void runGroup(SectionRun& run, const Live& live, const Step& step, const GroupPlan& plan) {
+  // The closing statement goes unprinted, before anything after it could claim it.
+  if (plan.emptied != SIZE_MAX) release(run.table[plan.emptied]);
+  printStretch(run, live, plan.first, step.printed);
+  printStretch(run, live, plan.second, step.printed);
   for (int i = 0; i < step.rowEnds; ++i) run.out.cellOutput("", kEndRow);
 }
 
@@ -173,7 +220,12 @@ void printSubheading(SectionRun& run, std::string_view text) {
 }
 
 void runSteps(SectionRun& run, std::span<const Step> steps) {
-  for (const Step& step : steps) {
+  const Live live = liveEntries(run);
+  std::vector<GroupPlan> plans(steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    if (steps[i].kind == StepKind::kGroup) plans[i] = planGroup(run, live, steps[i]);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
     switch (step.kind) {
       case StepKind::kSectionHeader:
         run.out.printSectionHeader(step.text);
@@ -185,7 +237,7 @@ void runSteps(SectionRun& run, std::span<const Step> steps) {
         run.out.cellOutput("", kEndRow);
         break;
       case StepKind::kGroup:
-        runGroup(run, step);
+        runGroup(run, live, step, plans[i]);
         break;
     }
   }
@@ -236,10 +288,22 @@ void printOtherItemsReport(SectionRun& run) {
 
 void printVariablesReport(SectionRun& run) {
   run.out.printSectionHeader("VARIABLES");
+  // Every entry goes to the first group that takes it; each group then prints in table order.
+  std::vector<std::uint32_t> byGroup[kVariableGroups];
+  for (std::size_t i = 0; i < run.table.size(); ++i) {
+    const std::string& entry = run.table[i];
+    if (entry.empty()) continue;
+    int group = 1;
+    while (!variableGroupTakes(group, entry)) ++group;
+    byGroup[group - 1].push_back(static_cast<std::uint32_t>(i));
+  }
+  std::size_t printed = 0;
   for (int group = 1; group <= kVariableGroups; ++group) {
-    scanTable(
-        run, [&](const std::string& entry) { return variableGroupTakes(group, entry); },
-        [](const std::string& entry) { return entry; });
+    for (std::uint32_t i : byGroup[group - 1]) {
+      if (run.poll && ++printed % kPollEvery == 0) run.poll();
+      run.out.cellOutput(run.table[i], kAddCell);
+      release(run.table[i]);
+    }
     run.out.cellOutput("", kEndRow);
     // Named constants stand apart from the variables.
     if (group == 1) run.out.cellOutput("", kEndRow);

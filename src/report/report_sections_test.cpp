@@ -54,7 +54,7 @@ TEST(ReportSections, LabelMarkerAndParenthesesAreStripped) {
 
 TEST(ReportSections, Branches) {
   Printed got = print(printBranchReport,
-                      {"(GOSUB 500))", "(GOTO 10)", "(RESUME NEXT)", "(RETURN 100)", "(GOTOX"});
+                      {"(GOSUB 500))", "(GOTO 10)", "(GOTOX", "(RESUME NEXT)", "(RETURN 100)"});
   // The 65-character heading: 29 / 2 = 14.5 goes to 14.
   EXPECT_EQ(got.lines,
             (Lines{"", centred(14, "> > > GOTO , GOSUBS , RETURN TO AND RESUME AT < < <"), "",
@@ -133,6 +133,15 @@ TEST(ReportSections, OtherItems) {
   EXPECT_EQ(got.lines, (Lines{"", centred(24, "> > >  OTHER ITEMS LISTING  < < <"), "",
                               "SHARED A, B", "", "STATIC X", "", "LOCAL Y"}));
   EXPECT_EQ(got.left, (std::vector<std::string>{"SHAREDX"}));
+}
+
+TEST(ReportSections, GroupsAreFoundAcrossEntriesEmptiedBefore) {
+  // Earlier sections leave empty entries anywhere in the sorted table.
+  Printed got = print(printOtherItemsReport, {"", "LOCAL A", "", "", "LOCAL B", "SHARED", "",
+                                              "SHARED X", "", "STATIC Y", ""});
+  EXPECT_EQ(got.lines, (Lines{"", centred(24, "> > >  OTHER ITEMS LISTING  < < <"), "", "SHARED X",
+                              "", "STATIC Y", "", cells("LOCAL A", "LOCAL B"), ""}));
+  EXPECT_EQ(got.left, (std::vector<std::string>{"SHARED"}));
 }
 
 TEST(ReportSections, VariablesByTypeMark) {

@@ -1,5 +1,6 @@
 #include "scan/line_markers.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -77,18 +78,41 @@ bool recordLabelLine(std::string_view line, classify::ItemSink& sink) {
 }
 
 void replaceAllIn(std::string& text, std::string_view search, std::string_view replacement) {
-  if (findText(text, search) == std::string::npos) return;
-  text = replaceAll(text, search, replacement);
+  size_t at = findText(text, search);
+  if (at == std::string::npos) return;
+  if (search.size() != replacement.size()) {
+    text = replaceAll(text, search, replacement);
+    return;
+  }
+  // Of one length, it is overwritten where it stands: every search goes on after the text
+  // last replaced, so it sees what a fresh copy would.
+  for (; at != std::string::npos; at = findText(text, search, at + search.size()))
+    std::copy(replacement.begin(), replacement.end(), text.begin() + static_cast<long>(at));
 }
 
 void splitBranchKeywords(std::string& line) {
-  // Every keyword follows a blank and begins with G, C or R: a line without such a pair is
-  // left as it is, and most lines are.
-  bool candidate = false;
-  for (size_t i = 0; !candidate && i + 1 < line.size(); ++i)
-    candidate = line[i] == ' ' && (line[i + 1] == 'G' || line[i + 1] == 'C' || line[i + 1] == 'R');
+  // Every keyword follows a blank and begins with G, C or R. The replacements only turn
+  // blanks into colons, so a keyword missing from the line as it came cannot turn up later:
+  // only the replacements of the keywords found run, in their order, and most lines have none.
+  const std::string_view text = line;
+  unsigned char candidate = 0;  // a sweep without branches first: it vectorises
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const char c = text[i + 1];
+    candidate |=
+        static_cast<unsigned char>((text[i] == ' ') & ((c == 'G') | (c == 'C') | (c == 'R')));
+  }
   if (!candidate) return;
-  for (const auto& r : kBranchKeywords) replaceAllIn(line, r.search, r.replacement);
+  unsigned present = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != ' ') continue;
+    const char c = text[i + 1];
+    if (c != 'G' && c != 'C' && c != 'R') continue;
+    for (size_t k = 0; k < kBranchKeywords.size(); ++k)
+      if (text.substr(i).starts_with(kBranchKeywords[k].search)) present |= 1u << k;
+  }
+  for (size_t k = 0; k < kBranchKeywords.size(); ++k)
+    if (present & (1u << k))
+      replaceAllIn(line, kBranchKeywords[k].search, kBranchKeywords[k].replacement);
 }
 
 }  // namespace qx::scan

@@ -59,6 +59,10 @@ TEST(SplitBranchKeywords, OnlyUpperCaseBetweenBlanks) {
       {"GOTO 10", "GOTO 10"},
       {"IF E THEN RESUME NEXT", "IF E THEN:RESUME NEXT"},
       {"X CALL Y RETURN Z", "X:CALL Y:RETURN Z"},
+      // A blank ends one match and cannot begin the next; an earlier keyword's colon
+      // takes the blank a later one needed.
+      {"X GOTO GOTO 1 GOTO 2", "X:GOTO GOTO 1:GOTO 2"},
+      {"A CALL GOTO 1", "A CALL:GOTO 1"},
       {"PRINT \" GOTO \"", "PRINT \":GOTO \""},  // literals are not protected
   };
   for (const auto& c : cases) {

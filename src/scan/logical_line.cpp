@@ -1,5 +1,7 @@
 #include "scan/logical_line.h"
 
+#include <cstring>
+
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
 #include "classify/text_match.h"
@@ -14,11 +16,14 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 // The separators are blanked: # * + , - . / : ; < = > ? @ [ \ ] ^ _ ` { | } ~ (codes 35,
-// 42-47, 58-64, 91-96, 123-126). Range tests rather than a table, so the sweeps vectorise.
+// 42-47, 58-64, 91-96, 123-126): 35, and 42-126 but for digits and letters. Byte arithmetic
+// rather than a table or a set of ranges (which becomes a 64-bit bit test), so the sweeps
+// vectorise.
 constexpr bool isSeparator(unsigned char u) {
-  return u == 35 || static_cast<unsigned char>(u - 42) < 6 ||
-         static_cast<unsigned char>(u - 58) < 7 || static_cast<unsigned char>(u - 91) < 6 ||
-         static_cast<unsigned char>(u - 123) < 4;
+  const bool printable = static_cast<unsigned char>(u - 42) < 85;
+  const bool digit = static_cast<unsigned char>(u - 48) < 10;
+  const bool letter = static_cast<unsigned char>((u | 32) - 97) < 26;
+  return (u == 35) | (printable & !digit & !letter);
 }
 
 constexpr bool separatorsAsListed() {
@@ -143,11 +148,12 @@ std::string maskStrings(std::string_view text, Progress& progress) {
 
 void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
-  bool blanked = false;
-  char* p = text.data();
+  // Without branches, and the flag an OR of bytes (a bool does not vectorise).
+  unsigned char blanked = 0;
+  auto* p = reinterpret_cast<unsigned char*>(text.data());
   const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {  // without branches, so that the loop vectorises
-    const bool odd = isControlOrHigh(static_cast<unsigned char>(p[i]));
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char odd = isControlOrHigh(p[i]);
     blanked |= odd;
     p[i] = odd ? ' ' : p[i];
   }
@@ -156,29 +162,41 @@ void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress)
 
 void normalisePunctuation(std::string& text, long lineCount, Progress& progress) {
   progress.lineProgress(lineCount);
-  // ")" -> " " and "[" -> "(" touch single characters, so they can be done in one sweep.
-  bool opens = false;
-  char* p = text.data();
-  size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    const char c = p[i] == ')' ? ' ' : p[i] == '[' ? '(' : p[i];
-    opens |= c == '(';
-    p[i] = c;
+  // ")" is blanked and "[" read as "(" first, so the rules for "(" ("(" -> " () ", then
+  // " ()" -> "()", then "()()" -> "()") come down to "(" -> "() ": each inserted ")" is
+  // followed by its own blank. The separators become blanks; "(" and ")" are none.
+  // One sweep without branches (it vectorises) blanks and counts; the openings, if any, are
+  // widened after it, the text between them moved once.
+  std::size_t opens = 0;
+  unsigned char separators = 0;  // other than "[", which is read as "(" first
+  const std::size_t n = text.size();
+  auto* p = reinterpret_cast<unsigned char*>(text.data());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char u = p[i];
+    const bool open = (u == '(') | (u == '[');
+    const bool separator = isSeparator(u) & !open;
+    opens += open;
+    separators |= static_cast<unsigned char>(separator);
+    p[i] = separator | (u == ')') ? ' ' : u;
   }
-  if (opens) {  // every pattern below holds a "("
-    replaceAllIn(text, "(", " () ");
-    replaceAllIn(text, " ()", "()");
-    replaceAllIn(text, "()()", "()");
+  if (opens != 0) {
+    text.resize(n + 2 * opens);
+    p = reinterpret_cast<unsigned char*>(text.data());
+    // From the end: each piece after an opening moves right by two per opening before it.
+    std::size_t from = n, to = text.size();
+    for (; opens > 0; --opens) {
+      std::size_t at = from;
+      while (p[at - 1] != '(' && p[at - 1] != '[') --at;
+      const std::size_t piece = from - at;
+      to -= piece;
+      std::memmove(p + to, p + at, piece);
+      p[--to] = ' ';
+      p[--to] = ')';
+      p[--to] = '(';
+      from = at - 1;
+    }
   }
-  bool blanked = false;
-  p = text.data();
-  n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    const bool separator = isSeparator(static_cast<unsigned char>(p[i]));
-    blanked |= separator;
-    p[i] = separator ? ' ' : p[i];
-  }
-  if (blanked) progress.workingRow(kWorkingBlanked);
+  if (separators) progress.workingRow(kWorkingBlanked);
 }
 
 StatementOutcome processStatement(LineScan& scan, std::string statement) {
@@ -212,12 +230,22 @@ StatementOutcome processStatementIn(LineScan& scan, std::string& statement) {
   std::string_view rest = statement;
   std::string& word = scan.word;
   for (;;) {
-    size_t blank = rest.find(' ');
-    bool more = blank != npos && blank + 1 < rest.size();
-    std::string_view piece = more ? rest.substr(0, blank) : rest;
+    // Words are short: a plain loop finds the blank sooner than a library search would.
+    size_t blank = 0;
+    while (blank < rest.size() && rest[blank] != ' ') ++blank;
+    const bool more = blank + 1 < rest.size();
+    const std::string_view trimmed = trimBoth(more ? rest.substr(0, blank) : rest);
+    // A piece that trims to nothing records nothing, and the label it would show is shown
+    // again by the next piece before anything else happens; the last piece always shows it.
+    if (more && trimmed.empty()) {
+      rest.remove_prefix(blank + 1);
+      continue;
+    }
     progress.workingRow(kWorkingTrimBoth);
-    word.assign(trimBoth(piece));
-    classify::recordItem(word, scan.items);
+    if (!trimmed.empty()) {
+      word.assign(trimmed);
+      classify::recordItem(word, scan.items);
+    }
     if (!more) break;
     rest.remove_prefix(blank + 1);
   }

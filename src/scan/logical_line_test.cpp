@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "classify/testing_item_sink.h"
 #include "scan/testing_progress.h"
 
@@ -204,6 +203,9 @@ TEST(LogicalLine, NormalisePunctuation) {
       {"DIM A(10), B[5]", "DIM A() 10   B() 5 "},
       {"A (1)", "A () 1 "},
       {"A()", "A()  "},
+      {"F(A(B))", "F() A() B  "},  // nested openings: no "()()" survives
+      {"[)(", "()  () "},
+      {"((X", "() () X"},
       {"X#=Y@+Z!*W$-V%/U&", "X  Y  Z! W$ V% U&"},
       {"a;b<c>d?e\\f^g_h`i{j|k}l~m", "a b c d e f g h i j k l m"},
   };

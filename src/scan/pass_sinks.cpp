@@ -23,8 +23,8 @@ int ListOneSink::layoutWidth() {
 
 ConsoleProgress::ConsoleProgress(RunContext& ctx) : console_(ctx.host.console()) {}
 
-void ConsoleProgress::workingRow(std::string_view label) {
-  console_.deferWorkingRow(label);
+void ConsoleProgress::workingRow(WorkingLabel label) {
+  console_.deferConstantWorkingRow(workingText(label));
 }
 
 void ConsoleProgress::lineProgress(long count) {

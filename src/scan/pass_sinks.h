@@ -30,7 +30,7 @@ class ListOneSink : public classify::ItemSink {
 class ConsoleProgress : public Progress {
  public:
   explicit ConsoleProgress(RunContext& ctx);
-  void workingRow(std::string_view label) override;
+  void workingRow(WorkingLabel label) override;
   void lineProgress(long count) override;
 
  private:

@@ -10,8 +10,8 @@ namespace qx::scan {
 // Keeps the last state of each progress row and which one was written last.
 class RecordingProgress : public Progress {
  public:
-  void workingRow(std::string_view label) override {
-    lastLabel = label;
+  void workingRow(WorkingLabel label) override {
+    lastLabel = workingText(label);
     ++workingCalls;
     lineLast = false;
   }
