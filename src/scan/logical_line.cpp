@@ -99,10 +99,10 @@ bool processStatements(LineScan& scan, std::string_view line) {
     if (c >= last) break;  // a colon at the very end stays with its statement
     scan.statement.assign(line.substr(restStart, c - restStart));
     restStart = from = c + 1;
-    if (processStatementIn(scan, scan.statement) == StatementOutcome::abandonLine) return false;
+    if (processStatement(scan, scan.statement) == StatementOutcome::abandonLine) return false;
   }
   scan.statement.assign(line.substr(restStart));
-  return processStatementIn(scan, scan.statement) == StatementOutcome::done;
+  return processStatement(scan, scan.statement) == StatementOutcome::done;
 }
 
 }  // namespace
@@ -199,11 +199,7 @@ void normalisePunctuation(std::string& text, long lineCount, Progress& progress)
   if (separators) progress.workingRow(kWorkingBlanked);
 }
 
-StatementOutcome processStatement(LineScan& scan, std::string statement) {
-  return processStatementIn(scan, statement);
-}
-
-StatementOutcome processStatementIn(LineScan& scan, std::string& statement) {
+StatementOutcome processStatement(LineScan& scan, std::string& statement) {
   Progress& progress = scan.progress;
   trimLeftIn(statement, progress);
   while (!statement.empty() && statement.back() == ':') {

@@ -33,9 +33,8 @@ struct LineScan {
 };
 
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine);
-StatementOutcome processStatement(LineScan& scan, std::string statement);
-// The same on a statement held by the caller, which it leaves changed.
-StatementOutcome processStatementIn(LineScan& scan, std::string& statement);
+// Works on the caller's statement, which it leaves changed.
+StatementOutcome processStatement(LineScan& scan, std::string& statement);
 
 // Each string literal becomes " " + maskChar + " "; a literal that ends the text, or one that
 // is never closed, is dropped with everything after its opening quote.
