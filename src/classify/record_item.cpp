@@ -23,16 +23,6 @@ bool isProcedureEnd(std::string_view text) {
          equalsUpper(text, "END FUNCTION");
 }
 
-void upperCaseIn(std::string& text) {
-  for (char& c : text) {
-    auto u = static_cast<unsigned char>(c);
-    if (u >= 'a' && u <= 'z')
-      c = static_cast<char>(u - 32);
-    else if (u >= 128)
-      c = scan::upperChar(c);
-  }
-}
-
 std::string rule(char c, ItemSink& sink) {
   return std::string(static_cast<size_t>(std::max(0, sink.layoutWidth())), c);
 }
@@ -81,7 +71,7 @@ void recordItem(std::string& text, ItemSink& sink) {
     sink.cellOutput(text, output::kEndRow);
   }
   // The text is spent once its cells are out: its record is the text upper-cased.
-  upperCaseIn(text);
+  scan::upperCaseIn(text);
   sink.appendRecord(text);
   text.clear();
 }

@@ -45,13 +45,7 @@ void loadReferences(RunContext& ctx, ReferenceLoader& loader) {
   long read = 0;
   long shown = 0;  // the count as it stood before the record last read
   while (control::attempt(ctx, [&] { return file.readLine(record); })) {
-    for (char& c : record) {
-      auto u = static_cast<unsigned char>(c);
-      if (u >= 'a' && u <= 'z')
-        c = static_cast<char>(u - 32);
-      else if (u >= 128)
-        c = scan::upperChar(c);
-    }
+    scan::upperCaseIn(record);
     shown = loader.loadedCount();
     loader.add(record);
     if (++read % kProgressEvery == 0) {

@@ -31,15 +31,19 @@ char lowerChar(char c) {
   return c;
 }
 
-std::string toUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
+void upperCaseIn(std::string& text) {
+  for (char& c : text) {
     auto u = static_cast<unsigned char>(c);
     if (u >= 'a' && u <= 'z')
       c = static_cast<char>(u - 32);
     else if (u >= 128)
       c = upperChar(c);
   }
+}
+
+std::string toUpper(std::string_view text) {
+  std::string out(text);
+  upperCaseIn(out);
   return out;
 }
 

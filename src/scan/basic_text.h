@@ -11,6 +11,8 @@ char upperChar(char c);
 char lowerChar(char c);
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);
+// toUpper where the text stands, without a copy.
+void upperCaseIn(std::string& text);
 
 // STR$: a blank (or "-") in the sign position, at most 15 significant digits, no superfluous
 // zeros, no 0 before the point, E notation when the decimal exponent is >= 15 or < -4.
