@@ -20,7 +20,13 @@ constexpr int kCellGap = 5;
 constexpr int kWrapReserve = 6;
 constexpr int kDefaultPrintableLines = 60;
 
-enum Action { kActAddCell = 1, kActEndRow = 3, kActResetLayout = 4, kActPageBreak = 5 };
+// The action codes of cell_output.h, as the switch needs them.
+enum Action {
+  kActAddCell = static_cast<int>(kAddCell),
+  kActEndRow = static_cast<int>(kEndRow),
+  kActResetLayout = static_cast<int>(kResetLayout),
+  kActPageBreak = static_cast<int>(kPageBreak),
+};
 
 }  // namespace
 
@@ -93,7 +99,7 @@ void Engine::endRow(const std::string& text) {
   }
   used -= lastPad;  // the padding after the last cell goes, and then any blanks it ends with
   while (used > 0 && row[used - 1] == ' ') --used;
-  printRow(std::string_view(row, used), width());
+  printRow(std::string_view(row, used));
   s_.nextCell = 1;
   for (auto& cell : s_.cells) cell.clear();
   pageStep(text, false);
@@ -101,12 +107,12 @@ void Engine::endRow(const std::string& text) {
 
 void Engine::pageStep(const std::string& text, bool pageBreak) {
   advanceLines(pageBreak ? kForcedEject : 1);
-  if (text.empty()) return;
-  if (s_.linesRemaining == settings_.printableLines) pageHeaderAtTop();
+  if (!text.empty()) pageHeaderAtTop();
 }
 
 void Engine::pageHeaderAtTop() {
-  printPageHeader("", port_.sourceName(), kPageHeaderRule, width(), 0);
+  if (s_.linesRemaining == settings_.printableLines)
+    printPageHeader("", port_.sourceName(), kPageHeaderRule, width(), 0);
 }
 
 int Engine::advanceLines(int n) {
@@ -124,18 +130,16 @@ int Engine::advanceLines(int n) {
   return s_.linesRemaining;
 }
 
-void Engine::printRow(std::string_view row, int width) {
+void Engine::printRow(std::string_view row) {
   int count = 0;
-  if (static_cast<long long>(row.size()) <= width) {
+  if (static_cast<long long>(row.size()) <= width()) {
     port_.writeLine(row);
   } else {
     if (s_.linesRemaining <= kWrapReserve) {
       advanceLines(kForcedEject);
-      if (s_.linesRemaining == settings_.printableLines) {
-        printPageHeader("", port_.sourceName(), kPageHeaderRule, width, 0);
-      }
+      pageHeaderAtTop();
     }
-    count = wrapRow(row, width, port_);
+    count = wrapRow(row, width(), port_);
   }
   advanceLines(count);
 }

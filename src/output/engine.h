@@ -47,7 +47,8 @@ class Engine {
   void addCell(const std::string& text);
   void endRow(const std::string& text);
   void pageStep(const std::string& text, bool pageBreak);
-  void printRow(std::string_view row, int width);
+  void printRow(std::string_view row);
+  // The header of a page the last line count has just begun.
   void pageHeaderAtTop();
   void addToLineCounter(int n);
 
