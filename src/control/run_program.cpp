@@ -2,7 +2,6 @@
 
 #include "control/banner.h"
 #include "control/completion.h"
-#include "control/error_screen.h"
 #include "control/pause.h"
 #include "control/run_context.h"
 #include "output/cell_output.h"
@@ -34,10 +33,8 @@ void runProgram(RunContext& ctx) {
   checkDisplay(ctx);
   pollPauseKeys(ctx);
 
+  // The pass arms the global handler for the rest of the run.
   scan::runFirstPass(ctx);
-  // The pass arms the global handler for the rest of the run; should it have been armed for
-  // the pass alone, the reports and the closing steps still need it.
-  if (ctx.errors.handlers.empty()) ctx.errors.handlers.push_back(globalErrorHandler);
   pollPauseKeys(ctx);
 
   report::printReports(ctx);
