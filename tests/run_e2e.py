@@ -3,6 +3,7 @@
 
 A case is a folder with case.json:
   {
+    "input_from": "other_case",        use that case's input/ (a shared fixture)
     "tail": "/n=W:\\PROG.BAS",        command tail (default "/n=W:\\PROG.BAS")
     "keys": "{Enter}...",              key script text, or
     "keys_file": "keys.txt",           a key script file in the case folder
@@ -48,6 +49,8 @@ def main():
     work = tempfile.mkdtemp(prefix="qxe2e_")
     try:
         inp = os.path.join(a.case, "input")
+        if "input_from" in case:
+            inp = os.path.join(a.case, os.pardir, case["input_from"], "input")
         if os.path.isdir(inp):
             shutil.copytree(inp, work, dirs_exist_ok=True, symlinks=True)
         for name, how in case.get("generate", {}).items():

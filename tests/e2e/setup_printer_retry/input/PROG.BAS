@@ -1,3 +1,0 @@
-10 PRINT "Hi": GOSUB 100
-A$ = "x"
-100 RETURN
