@@ -5,59 +5,8 @@
 # Usage: bash basic.sh PATH/TO/qxref
 set -u
 
-QXREF=${1:?usage: basic.sh PATH/TO/qxref}
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
-[ -x "$QXREF" ] || { echo "FAIL: $QXREF is not an executable"; exit 1; }
-
-T=$(mktemp -d "${TMPDIR:-/tmp}/qxtmux.XXXXXX")
-SOCK="qxref-test-$$"
-tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null
-  rm -rf "$T"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane ---"
-  tm capture-pane -t qx -p 2>/dev/null
-  exit 1
-}
-
-# Waits until the pane shows TEXT (fixed string), at most SECONDS.
-wait_for() {
-  local text=$1 seconds=${2:-20} i
-  for ((i = 0; i < seconds * 10; i++)); do
-    tm capture-pane -t qx -p | grep -qF -- "$text" && return 0
-    sleep 0.1
-  done
-  fail "\"$text\" did not appear within ${seconds}s"
-}
-
-wait_file() {
-  local file=$1 seconds=${2:-20} i
-  for ((i = 0; i < seconds * 10; i++)); do
-    [ -s "$file" ] && return 0
-    sleep 0.1
-  done
-  fail "$file was not written within ${seconds}s"
-}
-
-# The terminal is back to normal: main screen, visible cursor, canonical mode with echo.
-check_restored() {
-  local what=$1
-  [ "$(tm display-message -p -t qx '#{alternate_on}')" = 0 ] || fail "$what: still on the alternate screen"
-  [ "$(tm display-message -p -t qx '#{cursor_flag}')" = 1 ] || fail "$what: cursor left hidden"
-  rm -f "$T/stty"
-  tm send-keys -t qx "stty -a > $T/stty" Enter
-  wait_file "$T/stty" 5
-  grep -qE '(^| )icanon( |$)' "$T/stty" || fail "$what: terminal left without line mode"
-  grep -qE '(^| )echo( |$)' "$T/stty" || fail "$what: terminal left without echo"
-  tm send-keys -t qx "clear" Enter
-}
-
-cp "$QXREF" "$T/qxref"
+source "$(dirname "$0")/lib/terminal.bash"
+start_terminal basic "$@"
 cat >"$T/PROG.BAS" <<'EOF'
 10 REM a small program
 20 INPUT "name"; N$
@@ -70,8 +19,7 @@ $INCLUDE "SUB.INC"
 EOF
 printf '200 SUB Greet\r\n210 END SUB\r\n' >"$T/SUB.INC"
 
-tm new-session -d -s qx -x 80 -y 25 -c "$T" "env -i PATH=/usr/bin:/bin HOME=$T HISTFILE= TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile"
-sleep 0.3
+open_pane
 
 # 1. A whole run.
 tm send-keys -t qx "./qxref /n=PROG.BAS; echo \$? > $T/status1" Enter

@@ -5,44 +5,8 @@
 # Usage: bash finder.sh PATH/TO/qxref
 set -u
 
-QXREF=${1:?usage: finder.sh PATH/TO/qxref}
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
-[ -x "$QXREF" ] || { echo "FAIL: $QXREF is not an executable"; exit 1; }
-
-T=$(mktemp -d "${TMPDIR:-/tmp}/qxtmux.XXXXXX")
-SOCK="qxref-finder-$$"
-tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null
-  rm -rf "$T"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane ---"
-  tm capture-pane -t qx -p 2>/dev/null
-  exit 1
-}
-
-# Waits until the pane shows TEXT (fixed string), at most SECONDS.
-wait_for() {
-  local text=$1 seconds=${2:-20} i
-  for ((i = 0; i < seconds * 10; i++)); do
-    tm capture-pane -t qx -p | grep -qF -- "$text" && return 0
-    sleep 0.1
-  done
-  fail "\"$text\" did not appear within ${seconds}s"
-}
-
-wait_file() {
-  local file=$1 seconds=${2:-20} i
-  for ((i = 0; i < seconds * 10; i++)); do
-    [ -s "$file" ] && return 0
-    sleep 0.1
-  done
-  fail "$file was not written within ${seconds}s"
-}
+source "$(dirname "$0")/lib/terminal.bash"
+start_terminal finder "$@"
 
 # The text drawn black on white (the finder's highlight), from the pane with its colours.
 highlighted() {
@@ -64,13 +28,11 @@ wait_highlight() {
 # OLD.BAK and prog.bas, which is the one picked. The drive is mapped so the listing
 # holds only these; the printer file and the setup file land in $T.
 mkdir -p "$T/src/work"
-cp "$QXREF" "$T/qxref"
 for f in A B C D; do : >"$T/src/$f.TXT"; done
 : >"$T/src/work/old.bak"
 printf '10 PRINT "picked"\r\n20 GOTO 10\r\n' >"$T/src/work/prog.bas"
 
-tm new-session -d -s qx -x 80 -y 25 -c "$T" "env -i PATH=/usr/bin:/bin HOME=$T HISTFILE= TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile"
-sleep 0.3
+open_pane
 
 tm send-keys -t qx "./qxref --drive W=$T/src; echo \$? > $T/status" Enter
 wait_for "Quorvex Program" 10

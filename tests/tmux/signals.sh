@@ -7,57 +7,8 @@
 # Usage: bash signals.sh PATH/TO/qxref
 set -u
 
-QXREF=${1:?usage: signals.sh PATH/TO/qxref}
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
-[ -x "$QXREF" ] || { echo "FAIL: $QXREF is not an executable"; exit 1; }
-
-T=$(mktemp -d "${TMPDIR:-/tmp}/qxsig.XXXXXX")
-SOCK="qxref-signals-$$"
-tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null
-  sleep 0.2
-  rm -rf "$T"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane ---"
-  tm capture-pane -t qx -p 2>/dev/null
-  exit 1
-}
-
-# Waits until the pane shows TEXT (fixed string), at most SECONDS.
-wait_for() {
-  local text=$1 seconds=${2:-20} i
-  for ((i = 0; i < seconds * 20; i++)); do
-    tm capture-pane -t qx -p | grep -qF -- "$text" && return 0
-    sleep 0.05
-  done
-  fail "\"$text\" did not appear within ${seconds}s"
-}
-
-wait_file() {
-  local file=$1 seconds=${2:-20} i
-  for ((i = 0; i < seconds * 10; i++)); do
-    [ -s "$file" ] && return 0
-    sleep 0.1
-  done
-  fail "$file was not written within ${seconds}s"
-}
-
-check_restored() {
-  local what=$1
-  [ "$(tm display-message -p -t qx '#{alternate_on}')" = 0 ] || fail "$what: still on the alternate screen"
-  [ "$(tm display-message -p -t qx '#{cursor_flag}')" = 1 ] || fail "$what: cursor left hidden"
-  rm -f "$T/stty"
-  tm send-keys -t qx "stty -a > $T/stty" Enter
-  wait_file "$T/stty" 5
-  grep -qE '(^| )icanon( |$)' "$T/stty" || fail "$what: terminal left without line mode"
-  grep -qE '(^| )echo( |$)' "$T/stty" || fail "$what: terminal left without echo"
-  tm send-keys -t qx "clear" Enter
-}
+source "$(dirname "$0")/lib/terminal.bash"
+start_terminal signals "$@"
 
 # The source gives the records A, B, C on every line; list 1 prints them three to a row.
 check_outputs() {
@@ -80,12 +31,9 @@ if rows < lines - 1:
     sys.exit(f"{lines} lines in the work file but only {rows} rows of list 1 printed")
 PY
 }
-
-cp "$QXREF" "$T/qxref"
 python3 -c "open('$T/PROG.BAS', 'wb').write(b'A = B + C\n' * 3_000_000)"
 
-tm new-session -d -s qx -x 80 -y 25 -c "$T" "env -i PATH=/usr/bin:/bin HOME=$T TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile"
-sleep 0.3
+open_pane
 
 # Starts a run, accepts the setup screen and the top-of-form notice, and waits for the pass.
 start_pass() {
