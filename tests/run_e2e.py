@@ -3,7 +3,8 @@
 
 A case is a folder with case.json:
   {
-    "input_from": "other_case",        use that case's input/ (a shared fixture)
+    "input_from": "other_case",        start from that case's input/; this case's own
+                                       input/ files go over it
     "tail": "/n=W:\\PROG.BAS",        command tail (default "/n=W:\\PROG.BAS")
     "keys": "{Enter}...",              key script text, or
     "keys_file": "keys.txt",           a key script file in the case folder
@@ -48,11 +49,12 @@ def main():
         case = json.load(f)
     work = tempfile.mkdtemp(prefix="qxe2e_")
     try:
-        inp = os.path.join(a.case, "input")
+        inputs = [os.path.join(a.case, "input")]
         if "input_from" in case:
-            inp = os.path.join(a.case, os.pardir, case["input_from"], "input")
-        if os.path.isdir(inp):
-            shutil.copytree(inp, work, dirs_exist_ok=True, symlinks=True)
+            inputs.insert(0, os.path.join(a.case, os.pardir, case["input_from"], "input"))
+        for inp in inputs:  # the case's own files go over the shared ones
+            if os.path.isdir(inp):
+                shutil.copytree(inp, work, dirs_exist_ok=True, symlinks=True)
         for name, how in case.get("generate", {}).items():
             path = os.path.join(work, name)
             if "script" in how:

@@ -14,6 +14,9 @@ inline constexpr double kEndRow = 3;
 inline constexpr double kResetLayout = 4;
 inline constexpr double kPageBreak = 5;
 
+// The advanceLines count that forces a page eject.
+inline constexpr int kForcedEject = 256;
+
 // The single entry of the output engine for every caller.
 void cellOutput(RunContext& ctx, const std::string& text, double action);
 // Counts n more lines; returns the lines remaining on the page (256 forces an eject).

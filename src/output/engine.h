@@ -24,7 +24,6 @@ class OutputPort {
 };
 
 inline constexpr int kPageHeaderRule = 197;
-inline constexpr int kForcedEject = 256;
 
 // The cell, row and page engine over the program's output state. Cheap to build: it holds
 // only references, so each call from the program makes a fresh one.

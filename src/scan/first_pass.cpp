@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kListRule = 246;     // start of list 1, return to an including file
 constexpr int kListEndRule = 238;  // end of list 1
-constexpr int kFreshPage = 256;    // advanceLines count that forces a page eject
 constexpr int kBlankLinesBeforeBanner = 12;
 constexpr int kNameRow = 5;
 constexpr int kPageMargin = 6;
@@ -52,7 +51,7 @@ void banner(RunContext& ctx, std::string_view title, int level, int rule) {
 
 void openingBlocks(RunContext& ctx) {
   const std::string& name = ctx.scan.sourceNames[1];
-  output::advanceLines(ctx, kFreshPage);
+  output::advanceLines(ctx, output::kForcedEject);
   for (int i = 0; i < kBlankLinesBeforeBanner; ++i) output::writeChannelLine(ctx, "");
   auto& console = ctx.host.console();
   console.cls();
@@ -65,7 +64,7 @@ void openingBlocks(RunContext& ctx) {
     ctx.host.dos().runCommand("dir " + name + " >" + ctx.setup.printerDevice);
   } catch (const platform::DosError&) {
   }
-  output::advanceLines(ctx, kFreshPage);
+  output::advanceLines(ctx, output::kForcedEject);
   banner(ctx, "Xrf Of ", 1, kListRule);
   output::cellOutput(ctx, "", output::kResetLayout);
   output::cellOutput(ctx, "", output::kEndRow);
@@ -91,7 +90,7 @@ void returnToIncludingFile(RunContext& ctx) {
   ScanState& scan = ctx.scan;
   scan.sources[scan.currentLevel].reset();
   --scan.currentLevel;
-  output::advanceLines(ctx, kFreshPage);
+  output::advanceLines(ctx, output::kForcedEject);
   banner(ctx, "RETURNING TO", scan.currentLevel, kListRule);
 }
 
