@@ -15,6 +15,7 @@ when nothing differs, 1 otherwise (the first differing bytes of each file are sh
 import argparse
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -116,6 +117,8 @@ def run(binary, source, where, includes):
     for name in ("OUT.PRN", "MAIN.$$4", "SCREEN.LOG"):
         path = os.path.join(where, name)
         found[name] = open(path, "rb").read() if os.path.exists(path) else b"<missing>"
+    # The disk's free space moves between the two runs.
+    found["OUT.PRN"] = re.sub(rb"\d+ bytes free", b"N bytes free", found["OUT.PRN"])
     return found
 
 

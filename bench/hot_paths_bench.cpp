@@ -51,8 +51,8 @@ constexpr std::array<std::string_view, 12> kWords = {
 
 class CountingSink : public classify::ItemSink {
  public:
-  void cellOutput(const std::string& text, double) override { bytes += text.size(); }
-  void appendRecord(const std::string& upperText) override { bytes += upperText.size(); }
+  void cellOutput(std::string_view text, double) override { bytes += text.size(); }
+  void appendRecord(std::string_view upperText) override { bytes += upperText.size(); }
   int layoutWidth() override { return 96; }
   std::size_t bytes = 0;
 };

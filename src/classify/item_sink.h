@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace qx::classify {
 
@@ -9,8 +9,8 @@ namespace qx::classify {
 class ItemSink {
  public:
   virtual ~ItemSink() = default;
-  virtual void cellOutput(const std::string& text, double action) = 0;
-  virtual void appendRecord(const std::string& upperText) = 0;
+  virtual void cellOutput(std::string_view text, double action) = 0;
+  virtual void appendRecord(std::string_view upperText) = 0;
   virtual int layoutWidth() = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classify/item_sink.h"
@@ -14,14 +15,14 @@ class RecordingSink : public ItemSink {
  public:
   explicit RecordingSink(int width = 96) : width_(width) {}
 
-  void cellOutput(const std::string& text, double action) override {
+  void cellOutput(std::string_view text, double action) override {
     const char* name = action == output::kAddCell       ? "add:"
                        : action == output::kEndRow      ? "end:"
                        : action == output::kResetLayout ? "reset:"
                                                         : "other:";
-    cells.push_back(name + text);
+    cells.push_back(std::string(name) + std::string(text));
   }
-  void appendRecord(const std::string& upperText) override { records.push_back(upperText); }
+  void appendRecord(std::string_view upperText) override { records.emplace_back(upperText); }
   int layoutWidth() override { return width_; }
 
   std::vector<std::string> cells;

@@ -18,7 +18,7 @@ inline constexpr double kPageBreak = 5;
 inline constexpr int kForcedEject = 256;
 
 // The single entry of the output engine for every caller.
-void cellOutput(RunContext& ctx, const std::string& text, double action);
+void cellOutput(RunContext& ctx, std::string_view text, double action);
 // Counts n more lines; returns the lines remaining on the page (256 forces an eject).
 int advanceLines(RunContext& ctx, int n);
 // One line and CR LF straight to the output channel, under the armed error handlers.

@@ -30,7 +30,7 @@ enum Action {
 
 }  // namespace
 
-void Engine::cellOutput(const std::string& text, double action) {
+void Engine::cellOutput(std::string_view text, double action) {
   port_.enterCellOutput();
   switch (scan::roundHalfEven(action)) {
     case kActAddCell:
@@ -58,7 +58,7 @@ void Engine::layout() {
   s_.linesRemaining = 0;
 }
 
-void Engine::addCell(const std::string& text) {
+void Engine::addCell(std::string_view text) {
   if (s_.columnCount == 0 || s_.nextCell == 0 || s_.cellWidth == 0) layout();
   const long long length = static_cast<long long>(text.size());
   if (static_cast<long long>(s_.columnCount - s_.nextCell + 1) * s_.cellWidth < length) {
@@ -74,7 +74,7 @@ void Engine::addCell(const std::string& text) {
   }
 }
 
-void Engine::endRow(const std::string& text) {
+void Engine::endRow(std::string_view text) {
   const int columns = std::min(s_.columnCount, kMaxColumns);
   const std::size_t cw = static_cast<std::size_t>(std::max(1, s_.cellWidth));
   std::size_t size = 0;
@@ -105,7 +105,7 @@ void Engine::endRow(const std::string& text) {
   pageStep(text, false);
 }
 
-void Engine::pageStep(const std::string& text, bool pageBreak) {
+void Engine::pageStep(std::string_view text, bool pageBreak) {
   advanceLines(pageBreak ? kForcedEject : 1);
   if (!text.empty()) pageHeaderAtTop();
 }

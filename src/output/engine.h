@@ -32,7 +32,7 @@ class Engine {
   Engine(OutputState& state, setup::SetupState& settings, OutputPort& port)
       : s_(state), settings_(settings), port_(port) {}
 
-  void cellOutput(const std::string& text, double action);
+  void cellOutput(std::string_view text, double action);
   int advanceLines(int n);
   void printPageHeader(std::string_view title, std::string_view fileName, int ruleCode, int width,
                        int extraRule);
@@ -43,9 +43,9 @@ class Engine {
 
  private:
   void layout();
-  void addCell(const std::string& text);
-  void endRow(const std::string& text);
-  void pageStep(const std::string& text, bool pageBreak);
+  void addCell(std::string_view text);
+  void endRow(std::string_view text);
+  void pageStep(std::string_view text, bool pageBreak);
   void printRow(std::string_view row);
   // The header of a page the last line count has just begun.
   void pageHeaderAtTop();

@@ -1,6 +1,7 @@
 #include "scan/basic_text.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,12 +33,19 @@ char lowerChar(char c) {
 }
 
 void upperCaseIn(std::string& text) {
-  for (char& c : text) {
-    auto u = static_cast<unsigned char>(c);
-    if (u >= 'a' && u <= 'z')
-      c = static_cast<char>(u - 32);
-    else if (u >= 128)
-      c = upperChar(c);
+  // Plain letters in one sweep without branches (it vectorises); the accented letters, rare,
+  // in a second sweep only when a byte of 128 or more was seen.
+  auto* p = reinterpret_cast<unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  unsigned char high = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char u = p[i];
+    high |= u;
+    p[i] = static_cast<unsigned char>(u - (static_cast<unsigned char>(u - 'a') < 26 ? 32 : 0));
+  }
+  if (high & 0x80) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (p[i] >= 128) p[i] = static_cast<unsigned char>(upperChar(static_cast<char>(p[i])));
   }
 }
 

@@ -239,8 +239,8 @@ TEST(LogicalLine, ProgressRowsEndAsTheLastStepLeftThem) {
 // Counts without keeping: the large inputs below would otherwise fill memory.
 class CountingSink : public classify::ItemSink {
  public:
-  void cellOutput(const std::string&, double) override { ++cells; }
-  void appendRecord(const std::string&) override { ++records; }
+  void cellOutput(std::string_view, double) override { ++cells; }
+  void appendRecord(std::string_view) override { ++records; }
   int layoutWidth() override { return 96; }
   long cells = 0, records = 0;
 };

@@ -6,11 +6,11 @@
 
 namespace qx::scan {
 
-void ListOneSink::cellOutput(const std::string& text, double action) {
+void ListOneSink::cellOutput(std::string_view text, double action) {
   output::cellOutput(ctx_, text, action);
 }
 
-void ListOneSink::appendRecord(const std::string& upperText) {
+void ListOneSink::appendRecord(std::string_view upperText) {
   record_.assign(upperText);
   record_ += "\r\n";
   control::attempt(ctx_, [&] { ctx_.scan.workFile->write(record_); });

@@ -18,8 +18,8 @@ namespace qx::scan {
 class ListOneSink : public classify::ItemSink {
  public:
   explicit ListOneSink(RunContext& ctx) : ctx_(ctx) {}
-  void cellOutput(const std::string& text, double action) override;
-  void appendRecord(const std::string& upperText) override;
+  void cellOutput(std::string_view text, double action) override;
+  void appendRecord(std::string_view upperText) override;
   int layoutWidth() override;
 
  private:
