@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,21 +34,40 @@ char lowerChar(char c) {
   return c;
 }
 
+namespace {
+// Eight bytes below 128 upper-cased at once: a byte's top bit after adding tells whether it
+// is at least "a", and at most "z"; the letters lose their 32.
+std::uint64_t upperWord(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t atLeastA = w + kOnes * (128 - 'a');
+  const std::uint64_t aboveZ = w + kOnes * (127 - 'z');
+  const std::uint64_t letters = atLeastA & ~aboveZ & (kOnes * 128);
+  return w ^ (letters >> 2);
+}
+}  // namespace
+
 void upperCaseIn(std::string& text) {
-  // Plain letters in one sweep without branches (it vectorises); the accented letters, rare,
-  // in a second sweep only when a byte of 128 or more was seen.
-  auto* p = reinterpret_cast<unsigned char*>(text.data());
+  char* p = text.data();
   const std::size_t n = text.size();
-  unsigned char high = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char u = p[i];
-    high |= u;
-    p[i] = static_cast<unsigned char>(u - (static_cast<unsigned char>(u - 'a') < 26 ? 32 : 0));
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    high |= w;
+    if ((w & 0x8080808080808080ull) == 0) w = upperWord(w);
+    std::memcpy(p + i, &w, 8);
   }
-  if (high & 0x80) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (p[i] >= 128) p[i] = static_cast<unsigned char>(upperChar(static_cast<char>(p[i])));
+  if (i < n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p + i, n - i);
+    high |= w;
+    if ((w & 0x8080808080808080ull) == 0) w = upperWord(w);
+    std::memcpy(p + i, &w, n - i);
   }
+  if ((high & 0x8080808080808080ull) == 0) return;
+  // A word with an accented letter was left whole: it goes byte by byte.
+  for (char& c : text) c = upperChar(c);
 }
 
 std::string toUpper(std::string_view text) {
