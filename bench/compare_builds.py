@@ -8,7 +8,8 @@ Sources: realistic programs from gen_source.py (with their include files), and p
 random lines built from the pieces the scanner reacts to (keywords at and inside statements,
 quotes, colons, apostrophes, continuations, brackets, numbers in every VAL form, TABs, control
 and high bytes, labels, metastatements), several seeds each. Every run is headless with a
-frozen clock, keeps its work file and logs its screens; the printer stream, the work file,
+frozen clock, keeps its work file and logs its screens, once from the program's first setup
+and once from each of a few page settings (narrow and wide pages, page control on and off); the printer stream, the work file,
 the screen log, standard output and error and the exit status are compared. Exit status 0
 when nothing differs, 1 otherwise (the first differing bytes of each file are shown).
 """
@@ -103,10 +104,28 @@ def sources(args, root):
         yield f"random seed {seed}", folder, False
 
 
-def run(binary, source, where, includes):
+# Page settings a run starts from: None is the program's own first setup; else (page length,
+# width, page control on), written as the setup file the program keeps beside itself.
+PAGES = [None, (66, 80, True), (20, 40, True), (60, 151, False)]
+
+
+def setup_text(where, page):
+    length, width, form_feed = page
+    text = "C:" + where.replace("/", "\\") + "\\$tovim.qk$\r\nQuorvex Program\r\nlpt1:\r\n"
+    for value in (length, width, 6, 8):
+        text += f" {value}\r\n"
+    text += "\f\r\n" if form_feed else "\r\n"
+    text += "Printer Setup 1\r\nQX-SETUP-01\r\n01-02-2026\r\n03:04:05\r\n"
+    return text.encode("latin-1")
+
+
+def run(binary, source, where, includes, page):
     # The same folder for both builds: its name is printed in the directory listing.
     shutil.rmtree(where, ignore_errors=True)
     shutil.copytree(source, where)
+    if page:
+        with open(os.path.join(where, "$tovim.qk$"), "wb") as f:
+            f.write(setup_text(where, page))
     shutil.copy(binary, os.path.join(where, "qxref"))
     proc = subprocess.run(
         ["./qxref", "--headless", "--keys", KEYS[includes], "--clock", CLOCK, "--screen-log", "SCREEN.LOG",
@@ -141,16 +160,19 @@ def main():
     differences = 0
     try:
         for label, folder, includes in sources(args, root):
-            where = os.path.join(root, "run")
-            ref = run(args.reference, folder, where, includes)
-            cand = run(args.candidate, folder, where, includes)
-            bad = [k for k in ref if ref[k] != cand[k]]
-            status = "same" if not bad else "DIFFERENT: " + ", ".join(bad)
-            print(f"{label}: {status} ({len(ref['OUT.PRN'])} printer bytes, "
-                  f"{len(ref['MAIN.$$4'])} work-file bytes, exit {ref['status'].decode()})")
-            for k in bad:
-                print(f"  {k} {first_difference(ref[k], cand[k])}")
-            differences += len(bad)
+            for page in PAGES:
+                where = os.path.join(root, "run")
+                ref = run(args.reference, folder, where, includes, page)
+                cand = run(args.candidate, folder, where, includes, page)
+                bad = [k for k in ref if ref[k] != cand[k]]
+                status = "same" if not bad else "DIFFERENT: " + ", ".join(bad)
+                settings = "first setup" if page is None else "page %d x %d, control %s" % (
+                    page[1], page[0], "on" if page[2] else "off")
+                print(f"{label}, {settings}: {status} ({len(ref['OUT.PRN'])} printer bytes, "
+                      f"{len(ref['MAIN.$$4'])} work-file bytes, exit {ref['status'].decode()})")
+                for k in bad:
+                    print(f"  {k} {first_difference(ref[k], cand[k])}")
+                differences += len(bad)
     finally:
         if args.keep:
             print(f"kept {root}")
