@@ -83,7 +83,8 @@ void Engine::layout() {
   if (s_.rowLength != 0) s_.scattered = true;
 }
 
-void Engine::addCell(std::string_view text) {
+// Inlined into cellOutput: it is the path of nearly every call.
+[[gnu::always_inline]] inline void Engine::addCell(std::string_view text) {
   if (s_.columnCount == 0 || s_.nextCell == 0 || s_.cellWidth == 0) layout();
   const long long length = static_cast<long long>(text.size());
   if (static_cast<long long>(s_.columnCount - s_.nextCell + 1) * s_.cellWidth < length) {
@@ -99,7 +100,7 @@ void Engine::addCell(std::string_view text) {
   }
 }
 
-void Engine::placeCell(std::string_view text) {
+[[gnu::always_inline]] inline void Engine::placeCell(std::string_view text) {
   CellSpan& span = s_.cells[static_cast<std::size_t>(s_.nextCell)];
   if (s_.scattered) {
     span = {s_.rowLength, text.size()};
@@ -142,8 +143,7 @@ std::string_view Engine::trimRight(std::string_view row) {
 
 void Engine::endRow(std::string_view text) {
   if (s_.scattered) {
-    std::string assembled;
-    printRow(trimRight(assembleScattered(assembled)), false);
+    printScatteredRow();
   } else {
     if (s_.row.size() < s_.rowLength + 2) growRow(s_, s_.rowLength + 2);
     const std::string_view row = trimRight(std::string_view(s_.row.data(), s_.rowLength));
@@ -159,17 +159,29 @@ void Engine::endRow(std::string_view text) {
   pageStep(text, false);
 }
 
-void Engine::pageStep(std::string_view text, bool pageBreak) {
-  advanceLines(pageBreak ? kForcedEject : 1);
+void Engine::printScatteredRow() {
+  std::string assembled;
+  printRow(trimRight(assembleScattered(assembled)), false);
+}
+
+[[gnu::always_inline]] inline void Engine::pageStep(std::string_view text, bool pageBreak) {
+  countLines(pageBreak ? kForcedEject : 1);
   if (!text.empty()) pageHeaderAtTop();
 }
 
-void Engine::pageHeaderAtTop() {
-  if (s_.linesRemaining == settings_.printableLines)
-    printPageHeader("", port_.sourceName(), kPageHeaderRule, width(), 0);
+[[gnu::always_inline]] inline void Engine::pageHeaderAtTop() {
+  if (s_.linesRemaining == settings_.printableLines) printTopHeader();
+}
+
+void Engine::printTopHeader() {
+  printPageHeader("", port_.sourceName(), kPageHeaderRule, width(), 0);
 }
 
 int Engine::advanceLines(int n) {
+  return countLines(n);
+}
+
+[[gnu::always_inline]] inline int Engine::countLines(int n) {
   if (pageControlOn()) {
     addToLineCounter(n);
     if (settings_.printableLines < 1) settings_.printableLines = kDefaultPrintableLines;
@@ -184,22 +196,25 @@ int Engine::advanceLines(int n) {
   return s_.linesRemaining;
 }
 
-void Engine::printRow(std::string_view row, bool inBuffer) {
-  int count = 0;
-  if (static_cast<long long>(row.size()) <= width()) {
-    if (inBuffer) {
-      port_.writeLineInPlace(s_.row.data(), row.size());
-    } else {
-      port_.writeLine(row);
-    }
-  } else {
-    if (s_.linesRemaining <= kWrapReserve) {
-      advanceLines(kForcedEject);
-      pageHeaderAtTop();
-    }
-    count = wrapRow(row, width(), port_);
+[[gnu::always_inline]] inline void Engine::printRow(std::string_view row, bool inBuffer) {
+  if (static_cast<long long>(row.size()) > width()) {
+    printWrapped(row);
+    return;
   }
-  advanceLines(count);
+  if (inBuffer) {
+    port_.writeLineInPlace(s_.row.data(), row.size());
+  } else {
+    port_.writeLine(row);
+  }
+  countLines(0);
+}
+
+void Engine::printWrapped(std::string_view row) {
+  if (s_.linesRemaining <= kWrapReserve) {
+    countLines(kForcedEject);
+    pageHeaderAtTop();
+  }
+  countLines(wrapRow(row, width(), port_));
 }
 
 void Engine::addToLineCounter(int n) {

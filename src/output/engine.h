@@ -58,11 +58,15 @@ class Engine {
   std::string_view assembleScattered(std::string& out) const;
   static std::string_view trimRight(std::string_view row);
   void endRow(std::string_view text);
+  void printScatteredRow();
   void pageStep(std::string_view text, bool pageBreak);
   // `inBuffer`: the row is the whole of the row buffer, which has room for the CR LF after it.
   void printRow(std::string_view row, bool inBuffer);
+  void printWrapped(std::string_view row);
+  int countLines(int n);  // advanceLines, inlined where rows end
   // The header of a page the last line count has just begun.
   void pageHeaderAtTop();
+  void printTopHeader();
   void addToLineCounter(int n);
 
   OutputState& s_;
