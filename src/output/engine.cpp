@@ -1,6 +1,7 @@
 #include "output/engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -42,6 +43,20 @@ std::size_t paddingAfter(std::size_t length, std::size_t cellWidth) {
 // Makes the row buffer hold at least `size` bytes; kept out of the way of the usual cell.
 [[gnu::noinline]] void growRow(OutputState& s, std::size_t size) {
   s.row.resize(std::max(size, 2 * s.row.size()));
+}
+
+// Most cells are short words: those are copied without a library call.
+void copyCell(char* to, std::string_view text) {
+  const std::size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else {
+    std::memcpy(to, text.data(), n);
+  }
 }
 
 void appendToRow(OutputState& s, std::string_view text) {
@@ -118,7 +133,7 @@ void Engine::layout() {
   s_.rowLength = end;
   s_.owedBlanks = paddingAfter(text.size(), static_cast<std::size_t>(std::max(1, s_.cellWidth)));
   if (blanks != 0) std::memset(row + at - blanks, ' ', blanks);
-  std::memcpy(row + at, text.data(), text.size());
+  copyCell(row + at, text);
 }
 
 std::string_view Engine::assembleScattered(std::string& out) const {
