@@ -88,7 +88,8 @@ void Engine::cellOutput(std::string_view text, double action) {
   }
 }
 
-void Engine::layout() {
+// Out of line: rare, and kept out of the registers of the usual cell.
+[[gnu::noinline]] void Engine::layout() {
   // Held to what the cell table holds, so that every page width lays out.
   s_.columnCount = std::clamp(width() / kColumnWidth, 1, kMaxColumns);
   s_.cellWidth = std::max(1, width() / s_.columnCount);
@@ -118,8 +119,7 @@ void Engine::layout() {
 [[gnu::always_inline]] inline void Engine::placeCell(std::string_view text) {
   CellSpan& span = s_.cells[static_cast<std::size_t>(s_.nextCell)];
   if (s_.scattered) {
-    span = {s_.rowLength, text.size()};
-    appendToRow(s_, text);
+    placeScattered(text);
     return;
   }
   if (text.empty()) return;  // in column order the cell is still empty
@@ -134,6 +134,11 @@ void Engine::layout() {
   s_.owedBlanks = paddingAfter(text.size(), static_cast<std::size_t>(std::max(1, s_.cellWidth)));
   if (blanks != 0) std::memset(row + at - blanks, ' ', blanks);
   copyCell(row + at, text);
+}
+
+[[gnu::noinline]] void Engine::placeScattered(std::string_view text) {
+  s_.cells[static_cast<std::size_t>(s_.nextCell)] = {s_.rowLength, text.size()};
+  appendToRow(s_, text);
 }
 
 std::string_view Engine::assembleScattered(std::string& out) const {

@@ -54,6 +54,7 @@ class Engine {
   void layout();
   void addCell(std::string_view text);
   void placeCell(std::string_view text);
+  void placeScattered(std::string_view text);
   // A row whose cells a reset has put out of order, put together in `out`.
   std::string_view assembleScattered(std::string& out) const;
   static std::string_view trimRight(std::string_view row);
