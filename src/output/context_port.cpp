@@ -10,6 +10,11 @@ namespace qx::output {
 namespace {
 constexpr int kCursorRow = 22;
 constexpr int kBadFileNumber = 52;  // writing to a channel that is not open
+
+// Out of line, so that the usual write needs no registers for building the error.
+[[noreturn, gnu::noinline]] void noChannel() {
+  throw platform::DosError(kBadFileNumber);
+}
 }  // namespace
 
 void ContextPort::writeLineInPlace(char* bytes, std::size_t size) {
@@ -20,7 +25,7 @@ void ContextPort::writeLineInPlace(char* bytes, std::size_t size) {
 
 void ContextPort::writeEnded(std::string_view line) {
   control::attempt(ctx_, [&] {
-    if (!ctx_.setup.outputChannel) throw platform::DosError(kBadFileNumber);
+    if (!ctx_.setup.outputChannel) noChannel();
     ctx_.setup.outputChannel->write(line);
   });
 }

@@ -18,14 +18,13 @@ class OutputPort {
   virtual void writeLine(std::string_view bytes) = 0;
   // The same for a line with room for the CR LF in the two bytes after it, which the port
   // may overwrite: the usual row goes out without being copied.
-  virtual void writeLineInPlace(char* bytes, std::size_t size) {
-    writeLine(std::string_view(bytes, size));
-  }
+  virtual void writeLineInPlace(char* bytes, std::size_t size) = 0;
   virtual std::string date() = 0;        // mm-dd-yyyy
   virtual std::string time() = 0;        // hh:mm:ss
   virtual std::string sourceName() = 0;  // the file being read, for page headers
   // Called at the start of every cellOutput call (the screen cursor goes to row 22).
-  virtual void enterCellOutput() {}
+  // (Pure, as writeLineInPlace: a default would have the compiler guess it at every call.)
+  virtual void enterCellOutput() = 0;
 };
 
 inline constexpr int kPageHeaderRule = 197;
