@@ -117,7 +117,6 @@ void Engine::cellOutput(std::string_view text, double action) {
 }
 
 [[gnu::always_inline]] inline void Engine::placeCell(std::string_view text) {
-  CellSpan& span = s_.cells[static_cast<std::size_t>(s_.nextCell)];
   if (s_.scattered) {
     placeScattered(text);
     return;
@@ -129,7 +128,7 @@ void Engine::cellOutput(std::string_view text, double action) {
   // The CR LF may go after the row.
   if (s_.row.size() < end + 2) growRow(s_, end + 2);
   char* row = s_.row.data();
-  span = {at, text.size()};
+  s_.cells[static_cast<std::size_t>(s_.nextCell)] = {at, text.size()};
   s_.rowLength = end;
   s_.owedBlanks = paddingAfter(text.size(), static_cast<std::size_t>(std::max(1, s_.cellWidth)));
   if (blanks != 0) std::memset(row + at - blanks, ' ', blanks);

@@ -23,7 +23,7 @@ class OutputPort {
   virtual std::string time() = 0;        // hh:mm:ss
   virtual std::string sourceName() = 0;  // the file being read, for page headers
   // Called at the start of every cellOutput call (the screen cursor goes to row 22).
-  // (Pure, as writeLineInPlace: a default would have the compiler guess it at every call.)
+  // Pure, like writeLineInPlace: with a default body the compiler tests for it on every call.
   virtual void enterCellOutput() = 0;
 };
 

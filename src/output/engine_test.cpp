@@ -51,6 +51,15 @@ TEST(OutputEngineCells, ItemClaimsCellsByLength) {
   }
 }
 
+// An empty cell uses up its column but prints nothing: the next text follows the one before.
+TEST(OutputEngineCells, AnEmptyCellTakesNoRoom) {
+  EngineRig rig(132);
+  rig.add("A");
+  rig.add("");
+  rig.add("C");
+  EXPECT_EQ(rig.port.lines, (Lines{"A" + blanks(43) + "C"}));
+}
+
 TEST(OutputEngineCells, EndRowOnEmptyRowPrintsEmptyLine) {
   EngineRig rig(80);
   rig.add("X");
