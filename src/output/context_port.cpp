@@ -10,7 +10,25 @@ namespace qx::output {
 namespace {
 constexpr int kCursorRow = 22;
 constexpr int kBadFileNumber = 52;  // writing to a channel that is not open
+
+// Out of line, so that the usual write needs no registers for building the error.
+[[noreturn, gnu::noinline]] void noChannel() {
+  throw platform::DosError(kBadFileNumber);
+}
 }  // namespace
+
+void ContextPort::writeLineInPlace(char* bytes, std::size_t size) {
+  bytes[size] = '\r';
+  bytes[size + 1] = '\n';
+  writeEnded(std::string_view(bytes, size + 2));
+}
+
+void ContextPort::writeEnded(std::string_view line) {
+  control::attempt(ctx_, [&] {
+    if (!ctx_.setup.outputChannel) noChannel();
+    ctx_.setup.outputChannel->write(line);
+  });
+}
 
 void ContextPort::writeLine(std::string_view bytes) {
   // One write per line, so that a retry repeats the whole line; the usual line is put
@@ -29,10 +47,7 @@ void ContextPort::writeLine(std::string_view bytes) {
     large += "\r\n";
     line = large;
   }
-  control::attempt(ctx_, [&] {
-    if (!ctx_.setup.outputChannel) throw platform::DosError(kBadFileNumber);
-    ctx_.setup.outputChannel->write(line);
-  });
+  writeEnded(line);
 }
 
 std::string ContextPort::date() {
@@ -50,10 +65,6 @@ std::string ContextPort::sourceName() {
 
 void ContextPort::enterCellOutput() {
   ctx_.host.console().locate(kCursorRow, 0);
-}
-
-Engine engineFor(RunContext& ctx, ContextPort& port) {
-  return Engine(ctx.output, ctx.setup, port);
 }
 
 }  // namespace qx::output

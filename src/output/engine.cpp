@@ -1,6 +1,7 @@
 #include "output/engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -28,11 +29,48 @@ enum Action {
   kActPageBreak = static_cast<int>(kPageBreak),
 };
 
+// The usual codes are exact; anything else is rounded as BASIC rounds it.
+long long actionCode(double action) {
+  if (action == kAddCell) return kActAddCell;
+  if (action == kEndRow) return kActEndRow;
+  return scan::roundHalfEven(action);
+}
+
+std::size_t paddingAfter(std::size_t length, std::size_t cellWidth) {
+  return (1 + length / cellWidth) * cellWidth - length;
+}
+
+// Makes the row buffer hold at least `size` bytes; kept out of the way of the usual cell.
+[[gnu::noinline]] void growRow(OutputState& s, std::size_t size) {
+  s.row.resize(std::max(size, 2 * s.row.size()));
+}
+
+// Most cells are short words: those are copied without a library call.
+void copyCell(char* to, std::string_view text) {
+  const std::size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else {
+    std::memcpy(to, text.data(), n);
+  }
+}
+
+void appendToRow(OutputState& s, std::string_view text) {
+  const std::size_t end = s.rowLength + text.size();
+  if (s.row.size() < end + 2) growRow(s, end + 2);
+  std::memcpy(s.row.data() + s.rowLength, text.data(), text.size());
+  s.rowLength = end;
+}
+
 }  // namespace
 
 void Engine::cellOutput(std::string_view text, double action) {
   port_.enterCellOutput();
-  switch (scan::roundHalfEven(action)) {
+  switch (actionCode(action)) {
     case kActAddCell:
       addCell(text);
       break;
@@ -50,21 +88,25 @@ void Engine::cellOutput(std::string_view text, double action) {
   }
 }
 
-void Engine::layout() {
+// Out of line: rare, and kept out of the registers of the usual cell.
+[[gnu::noinline]] void Engine::layout() {
   // Held to what the cell table holds, so that every page width lays out.
   s_.columnCount = std::clamp(width() / kColumnWidth, 1, kMaxColumns);
   s_.cellWidth = std::max(1, width() / s_.columnCount);
   s_.nextCell = 1;
   s_.linesRemaining = 0;
+  // The cells start again at the first one, over those of the row being built.
+  if (s_.rowLength != 0) s_.scattered = true;
 }
 
-void Engine::addCell(std::string_view text) {
+// Inlined into cellOutput: it is the path of nearly every call.
+[[gnu::always_inline]] inline void Engine::addCell(std::string_view text) {
   if (s_.columnCount == 0 || s_.nextCell == 0 || s_.cellWidth == 0) layout();
   const long long length = static_cast<long long>(text.size());
   if (static_cast<long long>(s_.columnCount - s_.nextCell + 1) * s_.cellWidth < length) {
     endRow(text);
   }
-  s_.cells[s_.nextCell] = text;
+  placeCell(text);
   const long long divisor = std::max(1, s_.cellWidth - kCellGap);
   const long long next = s_.nextCell + 1 + length / divisor;
   if (next > s_.columnCount) {
@@ -74,48 +116,91 @@ void Engine::addCell(std::string_view text) {
   }
 }
 
-void Engine::endRow(std::string_view text) {
+[[gnu::always_inline]] inline void Engine::placeCell(std::string_view text) {
+  if (s_.scattered) {
+    placeScattered(text);
+    return;
+  }
+  if (text.empty()) return;  // in column order the cell is still empty
+  const std::size_t blanks = s_.owedBlanks;
+  const std::size_t at = s_.rowLength + blanks;
+  const std::size_t end = at + text.size();
+  // The CR LF may go after the row.
+  if (s_.row.size() < end + 2) growRow(s_, end + 2);
+  char* row = s_.row.data();
+  s_.cells[static_cast<std::size_t>(s_.nextCell)] = {at, text.size()};
+  s_.rowLength = end;
+  s_.owedBlanks = paddingAfter(text.size(), static_cast<std::size_t>(std::max(1, s_.cellWidth)));
+  if (blanks != 0) std::memset(row + at - blanks, ' ', blanks);
+  copyCell(row + at, text);
+}
+
+[[gnu::noinline]] void Engine::placeScattered(std::string_view text) {
+  s_.cells[static_cast<std::size_t>(s_.nextCell)] = {s_.rowLength, text.size()};
+  appendToRow(s_, text);
+}
+
+std::string_view Engine::assembleScattered(std::string& out) const {
   const int columns = std::min(s_.columnCount, kMaxColumns);
   const std::size_t cw = static_cast<std::size_t>(std::max(1, s_.cellWidth));
-  std::size_t size = 0;
-  for (int i = 1; i <= columns; ++i) size += s_.cells[i].size() + cw;
-  // A row is put together on the stack unless its cells are unusually long.
-  char small[512];
-  std::string large;
-  char* row = small;
-  if (size > sizeof small) {
-    large.resize(size);
-    row = large.data();
-  }
-  std::size_t used = 0, lastPad = 0;
+  std::size_t lastPad = 0;
   for (int i = 1; i <= columns; ++i) {
-    const std::string& cell = s_.cells[i];
-    if (cell.empty()) continue;
-    std::memcpy(row + used, cell.data(), cell.size());
-    used += cell.size();
-    lastPad = (1 + cell.size() / cw) * cw - cell.size();
-    std::memset(row + used, ' ', lastPad);
-    used += lastPad;
+    const CellSpan& span = s_.cells[static_cast<std::size_t>(i)];
+    if (span.length == 0) continue;
+    out.append(s_.row, span.offset, span.length);
+    lastPad = paddingAfter(span.length, cw);
+    out.append(lastPad, ' ');
   }
-  used -= lastPad;  // the padding after the last cell goes, and then any blanks it ends with
-  while (used > 0 && row[used - 1] == ' ') --used;
-  printRow(std::string_view(row, used));
+  // The padding after the last cell goes.
+  return std::string_view(out).substr(0, out.size() - lastPad);
+}
+
+std::string_view Engine::trimRight(std::string_view row) {
+  while (!row.empty() && row.back() == ' ') row.remove_suffix(1);
+  return row;
+}
+
+void Engine::endRow(std::string_view text) {
+  if (s_.scattered) {
+    printScatteredRow();
+  } else {
+    if (s_.row.size() < s_.rowLength + 2) growRow(s_, s_.rowLength + 2);
+    const std::string_view row = trimRight(std::string_view(s_.row.data(), s_.rowLength));
+    // The CR LF may go after the row only where it overwrites none of the row's own bytes,
+    // which a retried or abandoned line still needs.
+    printRow(row, row.size() == s_.rowLength);
+  }
   s_.nextCell = 1;
-  for (auto& cell : s_.cells) cell.clear();
+  s_.rowLength = 0;
+  s_.cells = {};
+  s_.owedBlanks = 0;
+  s_.scattered = false;
   pageStep(text, false);
 }
 
-void Engine::pageStep(std::string_view text, bool pageBreak) {
-  advanceLines(pageBreak ? kForcedEject : 1);
+void Engine::printScatteredRow() {
+  std::string assembled;
+  printRow(trimRight(assembleScattered(assembled)), false);
+}
+
+[[gnu::always_inline]] inline void Engine::pageStep(std::string_view text, bool pageBreak) {
+  countLines(pageBreak ? kForcedEject : 1);
   if (!text.empty()) pageHeaderAtTop();
 }
 
-void Engine::pageHeaderAtTop() {
-  if (s_.linesRemaining == settings_.printableLines)
-    printPageHeader("", port_.sourceName(), kPageHeaderRule, width(), 0);
+[[gnu::always_inline]] inline void Engine::pageHeaderAtTop() {
+  if (s_.linesRemaining == settings_.printableLines) printTopHeader();
+}
+
+void Engine::printTopHeader() {
+  printPageHeader("", port_.sourceName(), kPageHeaderRule, width(), 0);
 }
 
 int Engine::advanceLines(int n) {
+  return countLines(n);
+}
+
+[[gnu::always_inline]] inline int Engine::countLines(int n) {
   if (pageControlOn()) {
     addToLineCounter(n);
     if (settings_.printableLines < 1) settings_.printableLines = kDefaultPrintableLines;
@@ -130,18 +215,25 @@ int Engine::advanceLines(int n) {
   return s_.linesRemaining;
 }
 
-void Engine::printRow(std::string_view row) {
-  int count = 0;
-  if (static_cast<long long>(row.size()) <= width()) {
-    port_.writeLine(row);
-  } else {
-    if (s_.linesRemaining <= kWrapReserve) {
-      advanceLines(kForcedEject);
-      pageHeaderAtTop();
-    }
-    count = wrapRow(row, width(), port_);
+[[gnu::always_inline]] inline void Engine::printRow(std::string_view row, bool inBuffer) {
+  if (static_cast<long long>(row.size()) > width()) {
+    printWrapped(row);
+    return;
   }
-  advanceLines(count);
+  if (inBuffer) {
+    port_.writeLineInPlace(s_.row.data(), row.size());
+  } else {
+    port_.writeLine(row);
+  }
+  countLines(0);
+}
+
+void Engine::printWrapped(std::string_view row) {
+  if (s_.linesRemaining <= kWrapReserve) {
+    countLines(kForcedEject);
+    pageHeaderAtTop();
+  }
+  countLines(wrapRow(row, width(), port_));
 }
 
 void Engine::addToLineCounter(int n) {

@@ -16,11 +16,15 @@ class OutputPort {
   // One line to the output channel; the port adds CR LF. A line is written whole or, after
   // a failure, retried whole by the port, so the engine never sees a half-written line.
   virtual void writeLine(std::string_view bytes) = 0;
+  // The same for a line with room for the CR LF in the two bytes after it, which the port
+  // may overwrite: the usual row goes out without being copied.
+  virtual void writeLineInPlace(char* bytes, std::size_t size) = 0;
   virtual std::string date() = 0;        // mm-dd-yyyy
   virtual std::string time() = 0;        // hh:mm:ss
   virtual std::string sourceName() = 0;  // the file being read, for page headers
   // Called at the start of every cellOutput call (the screen cursor goes to row 22).
-  virtual void enterCellOutput() {}
+  // Pure, like writeLineInPlace: with a default body the compiler tests for it on every call.
+  virtual void enterCellOutput() = 0;
 };
 
 inline constexpr int kPageHeaderRule = 197;
@@ -39,16 +43,30 @@ class Engine {
   void printSectionHeader(std::string_view title);
 
   int width() const { return settings_.layoutWidth; }
-  bool pageControlOn() const { return settings_.formFeedText == "\f"; }
+  // Asked for every line: a length and one byte, not a string comparison.
+  bool pageControlOn() const {
+    const std::string& ff = settings_.formFeedText;
+    return ff.size() == 1 && ff[0] == '\f';
+  }
 
  private:
   void layout();
   void addCell(std::string_view text);
+  void placeCell(std::string_view text);
+  void placeScattered(std::string_view text);
+  // A row whose cells a reset has put out of order, put together in `out`.
+  std::string_view assembleScattered(std::string& out) const;
+  static std::string_view trimRight(std::string_view row);
   void endRow(std::string_view text);
+  void printScatteredRow();
   void pageStep(std::string_view text, bool pageBreak);
-  void printRow(std::string_view row);
+  // `inBuffer`: the row is the whole of the row buffer, which has room for the CR LF after it.
+  void printRow(std::string_view row, bool inBuffer);
+  void printWrapped(std::string_view row);
+  int countLines(int n);  // advanceLines, inlined where rows end
   // The header of a page the last line count has just begun.
   void pageHeaderAtTop();
+  void printTopHeader();
   void addToLineCounter(int n);
 
   OutputState& s_;

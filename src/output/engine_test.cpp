@@ -51,6 +51,15 @@ TEST(OutputEngineCells, ItemClaimsCellsByLength) {
   }
 }
 
+// An empty cell uses up its column but prints nothing: the next text follows the one before.
+TEST(OutputEngineCells, AnEmptyCellTakesNoRoom) {
+  EngineRig rig(132);
+  rig.add("A");
+  rig.add("");
+  rig.add("C");
+  EXPECT_EQ(rig.port.lines, (Lines{"A" + blanks(43) + "C"}));
+}
+
 TEST(OutputEngineCells, EndRowOnEmptyRowPrintsEmptyLine) {
   EngineRig rig(80);
   rig.add("X");
@@ -98,13 +107,70 @@ TEST(OutputEngineCells, ActionIsRoundedHalfToEven) {
     double action;
     bool printsLine;  // an addCell of a full-row item, or an endRow
   };
-  const Case cases[] = {{1, true},   {0.6, true}, {1.5, false}, {2, false}, {2.5, false},
-                        {3.4, true}, {0, false},  {6, false},   {-1, false}};
+  const Case cases[] = {{1, true},    {0.6, true}, {1.5, false}, {2, false},   {2.5, false},
+                        {3.4, true},  {3, true},   {3.5, false}, {4.5, false}, {5.5, false},
+                        {0.5, false}, {0, false},  {6, false},   {-1, false},  {1e300, false}};
   for (const Case& c : cases) {
     EngineRig rig(80, 60, false);
     rig.engine().cellOutput(text(79), c.action);
     EXPECT_EQ(!rig.port.lines.empty(), c.printsLine) << "action " << c.action;
     EXPECT_EQ(rig.port.cellCalls, 1);
+  }
+}
+
+// A reset in the middle of a row starts the cells again at the first one, over what the row
+// holds: a row rebuilt with the same cells prints as the row built once.
+TEST(OutputEngineCells, RowRebuiltAfterResetPrintsAsBuiltOnce) {
+  struct Case {
+    int width;
+    std::vector<std::string> cells;  // none of them fills the row
+  };
+  const Case cases[] = {{132, {"A", "B"}}, {132, {"A", ""}},      {132, {"", "B"}},
+                        {132, {text(40)}}, {132, {"AB  ", "C "}}, {132, {text(3), "   "}},
+                        {80, {"A"}},       {80, {"  "}},          {96, {text(42)}}};
+  for (const Case& c : cases) {
+    EngineRig once(c.width), again(c.width);
+    for (const auto& t : c.cells) once.add(t);
+    once.endRow();
+    for (const auto& t : c.cells) again.add(t);
+    again.engine().cellOutput("", 4);
+    for (const auto& t : c.cells) again.add(t);
+    again.endRow();
+    EXPECT_EQ(again.port.lines, once.port.lines) << c.width << " " << c.cells[0];
+  }
+}
+
+// Cells a reset leaves behind stay in the row, laid out at the new cell width, as far as the
+// new column count reaches.
+TEST(OutputEngineCells, ResetMidRowKeepsLaterCellsAtNewWidth) {
+  struct Case {
+    int widthBefore;
+    std::vector<std::string> before;
+    int widthAfter;
+    std::vector<std::string> after;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {132, {"A", "B"}, 80, {"X"}, "X" + blanks(39) + "B"},
+      {132, {"A", "B"}, 80, {}, "A" + blanks(39) + "B"},
+      {132, {"A", "B"}, 38, {}, "A"},
+      {132, {"", "B"}, 132, {"X"}, "X" + blanks(43) + "B"},
+      {132, {"A", "B"}, 132, {text(45)}, text(45) + blanks(43) + "B"},
+      {132, {text(45)}, 80, {"X"}, "X"},
+  };
+  for (const Case& c : cases) {
+    EngineRig rig(c.widthBefore);
+    for (const auto& t : c.before) rig.add(t);
+    ASSERT_TRUE(rig.port.lines.empty()) << c.expected;
+    rig.settings.layoutWidth = static_cast<std::int16_t>(c.widthAfter);
+    rig.engine().cellOutput("", 4);
+    for (const auto& t : c.after) rig.add(t);
+    rig.endRow();
+    EXPECT_EQ(rig.port.lines, Lines{c.expected}) << c.expected;
+    rig.port.lines.clear();
+    rig.add("Z");  // and the next row starts clean
+    rig.endRow();
+    EXPECT_EQ(rig.port.lines.front(), "Z");
   }
 }
 
@@ -158,6 +224,13 @@ TEST(OutputEnginePages, PageControlOffNeverEjects) {
   rig.engine().cellOutput("", 5);
   EXPECT_EQ(rig.port.lines, Lines(200, ""));
   EXPECT_EQ(rig.state.linesRemaining, 57);
+
+  for (const char* other : {"", "\f\f", "\r", " \f"}) {  // only a lone form feed turns it on
+    EngineRig odd(80, 60, false);
+    odd.settings.formFeedText = other;
+    EXPECT_EQ(odd.engine().advanceLines(256), 57) << odd.settings.formFeedText.size();
+    EXPECT_TRUE(odd.port.lines.empty());
+  }
 }
 
 TEST(OutputEnginePages, AdvanceLinesEjectsOnForcedCountAndKeepsLinesRemaining) {

@@ -1,16 +1,31 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace qx::output {
 
+// Where a cell's text lies in OutputState::row.
+struct CellSpan {
+  std::size_t offset = 0;
+  std::size_t length = 0;  // 0: the cell is empty
+};
+
 struct OutputState {
   int columnCount = 0;
   int cellWidth = 0;
-  int nextCell = 0;                  // 0: layout not computed yet
-  std::array<std::string, 4> cells;  // 1..3 used
+  int nextCell = 0;  // 0: layout not computed yet
+  // The row being built: the first rowLength bytes of `row` (which only grows, so that a row
+  // costs no allocation). Cells come in column order, so the row is put together as they
+  // arrive: a cell's padding is added when the next one comes. A reset in the middle of a row
+  // breaks that order (`scattered`); such a row is assembled from the spans when it ends.
+  std::string row;
+  std::size_t rowLength = 0;
+  std::array<CellSpan, 4> cells{};  // 1..3 used
+  std::size_t owedBlanks = 0;       // the padding of the row's last cell, not yet in `row`
+  bool scattered = false;
   std::int16_t lineCounter = 0;
   int linesRemaining = 0;
 };

@@ -11,6 +11,11 @@ namespace qx::output::testing {
 class RecordingPort : public OutputPort {
  public:
   void writeLine(std::string_view bytes) override { lines.emplace_back(bytes); }
+  void writeLineInPlace(char* bytes, std::size_t size) override {
+    lines.emplace_back(bytes, size);
+    bytes[size] = '\r';  // the room the engine promises
+    bytes[size + 1] = '\n';
+  }
   std::string date() override { return "01-02-2026"; }
   std::string time() override { return "03:04:05"; }
   std::string sourceName() override { return source; }

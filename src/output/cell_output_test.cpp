@@ -1,0 +1,90 @@
+#include "output/cell_output.h"
+
+#include <gtest/gtest.h>
+
+#include "control/run_context.h"
+#include "platform/testing_host.h"
+
+namespace qx::output {
+namespace {
+
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+// Cells through the run's own port: the bytes on the printer channel, the cursor on the screen.
+struct CellOutputTest : ::testing::Test {
+  CellOutputTest() {
+    ctx.setup.outputChannel = host.dosFake.openOutput("LPT1:");
+    ctx.setup.layoutWidth = 80;
+    ctx.setup.printableLines = 60;
+  }
+  const std::string& printed() { return host.dosFake.file("LPT1:"); }
+
+  platform::testing::TestHost host;
+  RunContext ctx{host};
+};
+
+// A row that ends in blanks goes out as a copy, any other from the row buffer itself; neither
+// may leave a mark on the rows after it.
+TEST_F(CellOutputTest, RowsReachTheChannelWithTheirLineEnds) {
+  struct Case {
+    std::vector<std::string> cells;  // then a row end
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {{"A", "B"}, "A" + blanks(39) + "B\r\n"},   {{"A  "}, "A\r\n"}, {{"   "}, "\r\n"},
+      {{"A", "B  "}, "A" + blanks(39) + "B\r\n"}, {{}, "\r\n"},       {{"C"}, "C\r\n"},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    for (const auto& t : c.cells) cellOutput(ctx, t, kAddCell);
+    if (c.cells.size() < 2) cellOutput(ctx, "", kEndRow);  // two cells fill the row
+    expected += c.bytes;
+    EXPECT_EQ(printed(), expected) << c.bytes;
+  }
+}
+
+// A handler that asks for a retry gets the whole line written again, whichever way it went out.
+TEST_F(CellOutputTest, AFailedRowIsWrittenWholeOnRetry) {
+  int retries = 0;
+  control::ArmedHandler retry(ctx, [&](RunContext&, const platform::DosError&) { ++retries; });
+  for (const char* last : {"B", "B  "}) {
+    host.dosFake.files["LPT1:"].clear();
+    host.dosFake.writeErrors["LPT1:"] = {25, 25};
+    cellOutput(ctx, "A", kAddCell);
+    cellOutput(ctx, last, kAddCell);
+    EXPECT_EQ(printed(), "A" + blanks(39) + "B\r\n") << last;
+  }
+  EXPECT_EQ(retries, 4);
+}
+
+// A handler may give the line up by throwing; the row stays pending, byte for byte.
+TEST_F(CellOutputTest, ARowGivenUpOnAFailedWriteIsStillWholeAtTheNextRowEnd) {
+  struct GiveUp {};
+  for (const char* cell : {"A", "A  "}) {
+    host.dosFake.files["LPT1:"].clear();
+    {
+      control::ArmedHandler giveUp(ctx,
+                                   [](RunContext&, const platform::DosError&) { throw GiveUp{}; });
+      host.dosFake.writeErrors["LPT1:"] = {25};
+      cellOutput(ctx, cell, kAddCell);
+      EXPECT_THROW(cellOutput(ctx, "", kEndRow), GiveUp);
+    }
+    EXPECT_EQ(printed(), "");
+    cellOutput(ctx, "", kEndRow);
+    EXPECT_EQ(printed(), "A\r\n") << cell;
+  }
+}
+
+TEST_F(CellOutputTest, EveryCallPutsTheCursorOnRow22) {
+  for (double action : {kAddCell, kEndRow, kResetLayout, kPageBreak, 2.0}) {
+    host.console().locate(5, 7);
+    cellOutput(ctx, "x", action);
+    EXPECT_EQ(host.console().cursorRow(), 22) << action;
+    EXPECT_EQ(host.console().cursorCol(), 7) << action;
+  }
+}
+
+}  // namespace
+}  // namespace qx::output
