@@ -152,9 +152,7 @@ std::string_view HostInputFile::takeLine() {
 bool HostInputFile::readLine(std::string& line) {
   std::string_view text;
   if (faultsArmed_ || !takeWholeLine(text)) return readLineSlowly(line);
-  // clear and append: assign would check for a text inside the string itself.
-  line.clear();
-  line.append(text.data(), text.size());
+  line.assign(text.data(), text.size());
   return true;
 }
 
@@ -162,8 +160,7 @@ bool HostInputFile::readLineSlowly(std::string& line) {
   checkFault();
   if (!lineAhead()) return false;
   const std::string_view text = takeLine();
-  line.clear();
-  line.append(text.data(), text.size());
+  line.assign(text.data(), text.size());
   return true;
 }
 
