@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -98,7 +99,17 @@ class BufferedSink {
     size_ += text.size() + 2;
     at[text.size()] = '\r';
     at[text.size() + 1] = '\n';
-    std::memcpy(at, text.data(), text.size());
+    const size_t n = text.size();
+    const char* from = text.data();
+    if (n >= 8 && n <= 16) {  // most records: two overlapping moves rather than a call
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(at, &head, 8);
+      std::memcpy(at + n - 8, &tail, 8);
+      return;
+    }
+    std::memcpy(at, from, n);
   }
   int flush(int fd);  // 0 or errno; what was written is gone, the rest stays
   bool empty() const { return size_ == 0; }

@@ -250,6 +250,13 @@ TEST(HostOutputFile, WritesAndLinesKeepTheirOrderAcrossFlushes) {
       {{near, true}, {"x", true}, {near, false}, {"yz", false}, {"w", true}},
       {{"s", false}, {over, false}, {over, true}, {"t", true}},
       {{huge, true}, {"after", false}, {huge, false}},
+      // Lines of every length around the short ones copied in two moves.
+      [] {
+        std::vector<Piece> lines;
+        for (size_t n = 0; n <= 20; ++n)
+          lines.push_back({std::string("abcdefghijklmnopqrst", n), true});
+        return lines;
+      }(),
   };
   TempDir tmp;
   for (const auto& run : runs) {
