@@ -69,15 +69,7 @@ void Console::cls() {
   ++changes_;
 }
 
-void Console::locate(int row, int col) {
-  if (workingPending_ || progressPending_) {
-    // Every output call moves the cursor away from the progress rows; writing them each time
-    // would cost more than the scan itself. Either row ends with a line end at column 1, so
-    // the locate can as well be applied after them.
-    if (row != 0) pendingRow_ = row;
-    if (col != 0) pendingCol_ = col;
-    return;
-  }
+void Console::locateNow(int row, int col) {
   Page& p = act();
   // Out-of-range positions are held to the screen rather than stopping the run.
   if (row != 0) p.row = clampTo(row, 1, kRows);

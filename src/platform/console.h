@@ -80,6 +80,7 @@ class Console {
   std::uint64_t changeCount() const { return changes_; }
 
  private:
+  void locateNow(int row, int col);
   void put(std::uint8_t ch);
   void putText(std::string_view text);
   void lineEnd();
@@ -155,6 +156,19 @@ inline void Console::deferConstantWorkingRow(std::string_view label) {
   workingPending_ = true;
   progressLast_ = false;
   pendingRow_ = pendingCol_ = 0;
+}
+
+// Inline: every cell of the output engine places the cursor.
+inline void Console::locate(int row, int col) {
+  if (workingPending_ || progressPending_) {
+    // Every output call moves the cursor away from the progress rows; writing them each time
+    // would cost more than the scan itself. Either row ends with a line end at column 1, so
+    // the locate can as well be applied after them.
+    if (row != 0) pendingRow_ = row;
+    if (col != 0) pendingCol_ = col;
+    return;
+  }
+  locateNow(row, col);
 }
 
 inline void Console::memoryFigures(double& text, double& memory, double& stack) {

@@ -173,12 +173,8 @@ int PrinterStream::errorForErrno(int err) {
 void PrinterStream::write(std::string_view bytes) {
   if (fd_ < 0) fail(68);
   if (dead_) fail(25);
-  std::string converted;
-  if (utf8_) {
-    converted = cp437ToUtf8(bytes, true);
-    bytes = converted;
-  }
-  if (int err = sink_.append(bytes, fd_)) fail(errorForErrno(err));
+  const int err = utf8_ ? sink_.append(cp437ToUtf8(bytes, true), fd_) : sink_.append(bytes, fd_);
+  if (err) fail(errorForErrno(err));
 }
 
 void PrinterStream::flush() {
@@ -210,8 +206,15 @@ PrinterOutput::~PrinterOutput() {
 }
 
 void PrinterOutput::write(std::string_view bytes) {
+  PrinterStream& stream = *stream_;
+  if (closed_ || faultsArmed_ || !stream.takesPlainly(bytes.size())) return writeSlowly(bytes);
+  stream.put(bytes);
+}
+
+void PrinterOutput::writeSlowly(std::string_view bytes) {
   if (closed_) throw DosError(52);
-  if (int err = probe_.check()) throw DosError(err, stream_->device(), printerStatusFor(err));
+  if (faultsArmed_)
+    if (int err = probe_.check()) throw DosError(err, stream_->device(), printerStatusFor(err));
   stream_->write(bytes);
 }
 

@@ -54,6 +54,9 @@ class PrinterStream {
 
   void start();                        // DosError 68 (or the file's error) with the device
   void write(std::string_view bytes);  // all or nothing; DosError with the device
+  // `n` bytes go into the buffer as they are, with nothing to flush or fail: put may be used.
+  bool takesPlainly(size_t n) const { return fd_ >= 0 && !dead_ && !utf8_ && sink_.fits(n); }
+  void put(std::string_view bytes) { sink_.put(bytes); }
   void flush();
   const std::string& device() const { return device_; }
 
@@ -76,14 +79,17 @@ class PrinterStream {
 class PrinterOutput : public OutputFile {
  public:
   PrinterOutput(std::shared_ptr<PrinterStream> stream, FaultProbe writeProbe)
-      : stream_(std::move(stream)), probe_(std::move(writeProbe)) {}
+      : stream_(std::move(stream)), probe_(std::move(writeProbe)), faultsArmed_(probe_.armed()) {}
   ~PrinterOutput() override;
   void write(std::string_view bytes) override;
   void close() override;
 
  private:
+  void writeSlowly(std::string_view bytes);
+
   std::shared_ptr<PrinterStream> stream_;
   FaultProbe probe_;
+  bool faultsArmed_;
   bool closed_ = false;
 };
 

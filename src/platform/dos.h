@@ -13,8 +13,18 @@ namespace qx::platform {
 class InputFile {
  public:
   virtual ~InputFile() = default;
-  virtual bool atEnd() = 0;                     // EOF(n); may throw DosError
+  virtual bool atEnd() = 0;                      // EOF(n); may throw DosError
   virtual bool readLine(std::string& line) = 0;  // false at the end; may throw DosError
+  // atEnd, then readLine, in one call: false at the end, without counting as a read. The line
+  // stays valid until the next call on the file; a buffered file hands it out uncopied.
+  virtual bool readLineView(std::string_view& line) {
+    if (atEnd() || !readLine(viewed_)) return false;
+    line = viewed_;
+    return true;
+  }
+
+ private:
+  std::string viewed_;
 };
 
 // A file or device opened for writing. Each call writes all or nothing (so a retried write
@@ -23,6 +33,13 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void write(std::string_view bytes) = 0;  // may throw DosError
+  // `text` and CR LF as one write.
+  virtual void writeLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text).append("\r\n");
+    write(line);
+  }
   virtual void close() = 0;
 };
 
@@ -45,8 +62,8 @@ class Dos {
   virtual void remove(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
 
-  virtual char currentDrive() = 0;                // 'C'
-  virtual std::string currentDirectory() = 0;     // "C:\WORK" (CURDIR$)
+  virtual char currentDrive() = 0;                       // 'C'
+  virtual std::string currentDirectory() = 0;            // "C:\WORK" (CURDIR$)
   virtual void changeDrive(std::string_view drive) = 0;  // first character; 5 when invalid
 
   // Directory search: `pattern` is a directory ending in "\" or ":" (all entries), or a

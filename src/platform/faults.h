@@ -33,7 +33,8 @@ struct FaultProbe {
   std::shared_ptr<FaultTable> table;  // may be empty: no faults
   std::string operation;
   std::string subject;
-  int check() const { return table && !table->empty() ? table->check(operation, subject) : 0; }
+  bool armed() const { return table && !table->empty(); }
+  int check() const { return armed() ? table->check(operation, subject) : 0; }
 };
 
 // Case-insensitive (ASCII) substring test; an empty needle is in everything.

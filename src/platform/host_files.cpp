@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos_error.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qx::platform {
 
@@ -25,20 +28,44 @@ int writeAll(int fd, std::string_view bytes, size_t& written) {
 // ---- reading -----------------------------------------------------------------------------
 
 namespace {
-// The first CR, LF or code 26 in [from, end), or end. Three memchr calls over a line beat a
-// loop that tests every byte three times.
-size_t lineStop(const char* data, size_t from, size_t end) {
-  const char* p = data + from;
-  size_t n = end - from;
-  for (char c : {'\n', '\r', '\x1a'}) {
-    if (const void* hit = std::memchr(p, c, n)) n = static_cast<const char*>(hit) - p;
-  }
-  return from + n;
-}
+constexpr std::array<bool, 256> kStops = [] {
+  std::array<bool, 256> stops{};
+  stops['\n'] = stops['\r'] = stops['\x1a'] = true;
+  return stops;
+}();
 }  // namespace
 
+size_t findLineStopPlain(const char* data, size_t from) {
+  while (!kStops[static_cast<unsigned char>(data[from])]) ++from;
+  return from;
+}
+
+size_t findLineStop(const char* data, size_t from) {
+#if defined(__SSE2__)
+  // Sixteen bytes a time. The stops are the only codes up to 26 but for tabs and other control
+  // codes, which are rare: one compare finds the candidates, the table sorts them out.
+  const __m128i last = _mm_set1_epi8(26), zero = _mm_setzero_si128();
+  for (size_t i = from;; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, last), zero)));
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (kStops[static_cast<unsigned char>(data[at])]) return at;
+    }
+  }
+#else
+  return findLineStopPlain(data, from);
+#endif
+}
+
 HostInputFile::HostInputFile(int fd, FaultProbe readProbe)
-    : fd_(fd), probe_(std::move(readProbe)), buf_(kBufferSize, '\0') {}
+    : fd_(fd),
+      probe_(std::move(readProbe)),
+      faultsArmed_(probe_.armed()),
+      buf_(new char[kBufferSize + kLineStopSlack]()) {
+  buf_[0] = kSentinel;
+}
 
 HostInputFile::~HostInputFile() {
   ::close(fd_);
@@ -46,11 +73,16 @@ HostInputFile::~HostInputFile() {
 
 bool HostInputFile::refill() {
   for (;;) {
-    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    ssize_t n = ::read(fd_, buf_.get(), kBufferSize);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw DosError(dosErrorFromErrno(errno));
+    if (n < 0) {
+      const int err = errno;
+      buf_[end_] = kSentinel;  // whatever the failed read left there
+      throw DosError(dosErrorFromErrno(err));
+    }
     pos_ = 0;
     end_ = static_cast<size_t>(n);
+    buf_[end_] = kSentinel;
     return n > 0;
   }
 }
@@ -78,56 +110,117 @@ bool HostInputFile::dataAhead() {
 }
 
 bool HostInputFile::atEnd() {
-  return partial_.empty() && !dataAhead();
+  return !lineAhead();
+}
+
+void HostInputFile::passLineEnd(size_t stop) {
+  const char c = buf_[stop];
+  if (c == '\x1a') {
+    pos_ = stop;
+    ended_ = true;
+    return;
+  }
+  pos_ = stop + 1;
+  if (c != '\r') return;
+  // The LF of a CR LF is taken at once when it is at hand, so that a line starting inside the
+  // buffer needs no further test.
+  if (pos_ == end_)
+    skipLf_ = true;
+  else if (buf_[pos_] == '\n')
+    ++pos_;
+}
+
+inline bool HostInputFile::takeWholeLine(std::string_view& line) {
+  const size_t from = pos_;
+  const size_t stop = findLineStop(buf_.get(), from);
+  // The sentinel, or the code 26 that ends the file.
+  if (stop == end_ || (stop == from && buf_[stop] == '\x1a')) return false;
+  passLineEnd(stop);
+  line = {buf_.get() + from, stop - from};
+  return true;
+}
+
+std::string_view HostInputFile::takeLine() {
+  const size_t stop = findLineStop(buf_.get(), pos_);
+  // A begun line (partial_) only waits when the buffer is used up, so it goes on below.
+  if (stop == end_) return takeLongLine(stop);
+  const size_t from = pos_;
+  passLineEnd(stop);
+  return {buf_.get() + from, stop - from};
 }
 
 bool HostInputFile::readLine(std::string& line) {
-  if (int err = probe_.check()) throw DosError(err);
-  if (partial_.empty() && !dataAhead()) return false;
+  std::string_view text;
+  if (faultsArmed_ || !takeWholeLine(text)) return readLineSlowly(line);
+  line.assign(text.data(), text.size());
+  return true;
+}
+
+bool HostInputFile::readLineSlowly(std::string& line) {
+  checkFault();
+  if (!lineAhead()) return false;
+  const std::string_view text = takeLine();
+  line.assign(text.data(), text.size());
+  return true;
+}
+
+bool HostInputFile::readLineView(std::string_view& line) {
+  if (!faultsArmed_ && takeWholeLine(line)) return true;
+  return readLineViewSlowly(line);
+}
+
+bool HostInputFile::readLineViewSlowly(std::string_view& line) {
+  if (!lineAhead()) return false;
+  checkFault();
+  line = takeLine();
+  return true;
+}
+
+std::string_view HostInputFile::takeLongLine(size_t stop) {
   for (;;) {
-    const char* data = buf_.data();
-    const size_t i = lineStop(data, pos_, end_);
-    partial_.append(data + pos_, i - pos_);
-    pos_ = i;
-    if (i < end_) {
-      if (data[i] == '\x1a') {
-        ended_ = true;
-      } else {
-        skipLf_ = data[i] == '\r';
-        ++pos_;
-      }
+    partial_.append(buf_.get() + pos_, stop - pos_);
+    pos_ = stop;
+    if (stop < end_) {
+      passLineEnd(stop);
       break;
     }
+    // A failure here keeps partial_: the retried read goes on from where this one stopped.
     if (!refill()) {
       ended_ = true;
       break;
     }
+    stop = findLineStop(buf_.get(), pos_);
   }
-  // Swapped, not moved: both buffers keep their room for the next lines.
-  line.swap(partial_);
+  // Swapped, not moved: both buffers keep their room for the next long lines.
+  held_.swap(partial_);
   partial_.clear();
-  return true;
+  return held_;
 }
 
 // ---- writing -----------------------------------------------------------------------------
 
-int BufferedSink::append(std::string_view bytes, int fd) {
-  if (!pending_.empty() && pending_.size() + bytes.size() > kBufferSize) {
+int BufferedSink::makeRoom(size_t n, int fd) {
+  if (size_ != 0 && size_ + n > kBufferSize)
     if (int err = flush(fd)) return err;
+  if (size_ + n > capacity_) {
+    std::unique_ptr<char[]> larger(new char[size_ + n]);
+    std::memcpy(larger.get(), data_.get(), size_);
+    data_ = std::move(larger);
+    capacity_ = size_ + n;
   }
-  pending_.append(bytes);
   return 0;
 }
 
 int BufferedSink::flush(int fd) {
   size_t written = 0;
-  int err = writeAll(fd, pending_, written);
-  pending_.erase(0, written);
+  int err = writeAll(fd, std::string_view(data_.get(), size_), written);
+  std::memmove(data_.get(), data_.get() + written, size_ - written);
+  size_ -= written;
   return err;
 }
 
 HostOutputFile::HostOutputFile(int fd, FaultProbe writeProbe)
-    : fd_(fd), probe_(std::move(writeProbe)) {}
+    : fd_(fd), probe_(std::move(writeProbe)), faultsArmed_(probe_.armed()) {}
 
 HostOutputFile::~HostOutputFile() {
   if (fd_ < 0) return;
@@ -135,10 +228,26 @@ HostOutputFile::~HostOutputFile() {
   ::close(fd_);
 }
 
-void HostOutputFile::write(std::string_view bytes) {
+void HostOutputFile::checkWritable() const {
   if (fd_ < 0) throw DosError(52);  // bad file number: written after close
-  if (int err = probe_.check()) throw DosError(err);
-  if (int err = sink_.append(bytes, fd_)) throw DosError(dosErrorFromErrno(err));
+  if (faultsArmed_)
+    if (int err = probe_.check()) throw DosError(err);
+}
+
+void HostOutputFile::writeSlowly(std::string_view bytes, bool addLineEnd) {
+  checkWritable();
+  const int err = addLineEnd ? sink_.appendLine(bytes, fd_) : sink_.append(bytes, fd_);
+  if (err) throw DosError(dosErrorFromErrno(err));
+}
+
+void HostOutputFile::write(std::string_view bytes) {
+  if (fd_ < 0 || faultsArmed_ || !sink_.fits(bytes.size())) return writeSlowly(bytes, false);
+  sink_.put(bytes);
+}
+
+void HostOutputFile::writeLine(std::string_view text) {
+  if (fd_ < 0 || faultsArmed_ || !sink_.fits(text.size() + 2)) return writeSlowly(text, true);
+  sink_.putLine(text);
 }
 
 void HostOutputFile::close() {

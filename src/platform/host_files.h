@@ -1,14 +1,25 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/dos_error.h"
 #include "platform/faults.h"
 
 namespace qx::platform {
 
 inline constexpr size_t kBufferSize = 64 * 1024;
+
+// The first CR, LF or code 26 at or after `from`. There must be one (a sentinel after the
+// data), and kLineStopSlack - 1 bytes readable after it, which are never used.
+inline constexpr size_t kLineStopSlack = 16;
+size_t findLineStop(const char* data, size_t from);
+// The same, a byte at a time: needs no slack.
+size_t findLineStopPlain(const char* data, size_t from);
 
 // A host file read through one buffer. Lines end at CR LF, a lone LF or a lone CR; the first
 // code 26 ends the file. A failed read can be retried: the part of a line already read is kept.
@@ -21,31 +32,96 @@ class HostInputFile : public InputFile {
 
   bool atEnd() override;
   bool readLine(std::string& line) override;
+  bool readLineView(std::string_view& line) override;
 
  private:
   bool refill();
   bool dataAhead();  // true when a line starts here
+  // A line starting inside the buffer leaves nothing begun or skipped, and ended_ unset.
+  bool lineAhead() {
+    return (pos_ < end_ && buf_[pos_] != '\x1a') || !partial_.empty() || dataAhead();
+  }
+  void checkFault() const {
+    if (faultsArmed_)
+      if (int err = probe_.check()) throw DosError(err);
+  }
+  // The reads on every other path: faults armed, a line over the end of the buffer, the end.
+  // Out of line, so that the common read needs no stack frame.
+  [[gnu::noinline]] bool readLineSlowly(std::string& line);
+  [[gnu::noinline]] bool readLineViewSlowly(std::string_view& line);
+  // The next line when it lies whole in the buffer; false, with nothing taken, otherwise.
+  bool takeWholeLine(std::string_view& line);
+  // The next line, when lineAhead(): in the buffer when it lies whole there, else in held_.
+  std::string_view takeLine();
+  std::string_view takeLongLine(size_t stop);
+  void passLineEnd(size_t stop);
 
   int fd_;
   FaultProbe probe_;
-  std::string buf_;
+  bool faultsArmed_;
+  // kBufferSize, and the sentinel stop after the data with the slack of findLineStop
+  static constexpr char kSentinel = '\n';
+  std::unique_ptr<char[]> buf_;
   size_t pos_ = 0, end_ = 0;
   bool ended_ = false;   // no more data, or code 26 seen
   bool skipLf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
   std::string partial_;  // a line begun but not ended yet
+  std::string held_;     // the last line that ran over the end of the buffer
 };
 
 // Bytes for a file descriptor, held until 64 KiB gather. `append` takes all of its bytes or
 // none: it flushes what was held first and fails before taking anything.
 class BufferedSink {
  public:
-  int append(std::string_view bytes, int fd);  // 0, or errno with nothing taken
+  BufferedSink() : data_(new char[kBufferSize]), capacity_(kBufferSize) {}
+  int append(std::string_view bytes, int fd) {  // 0, or errno with nothing taken
+    if (!fits(bytes.size()))
+      if (int err = makeRoom(bytes.size(), fd)) return err;
+    put(bytes);
+    return 0;
+  }
+  int appendLine(std::string_view text, int fd) {  // `text` and CR LF, as append
+    if (!fits(text.size() + 2))
+      if (int err = makeRoom(text.size() + 2, fd)) return err;
+    putLine(text);
+    return 0;
+  }
+  // `n` more bytes are taken without a flush: append then cannot fail, and put may be used.
+  bool fits(size_t n) const { return size_ + n <= kBufferSize; }
+  // Where they fit; the copy comes last, so that a caller's call of it can be a jump.
+  void put(std::string_view bytes) {
+    char* at = data_.get() + size_;
+    size_ += bytes.size();
+    std::memcpy(at, bytes.data(), bytes.size());
+  }
+  void putLine(std::string_view text) {
+    char* at = data_.get() + size_;
+    size_ += text.size() + 2;
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    const size_t n = text.size();
+    const char* from = text.data();
+    if (n >= 8 && n <= 16) {  // most records: two overlapping moves rather than a call
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(at, &head, 8);
+      std::memcpy(at + n - 8, &tail, 8);
+      return;
+    }
+    std::memcpy(at, from, n);
+  }
   int flush(int fd);  // 0 or errno; what was written is gone, the rest stays
-  bool empty() const { return pending_.empty(); }
-  void discard() { pending_.clear(); }
+  bool empty() const { return size_ == 0; }
+  void discard() { size_ = 0; }
 
  private:
-  std::string pending_;
+  // Flushes when what is held and `n` more pass 64 KiB; grows for a larger `n`.
+  int makeRoom(size_t n, int fd);
+
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_;  // kBufferSize, or more after a larger append
 };
 
 // A host file written through a BufferedSink; flushed on close and when destroyed.
@@ -57,11 +133,17 @@ class HostOutputFile : public OutputFile {
   HostOutputFile& operator=(const HostOutputFile&) = delete;
 
   void write(std::string_view bytes) override;
+  void writeLine(std::string_view text) override;
   void close() override;
 
  private:
+  void checkWritable() const;
+  // Every write that is not a plain copy into the buffer: a flush, an error, a fault probe.
+  void writeSlowly(std::string_view bytes, bool addLineEnd);
+
   int fd_;
   FaultProbe probe_;
+  bool faultsArmed_;
   BufferedSink sink_;
 };
 

@@ -30,7 +30,50 @@ std::vector<std::string> readAll(InputFile& in) {
   return lines;
 }
 
+std::vector<std::string> readAllViews(InputFile& in) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (in.readLineView(line)) lines.emplace_back(line);
+  EXPECT_FALSE(in.readLineView(line));
+  EXPECT_TRUE(in.atEnd());
+  return lines;
+}
+
 using Lines = std::vector<std::string>;
+
+// Both reads, the copying one and the view, on the same file.
+void expectLines(TempDir& tmp, const std::string& bytes, const Lines& lines) {
+  const std::string path = tmp.file("f", bytes);
+  EXPECT_EQ(readAll(*openIn(path)), lines) << ::testing::PrintToString(bytes);
+  EXPECT_EQ(readAllViews(*openIn(path)), lines) << ::testing::PrintToString(bytes);
+}
+
+TEST(FindLineStop, SweepAgreesWithTheByteLoop) {
+  // A stop at every offset of a 16-byte block and past it, after text, tabs and other control
+  // codes (which the sweep takes for candidates), and bytes from 0x80 up.
+  const std::string fillers[] = {"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ",
+                                 "\t\x01\x19\x1b\t\t\x00\x0b\x0c\x0e\x1f \t\x02",
+                                 "\x80\x8d\x8a\x9a\xff\xe9\x0a\xc4"};
+  for (const std::string& filler : fillers) {
+    for (char stop : {'\n', '\r', '\x1a'}) {
+      for (size_t at = 0; at < 40; ++at) {
+        std::string data;
+        while (data.size() < at) data += filler;
+        data.resize(at);
+        if (filler.find_first_of("\n\r\x1a") != std::string::npos)
+          for (char& c : data)
+            if (c == '\n' || c == '\r' || c == '\x1a') c = 'x';
+        data += stop;
+        data += std::string(kLineStopSlack, '\n');
+        for (size_t from : {size_t{0}, at / 2, at}) {
+          EXPECT_EQ(findLineStopPlain(data.data(), from), at);
+          EXPECT_EQ(findLineStop(data.data(), from), at)
+              << ::testing::PrintToString(data) << " from " << from;
+        }
+      }
+    }
+  }
+}
 
 TEST(HostInputFile, LineEndsAndTheEndOfFile) {
   struct Case {
@@ -52,22 +95,42 @@ TEST(HostInputFile, LineEndsAndTheEndOfFile) {
       {"A\tB\x01\xe9\r\n", {"A\tB\x01\xe9"}},  // other bytes are text
   };
   TempDir tmp;
-  for (const auto& c : cases) {
-    auto in = openIn(tmp.file("f", c.bytes));
-    EXPECT_EQ(readAll(*in), c.lines) << ::testing::PrintToString(c.bytes);
-  }
+  for (const auto& c : cases) expectLines(tmp, c.bytes, c.lines);
 }
 
 TEST(HostInputFile, LineEndsAcrossBufferBoundaries) {
   TempDir tmp;
-  std::string a(kBufferSize - 1, 'a');
-  // The CR is the buffer's last byte and its LF the next buffer's first.
-  auto in = openIn(tmp.file("f", a + "\r\nB\r\n" + std::string(kBufferSize, 'c') + "\x1a" + "D"));
-  Lines lines = readAll(*in);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], a);
-  EXPECT_EQ(lines[1], "B");
-  EXPECT_EQ(lines[2], std::string(kBufferSize, 'c'));
+  const std::string a(kBufferSize - 1, 'a'), c(kBufferSize, 'c');
+  const std::string shortLines = [] {
+    std::string s;
+    while (s.size() < kBufferSize - 8) s += "xy\r\n";
+    return s;  // ends 8 or fewer bytes before the end of the first buffer
+  }();
+  Lines shortOnes(shortLines.size() / 4, "xy");
+  auto with = [](Lines lines, std::initializer_list<std::string> more) {
+    lines.insert(lines.end(), more);
+    return lines;
+  };
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      // The CR is the buffer's last byte and its LF the next buffer's first.
+      {a + "\r\nB\r\n" + c + "\x1a" + "D", {a, "B", c}},
+      {a + "\rB", {a, "B"}},  // a lone CR at the end of the buffer
+      {a + "\r\r\nB", {a, "", "B"}},
+      {std::string(kBufferSize, 'a') + "\x1a", {std::string(kBufferSize, 'a')}},
+      {a + "\n\x1a" + "B", {a}},  // code 26 first in the next buffer
+      {a + "\n", {a}},
+      // A line begun in one buffer and ended in the next, after lines that lay whole in it.
+      {shortLines + "0123456789abcdef\r\nz", with(shortOnes, {"0123456789abcdef", "z"})},
+      {shortLines + "0123456789abcdef", with(shortOnes, {"0123456789abcdef"})},
+  };
+  for (const auto& k : cases) {
+    const std::string path = tmp.file("f", k.bytes);
+    EXPECT_EQ(readAll(*openIn(path)), k.lines);
+    EXPECT_EQ(readAllViews(*openIn(path)), k.lines);
+  }
 }
 
 TEST(HostInputFile, HugeLinesAndManyLinesAreLinear) {
@@ -111,6 +174,29 @@ TEST(HostInputFile, AFailedReadCanBeRetried) {
   EXPECT_TRUE(in->atEnd());
 }
 
+TEST(HostInputFile, AFailedViewCanBeRetriedAndTheEndIsNoRead) {
+  TempDir tmp;
+  // The second and the third read fail; reaching the end counts as none.
+  auto table = std::make_shared<FaultTable>(std::vector<FaultSpec>{{"read", "", 57, 2, 2}});
+  auto in = openIn(tmp.file("f", "one\r\ntwo"), FaultProbe{table, "read", "W:\\F"});
+  std::string_view line;
+  ASSERT_TRUE(in->readLineView(line));
+  EXPECT_EQ(line, "one");
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(in->readLineView(line), DosError);
+  ASSERT_TRUE(in->readLineView(line));
+  EXPECT_EQ(line, "two");
+  EXPECT_FALSE(in->readLineView(line));
+  // The third read fails: the ends met by the view do not count, those met by readLine do.
+  auto again = std::make_shared<FaultTable>(std::vector<FaultSpec>{{"read", "", 57, 3, 1}});
+  auto other = openIn(tmp.file("g", "one\r\n"), FaultProbe{again, "read", "W:\\G"});
+  ASSERT_TRUE(other->readLineView(line));
+  EXPECT_FALSE(other->readLineView(line));
+  EXPECT_FALSE(other->readLineView(line));
+  std::string copy;
+  EXPECT_FALSE(other->readLine(copy));            // the second read
+  EXPECT_THROW(other->readLine(copy), DosError);  // the third
+}
+
 TEST(HostOutputFile, AFailedWriteNeitherLosesNorDoubles) {
   TempDir tmp;
   auto table = std::make_shared<FaultTable>(std::vector<FaultSpec>{{"write", "", 61, 2, 2}});
@@ -149,6 +235,55 @@ TEST(HostOutputFile, DiskFullShowsWhenTheBufferGoesOut) {
     }
   }
   EXPECT_THROW(out.close(), DosError);
+}
+
+TEST(HostOutputFile, WritesAndLinesKeepTheirOrderAcrossFlushes) {
+  // Pieces around the buffer's size: just filling it, passing it by one, larger than it.
+  const std::string near(kBufferSize - 2, 'n'), over(kBufferSize + 1, 'o'),
+      huge(3 * kBufferSize, 'h');
+  struct Piece {
+    std::string text;
+    bool line;
+  };
+  const std::vector<std::vector<Piece>> runs = {
+      {{"a", true}, {"", true}, {"b", false}},
+      {{near, true}, {"x", true}, {near, false}, {"yz", false}, {"w", true}},
+      {{"s", false}, {over, false}, {over, true}, {"t", true}},
+      {{huge, true}, {"after", false}, {huge, false}},
+      // Lines of every length around the short ones copied in two moves.
+      [] {
+        std::vector<Piece> lines;
+        for (size_t n = 0; n <= 20; ++n)
+          lines.push_back({std::string("abcdefghijklmnopqrst", n), true});
+        return lines;
+      }(),
+  };
+  TempDir tmp;
+  for (const auto& run : runs) {
+    std::string expected;
+    {
+      HostOutputFile out(::open(tmp.at("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), {});
+      for (const Piece& p : run) {
+        p.line ? out.writeLine(p.text) : out.write(p.text);
+        expected += p.text + (p.line ? "\r\n" : "");
+      }
+      out.close();
+    }
+    EXPECT_EQ(tmp.read("out"), expected);
+  }
+}
+
+TEST(HostOutputFile, AFailedLineNeitherLosesNorDoubles) {
+  TempDir tmp;
+  auto table = std::make_shared<FaultTable>(std::vector<FaultSpec>{{"write", "", 61, 2, 1}});
+  int fd = ::open(tmp.at("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  HostOutputFile out(fd, FaultProbe{table, "write", "W:\\OUT"});
+  out.writeLine("1");
+  EXPECT_THROW(out.writeLine("2"), DosError);
+  out.writeLine("2");
+  out.close();
+  EXPECT_EQ(tmp.read("out"), "1\r\n2\r\n");
+  EXPECT_THROW(out.writeLine("3"), DosError);  // after close
 }
 
 TEST(HostOutputFile, FlushedWhenDestroyed) {

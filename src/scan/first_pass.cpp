@@ -80,10 +80,10 @@ void openFiles(RunContext& ctx) {
   scan.recordCount = 0;
 }
 
-bool readPhysicalLine(RunContext& ctx, std::string& line) {
-  auto& source = ctx.scan.sources[ctx.scan.currentLevel];
-  if (control::attempt(ctx, [&] { return source->atEnd(); })) return false;
-  return control::attempt(ctx, [&] { return source->readLine(line); });
+// The line is a view into the source's buffer, valid until the source is read again.
+bool readPhysicalLine(RunContext& ctx, std::string_view& line) {
+  platform::InputFile& source = *ctx.scan.sources[ctx.scan.currentLevel];
+  return control::attempt(ctx, [&] { return source.readLineView(line); });
 }
 
 void returnToIncludingFile(RunContext& ctx) {
@@ -108,7 +108,7 @@ void readSources(RunContext& ctx) {
   ListOneSink items(ctx);
   ConsoleProgress progress(ctx);
   LineScan lineScan{scan, items, progress};
-  std::string line;
+  std::string_view line;
   for (;;) {
     control::pollPauseKeys(ctx);
     if (!readPhysicalLine(ctx, line)) {

@@ -11,9 +11,7 @@ void ListOneSink::cellOutput(std::string_view text, double action) {
 }
 
 void ListOneSink::appendRecord(std::string_view upperText) {
-  record_.assign(upperText);
-  record_ += "\r\n";
-  control::attempt(ctx_, [&] { ctx_.scan.workFile->write(record_); });
+  control::attempt(ctx_, [&] { ctx_.scan.workFile->writeLine(upperText); });
   ++ctx_.scan.recordCount;
 }
 

@@ -24,7 +24,6 @@ class ListOneSink : public classify::ItemSink {
 
  private:
   RunContext& ctx_;
-  std::string record_;  // reused for every record, so a record costs no allocation
 };
 
 class ConsoleProgress : public Progress {

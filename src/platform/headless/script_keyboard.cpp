@@ -48,6 +48,7 @@ bool ScriptKeyboard::waitsSatisfied() {
 }
 
 Key ScriptKeyboard::readKey() {
+  plainKeyNext_ = false;
   for (;;) {
     checkBreak();
     if (steps_.empty()) {
@@ -72,6 +73,7 @@ Key ScriptKeyboard::readKey() {
 
 bool ScriptKeyboard::pollPauseKey() {
   checkBreak();
+  if (plainKeyNext_) return false;
   if (steps_.empty()) {
     if (!feed_) return false;
     if (feed_->fill(steps_, false) == KeyFeed::Result::end) feed_.reset();
@@ -83,7 +85,10 @@ bool ScriptKeyboard::pollPauseKey() {
     steps_.pop_front();
     throw BreakPressed{};
   }
-  if (!isPauseKey(next)) return false;
+  if (!isPauseKey(next)) {
+    plainKeyNext_ = next.kind == ScriptStep::Kind::key;
+    return false;
+  }
   steps_.pop_front();
   return true;
 }

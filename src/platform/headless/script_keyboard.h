@@ -44,6 +44,8 @@ class ScriptKeyboard : public Keyboard {
   std::unique_ptr<KeyFeed> feed_;
   BreakCheck breakCheck_;
   bool streamed_;  // the keys come from standard input
+  // The next step is a key that is no pause key: polls have nothing to do until it is read.
+  bool plainKeyNext_ = false;
 };
 
 }  // namespace qx::platform::headless

@@ -20,6 +20,7 @@ struct ScriptKeyboardTest : ::testing::Test {
 TEST_F(ScriptKeyboardTest, PollTypesOnlyANextPauseKey) {
   ScriptKeyboard kb = make("a{Esc}{ScrollLock}{Esc}");
   EXPECT_FALSE(kb.pollPauseKey());  // "a" is for the program
+  EXPECT_FALSE(kb.pollPauseKey());  // and stays next until read
   kb.flush();                       // and flushing does not swallow it
   EXPECT_EQ(kb.readKey(), "a");
   EXPECT_TRUE(kb.pollPauseKey());
