@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scan/basic_text.h"
+
 namespace qx::report {
 
 namespace {
@@ -10,116 +12,167 @@ namespace {
 constexpr std::size_t kFirstSlots = 1024;  // a power of two
 constexpr std::size_t kFirstBlock = 64 * 1024;
 constexpr std::size_t kLargestBlock = 1024 * 1024;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = kOnes * 128;
 
-// One 32-bit hash serves as the slot position and as the tag that spares most text compares.
-// Eight bytes a step, inline: records are short and there are millions of them.
-std::uint64_t hash32(std::string_view text) {
-  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
-  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    h = (h ^ w) * kMul;
-    h ^= h >> 32;
-  }
-  if (i < text.size()) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, text.data() + i, text.size() - i);
-    h = (h ^ w) * kMul;
-  }
-  h = (h ^ (h >> 29)) * 0xc4ceb9fe1a85ec53ull;
-  return (h ^ (h >> 32)) & 0xffffffffu;
+std::uint64_t wordAt(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
 }
 
-// The first 16 bytes of a text as two big-endian numbers, zero-padded: comparing keys orders
-// as comparing the texts' bytes unsigned, except that equal keys need the texts themselves.
+// The n < 8 bytes at p in the low bytes of a word, the rest zero. The pieces read may
+// overlap: an overlapping byte is the same byte either way.
+std::uint64_t shortWordAt(const char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return first | (std::uint64_t{last} << (8 * (n - 4)));
+  }
+  if (n == 0) return 0;
+  const auto at = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+  return at(0) | (at(n / 2) << (8 * (n / 2))) | (at(n - 1) << (8 * (n - 1)));
+}
+
+// What one look at a record tells: its hash, and whether it may need upper-casing (a code of
+// "a" or above in it).
+struct RecordLook {
+  std::uint32_t hash;
+  bool mayHaveLowerCase;
+};
+
+// One 32-bit hash serves as the slot position and as the tag that spares most text compares.
+// Eight bytes a step, inline, the last step on the last eight bytes even where they overlap
+// the step before: records are short and there are millions of them. A byte below 128 gets its
+// top bit by the adding if it is "a" or above; "{" to DEL are marked with the letters, which
+// costs them nothing but a second look.
+inline RecordLook lookAt(std::string_view text) {
+  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+  std::uint64_t marks = 0;
+  const auto step = [&](std::uint64_t w) {
+    marks |= w | (w + kOnes * (128 - 'a'));
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  };
+  if (n >= 8) {
+    const char* last = p + n - 8;
+    for (; p < last; p += 8) step(wordAt(p));
+    step(wordAt(last));
+  } else {
+    step(shortWordAt(p, n));
+  }
+  h = (h ^ (h >> 29)) * 0xc4ceb9fe1a85ec53ull;
+  return {static_cast<std::uint32_t>(h ^ (h >> 32)), (marks & kHighBits) != 0};
+}
+
+// The look at a record that may hold lower case, taken again after upper-casing it.
+RecordLook upperCasedLook(std::string& record) {
+  scan::upperCaseIn(record);
+  return lookAt(record);
+}
+
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  if (n < 8) return shortWordAt(a, n) == shortWordAt(b, n);
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (wordAt(a + i) != wordAt(b + i)) return false;
+  return wordAt(a + n - 8) == wordAt(b + n - 8);
+}
+
+// Eight bytes of a text from `from` on as a big-endian number, zero-padded.
+std::uint64_t bigEndianAt(std::string_view text, std::size_t from) {
+  if (from >= text.size()) return 0;
+  const std::size_t left = text.size() - from;
+  const std::uint64_t w =
+      left >= 8 ? wordAt(text.data() + from) : shortWordAt(text.data() + from, left);
+  return __builtin_bswap64(w);
+}
+
+// The first 16 bytes of a text as two big-endian numbers: comparing keys orders as comparing
+// the texts' bytes unsigned, except that equal keys need the texts themselves.
 struct SortKey {
   std::uint64_t high;
   std::uint64_t low;
   std::uint32_t index;
 };
 
-std::uint64_t bigEndianAt(const std::string& text, std::size_t from) {
-  std::uint64_t v = 0;
-  for (std::size_t i = from; i < from + 8; ++i)
-    v = (v << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-  return v;
+bool keyBefore(const SortKey& a, const SortKey& b) {
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
 }
 
-// Puts table[order[i]] at position i for every i, in place; `order` is used up.
-void permute(std::vector<std::string>& table, std::vector<std::uint32_t>& order) {
-  for (std::uint32_t i = 0; i < order.size(); ++i) {
-    if (order[i] == i) continue;
-    std::string held = std::move(table[i]);
-    std::uint32_t j = i;
-    for (;;) {
-      const std::uint32_t k = order[j];
-      order[j] = j;
-      if (k == i) {
-        table[j] = std::move(held);
-        break;
-      }
-      table[j] = std::move(table[k]);
-      j = k;
-    }
-  }
+bool sameKey(const SortKey& a, const SortKey& b) {
+  return a.high == b.high && a.low == b.low;
 }
 
 }  // namespace
 
-void ReferenceLoader::add(const std::string& record) {
+ReferenceLoader::ReferenceLoader() : slots_(kFirstSlots, 0) {}
+
+void ReferenceLoader::add(std::string& record) {
   if (record.empty()) {  // an empty entry is no entry
     if (previous_ != 0) ++loaded_;
     previous_ = 0;
     return;
   }
+  RecordLook look = lookAt(record);
+  if (look.mayHaveLowerCase) look = upperCasedLook(record);
   // One hash finds the text, and its number tells a repeat of the record before.
-  const std::uint32_t id = remember(record);
+  const std::uint32_t id = remember(record, look.hash);
   if (id == previous_) return;
   previous_ = id;
   ++loaded_;
   if (id == greatest_) ++greatestCount_;
 }
 
-std::uint32_t ReferenceLoader::remember(const std::string& record) {
-  if (slots_.empty() || (texts_.size() + 1) * 2 > slots_.size()) grow();
-  const std::uint64_t tag = hash32(record);
+// Most records repeat a text already seen: this path only hashes, probes and compares.
+inline std::uint32_t ReferenceLoader::remember(std::string_view record, std::uint32_t tag) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = slots_[i];
-    if (slot == 0) {
-      store(record);
-      const auto id = static_cast<std::uint32_t>(texts_.size());
-      slots_[i] = (tag << 32) | id;
-      // Only a new text can be a new greatest one.
-      if (greatest_ == 0 || textAt(texts_[greatest_ - 1]) < std::string_view(record)) {
-        greatest_ = id;
-        greatestCount_ = 0;
-      }
+    if (slot == 0) return insert(record, tag, i);
+    if ((slot >> 32) != tag) continue;
+    const auto id = static_cast<std::uint32_t>(slot);
+    const Text& text = texts_[id - 1];
+    if (text.size == record.size() && sameBytes(text.data, record.data(), record.size()))
       return id;
-    }
-    const auto id = static_cast<std::uint32_t>(slot & 0xffffffffu);
-    if ((slot >> 32) == tag && textAt(texts_[id - 1]) == record) return id;
   }
 }
 
-void ReferenceLoader::store(const std::string& record) {
-  if (blocks_.empty() || blocks_.back().size() + record.size() > blocks_.back().capacity()) {
-    const std::size_t last = blocks_.empty() ? 0 : blocks_.back().capacity();
-    const std::size_t size = std::clamp(last * 2, kFirstBlock, kLargestBlock);
-    blocks_.emplace_back();
-    blocks_.back().reserve(std::max(size, record.size()));
+std::uint32_t ReferenceLoader::insert(std::string_view record, std::uint32_t tag,
+                                      std::size_t slot) {
+  texts_.push_back({store(record), static_cast<std::uint32_t>(record.size())});
+  const auto id = static_cast<std::uint32_t>(texts_.size());
+  slots_[slot] = (std::uint64_t{tag} << 32) | id;
+  // Only a new text can be a new greatest one.
+  if (greatest_ == 0 || view(texts_[greatest_ - 1]) < record) {
+    greatest_ = id;
+    greatestCount_ = 0;
   }
-  std::string& block = blocks_.back();
-  texts_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1),
-                    static_cast<std::uint32_t>(block.size()),
-                    static_cast<std::uint32_t>(record.size())});
-  block.append(record);
+  // At most half full, so that a probe ends soon and always at a free slot.
+  if (texts_.size() * 2 > slots_.size()) grow();
+  return id;
+}
+
+const char* ReferenceLoader::store(std::string_view record) {
+  if (room_ < record.size()) {
+    blockSize_ = std::clamp(blockSize_ * 2, kFirstBlock, kLargestBlock);
+    const std::size_t size = std::max(blockSize_, record.size());
+    blocks_.emplace_back(new char[size]);
+    free_ = blocks_.back().get();
+    room_ = size;
+  }
+  char* at = free_;
+  std::memcpy(at, record.data(), record.size());
+  free_ += record.size();
+  room_ -= record.size();
+  return at;
 }
 
 void ReferenceLoader::grow() {
-  const std::size_t size = slots_.empty() ? kFirstSlots : slots_.size() * 2;
+  const std::size_t size = slots_.size() * 2;
   std::vector<std::uint64_t> slots(size, 0);
   const std::size_t mask = size - 1;
   for (std::uint64_t slot : slots_) {
@@ -136,36 +189,35 @@ long ReferenceLoader::lastRepeatIndex() const {
   return loaded_ - greatestCount_ + 1;
 }
 
-std::vector<std::string> ReferenceLoader::takeSorted() {
-  std::vector<std::uint64_t>().swap(slots_);
-  // The texts as strings, in order of first appearance; a block goes once it is copied.
-  std::vector<std::string> table;
-  table.reserve(texts_.size());
-  for (const TextRef& ref : texts_) {
-    if (ref.block > 0 && !blocks_[ref.block - 1].empty())
-      std::string().swap(blocks_[ref.block - 1]);
-    table.emplace_back(textAt(ref));
-  }
-  std::vector<TextRef>().swap(texts_);
-  previous_ = greatest_ = 0;  // they named texts that are gone; the counts stay
-  std::vector<std::string>().swap(blocks_);
-
-  // Sorting small keys and moving each text once beats swapping the strings about.
+ReferenceTable ReferenceLoader::takeSorted() {
+  std::vector<std::uint64_t>(kFirstSlots, 0).swap(slots_);
+  // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
   std::vector<SortKey> keys;
-  keys.reserve(table.size());
-  for (std::size_t i = 0; i < table.size(); ++i)
-    keys.push_back(
-        {bigEndianAt(table[i], 0), bigEndianAt(table[i], 8), static_cast<std::uint32_t>(i)});
-  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return table[a.index] < table[b.index];
-  });
-  std::vector<std::uint32_t> order;
-  order.reserve(keys.size());
-  for (const SortKey& k : keys) order.push_back(k.index);
-  std::vector<SortKey>().swap(keys);
-  permute(table, order);
+  keys.reserve(texts_.size());
+  for (std::uint32_t i = 0; i < texts_.size(); ++i) {
+    const std::string_view text = view(texts_[i]);
+    keys.push_back({bigEndianAt(text, 0), bigEndianAt(text, 8), i});
+  }
+  std::sort(keys.begin(), keys.end(), keyBefore);
+  for (auto run = keys.begin(); run != keys.end();) {
+    auto end = run + 1;
+    while (end != keys.end() && sameKey(*run, *end)) ++end;
+    if (end - run > 1)
+      std::sort(run, end, [this](const SortKey& a, const SortKey& b) {
+        return view(texts_[a.index]) < view(texts_[b.index]);
+      });
+    run = end;
+  }
+
+  ReferenceTable table;
+  table.entries.reserve(keys.size());
+  for (const SortKey& k : keys) table.entries.push_back(view(texts_[k.index]));
+  table.bytes = std::move(blocks_);
+  blocks_.clear();
+  std::vector<Text>().swap(texts_);
+  free_ = nullptr;
+  room_ = blockSize_ = 0;
+  previous_ = greatest_ = 0;  // they named texts that are gone; the counts stay
   return table;
 }
 

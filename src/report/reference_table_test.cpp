@@ -9,6 +9,10 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
+Texts textsOf(const ReferenceTable& table) {
+  return Texts(table.entries.begin(), table.entries.end());
+}
+
 struct Loaded {
   long count;
   long lastIndex;
@@ -17,9 +21,9 @@ struct Loaded {
 
 Loaded load(const Texts& records) {
   ReferenceLoader loader;
-  for (const auto& r : records) loader.add(r);
+  for (std::string r : records) loader.add(r);
   Loaded out{loader.loadedCount(), loader.lastRepeatIndex(), {}};
-  out.sorted = loader.takeSorted();
+  out.sorted = textsOf(loader.takeSorted());
   return out;
 }
 
@@ -96,12 +100,12 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
     for (int i = 0; i < 5000; ++i) {
       std::string text(1, 'V');
       text += std::to_string((i * 7919) % 5000);
-      loader.add(text);
       expected.insert(text);
+      loader.add(text);
     }
   }
   EXPECT_EQ(loader.loadedCount(), 15000);
-  EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
+  EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
 }
 
 // More text than one storage block holds, and a text larger than any block: each text must
@@ -109,15 +113,15 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
 TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
   ReferenceLoader loader;
   std::set<std::string> expected;
-  auto add = [&](const std::string& text) {
-    loader.add(text);
+  auto add = [&](std::string text) {
     expected.insert(text);
+    loader.add(text);
   };
   for (int i = 0; i < 60000; ++i)
     add("FUNCTION NAME" + std::to_string((i * 7919) % 60000) + "(A, B, C)");
   add(std::string(3 * 1024 * 1024, 'Q'));
   add("SHORT");
-  EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
+  EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
 }
 
 }  // namespace
