@@ -35,44 +35,55 @@ std::uint64_t shortWordAt(const char* p, std::size_t n) {
   return at(0) | (at(n / 2) << (8 * (n / 2))) | (at(n - 1) << (8 * (n - 1)));
 }
 
-// What one look at a record tells: its hash, and whether it may need upper-casing (a code of
-// "a" or above in it).
-struct RecordLook {
-  std::uint32_t hash;
-  bool mayHaveLowerCase;
-};
-
-// One 32-bit hash serves as the slot position and as the tag that spares most text compares.
-// Eight bytes a step, inline, the last step on the last eight bytes even where they overlap
-// the step before: records are short and there are millions of them. A byte below 128 gets its
-// top bit by the adding if it is "a" or above; "{" to DEL are marked with the letters, which
-// costs them nothing but a second look.
-inline RecordLook lookAt(std::string_view text) {
-  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
-  const char* p = text.data();
-  const std::size_t n = text.size();
-  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
-  std::uint64_t marks = 0;
-  const auto step = [&](std::uint64_t w) {
-    marks |= w | (w + kOnes * (128 - 'a'));
-    h = (h ^ w) * kMul;
-    h ^= h >> 32;
-  };
-  if (n >= 8) {
-    const char* last = p + n - 8;
-    for (; p < last; p += 8) step(wordAt(p));
-    step(wordAt(last));
-  } else {
-    step(shortWordAt(p, n));
-  }
-  h = (h ^ (h >> 29)) * 0xc4ceb9fe1a85ec53ull;
-  return {static_cast<std::uint32_t>(h ^ (h >> 32)), (marks & kHighBits) != 0};
+// The two halves of the full product folded together: every input bit reaches most output
+// bits, in one multiplication.
+std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
 }
 
-// The look at a record that may hold lower case, taken again after upper-casing it.
-RecordLook upperCasedLook(std::string& record) {
-  scan::upperCaseIn(record);
-  return lookAt(record);
+// One 32-bit hash serves as the slot position and as the tag that spares most text compares.
+// Records are short and there are millions of them: one of 8 to 16 bytes costs two loads (the
+// first and the last eight bytes, overlapping) and one product.
+std::uint32_t hashOf(std::string_view text) {
+  constexpr std::uint64_t kSeed = 0xa0761d6478bd642full;
+  constexpr std::uint64_t kMix = 0xe7037ed1a0b428dbull;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t seed = kSeed ^ n;
+  std::uint64_t first = 0, last = 0;
+  if (n > 16) {
+    const char* end = p + n - 16;
+    for (; p < end; p += 16) seed = foldedProduct(wordAt(p) ^ kMix, wordAt(p + 8) ^ seed);
+    first = wordAt(end);
+    last = wordAt(end + 8);
+  } else if (n >= 8) {
+    first = wordAt(p);
+    last = wordAt(p + n - 8);
+  } else {
+    first = shortWordAt(p, n);
+  }
+  const std::uint64_t h = foldedProduct(first ^ kMix, last ^ seed);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Whether upper-casing could change the text: a letter "a" to "z" or a code of 128 or more in
+// it. A byte below 128 gets its top bit by the adding if it is "a" or above and keeps it if it
+// is not above "z"; a carry out of a byte needs a code of 128 or more, marked anyway.
+bool mayHaveLowerCase(std::string_view text) {
+  std::uint64_t marks = 0;
+  const auto mark = [&marks](std::uint64_t w) {
+    marks |= w | ((w + kOnes * (128 - 'a')) & ~(w + kOnes * (127 - 'z')));
+  };
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n < 8) {
+    mark(shortWordAt(p, n));
+  } else {
+    for (std::size_t i = 0; i + 8 < n; i += 8) mark(wordAt(p + i));
+    mark(wordAt(p + n - 8));
+  }
+  return (marks & kHighBits) != 0;
 }
 
 bool sameBytes(const char* a, const char* b, std::size_t n) {
@@ -117,37 +128,47 @@ void ReferenceLoader::add(std::string& record) {
     previous_ = 0;
     return;
   }
-  RecordLook look = lookAt(record);
-  if (look.mayHaveLowerCase) look = upperCasedLook(record);
   // One hash finds the text, and its number tells a repeat of the record before.
-  const std::uint32_t id = remember(record, look.hash);
+  const std::uint32_t tag = hashOf(record);
+  std::size_t slot = 0;
+  std::uint32_t id = find(record, tag, slot);
+  if (id == 0) id = addNew(record, tag, slot);
   if (id == previous_) return;
   previous_ = id;
   ++loaded_;
   if (id == greatest_) ++greatestCount_;
 }
 
-// Most records repeat a text already seen: this path only hashes, probes and compares.
-inline std::uint32_t ReferenceLoader::remember(std::string_view record, std::uint32_t tag) {
+// Most records repeat a text already seen: that path only hashes, probes and compares. A
+// record equal to a stored text needs no upper-casing, as the stored text had its own.
+inline std::uint32_t ReferenceLoader::find(std::string_view record, std::uint32_t tag,
+                                           std::size_t& slot) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
-    const std::uint64_t slot = slots_[i];
-    if (slot == 0) return insert(record, tag, i);
-    if ((slot >> 32) != tag) continue;
-    const auto id = static_cast<std::uint32_t>(slot);
+    const std::uint64_t entry = slots_[i];
+    if (entry == 0) {
+      slot = i;
+      return 0;
+    }
+    if ((entry >> 32) != tag) continue;
+    const auto id = static_cast<std::uint32_t>(entry);
     const Text& text = texts_[id - 1];
     if (text.size == record.size() && sameBytes(text.data, record.data(), record.size()))
       return id;
   }
 }
 
-std::uint32_t ReferenceLoader::insert(std::string_view record, std::uint32_t tag,
-                                      std::size_t slot) {
+std::uint32_t ReferenceLoader::addNew(std::string& record, std::uint32_t tag, std::size_t slot) {
+  if (mayHaveLowerCase(record)) {
+    scan::upperCaseIn(record);
+    tag = hashOf(record);
+    if (const std::uint32_t id = find(record, tag, slot)) return id;
+  }
   texts_.push_back({store(record), static_cast<std::uint32_t>(record.size())});
   const auto id = static_cast<std::uint32_t>(texts_.size());
   slots_[slot] = (std::uint64_t{tag} << 32) | id;
   // Only a new text can be a new greatest one.
-  if (greatest_ == 0 || view(texts_[greatest_ - 1]) < record) {
+  if (greatest_ == 0 || view(texts_[greatest_ - 1]) < std::string_view(record)) {
     greatest_ = id;
     greatestCount_ = 0;
   }

@@ -43,9 +43,10 @@ class ReferenceLoader {
   };
 
   static std::string_view view(const Text& t) { return {t.data, t.size}; }
-  // The text's number + 1, stored first if it is new.
-  std::uint32_t remember(std::string_view record, std::uint32_t tag);
-  std::uint32_t insert(std::string_view record, std::uint32_t tag, std::size_t slot);
+  // The text's number + 1, or 0 and the free slot where it would go.
+  std::uint32_t find(std::string_view record, std::uint32_t tag, std::size_t& slot) const;
+  // A record not found as it was read: upper-cased if need be, then found or stored.
+  std::uint32_t addNew(std::string& record, std::uint32_t tag, std::size_t slot);
   const char* store(std::string_view record);
   void grow();
 
