@@ -88,7 +88,8 @@ void printReports(RunContext& ctx) {
 
     output::ContextPort port(ctx);
     output::Engine engine = output::engineFor(ctx, port);
-    SectionRun run{ctx.report.referenceTable.entries, engine, [&ctx] { control::pollPauseKeys(ctx); }};
+    SectionRun run{ctx.report.referenceTable.entries, engine,
+                   [&ctx] { control::pollPauseKeys(ctx); }};
     printReportSections(run);
   } catch (const std::bad_alloc&) {
     // The table holds what memory holds; beyond that the run stops with "out of memory".

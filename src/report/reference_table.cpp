@@ -153,8 +153,7 @@ inline std::uint32_t ReferenceLoader::find(std::string_view record, std::uint32_
     if ((entry >> 32) != tag) continue;
     const auto id = static_cast<std::uint32_t>(entry);
     const Text& text = texts_[id - 1];
-    if (text.size == record.size() && sameBytes(text.data, record.data(), record.size()))
-      return id;
+    if (text.size == record.size() && sameBytes(text.data, record.data(), record.size())) return id;
   }
 }
 

@@ -146,12 +146,10 @@ struct Stretch {
 // The live entries that begin with `beginning`. Searched before the section empties any.
 Stretch stretchOf(const SectionRun& run, const Live& live, std::string_view beginning) {
   const auto& table = run.table;
-  auto first = std::partition_point(live.at.begin(), live.at.end(), [&](std::uint32_t i) {
-    return table[i] < beginning;
-  });
-  auto last = std::partition_point(first, live.at.end(), [&](std::uint32_t i) {
-    return table[i].starts_with(beginning);
-  });
+  auto first = std::partition_point(live.at.begin(), live.at.end(),
+                                    [&](std::uint32_t i) { return table[i] < beginning; });
+  auto last = std::partition_point(
+      first, live.at.end(), [&](std::uint32_t i) { return table[i].starts_with(beginning); });
   return {static_cast<std::size_t>(first - live.at.begin()),
           static_cast<std::size_t>(last - live.at.begin())};
 }

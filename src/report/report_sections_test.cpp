@@ -23,8 +23,7 @@ struct Printed {
   std::vector<std::string> left;
 };
 
-Printed print(void (*section)(SectionRun&), const std::vector<std::string>& texts,
-              int width = 80) {
+Printed print(void (*section)(SectionRun&), const std::vector<std::string>& texts, int width = 80) {
   std::vector<std::string_view> table(texts.begin(), texts.end());
   EngineRig rig(width);
   rig.engine().advanceLines(256);
