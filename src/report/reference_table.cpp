@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "report/key_sort.h"
 #include "scan/basic_text.h"
 
 namespace qx::report {
@@ -88,6 +89,7 @@ bool mayHaveLowerCase(std::string_view text) {
 
 bool sameBytes(const char* a, const char* b, std::size_t n) {
   if (n < 8) return shortWordAt(a, n) == shortWordAt(b, n);
+  if (n <= 16) return wordAt(a) == wordAt(b) && wordAt(a + n - 8) == wordAt(b + n - 8);
   for (std::size_t i = 0; i + 8 < n; i += 8)
     if (wordAt(a + i) != wordAt(b + i)) return false;
   return wordAt(a + n - 8) == wordAt(b + n - 8);
@@ -100,18 +102,6 @@ std::uint64_t bigEndianAt(std::string_view text, std::size_t from) {
   const std::uint64_t w =
       left >= 8 ? wordAt(text.data() + from) : shortWordAt(text.data() + from, left);
   return __builtin_bswap64(w);
-}
-
-// The first 16 bytes of a text as two big-endian numbers: comparing keys orders as comparing
-// the texts' bytes unsigned, except that equal keys need the texts themselves.
-struct SortKey {
-  std::uint64_t high;
-  std::uint64_t low;
-  std::uint32_t index;
-};
-
-bool keyBefore(const SortKey& a, const SortKey& b) {
-  return a.high != b.high ? a.high < b.high : a.low < b.low;
 }
 
 bool sameKey(const SortKey& a, const SortKey& b) {
@@ -136,7 +126,7 @@ void ReferenceLoader::add(std::string& record) {
   if (id == previous_) return;
   previous_ = id;
   ++loaded_;
-  if (id == greatest_) ++greatestCount_;
+  ++texts_[id - 1].loads;
 }
 
 // Most records repeat a text already seen: that path only hashes, probes and compares. A
@@ -163,14 +153,9 @@ std::uint32_t ReferenceLoader::addNew(std::string& record, std::uint32_t tag, st
     tag = hashOf(record);
     if (const std::uint32_t id = find(record, tag, slot)) return id;
   }
-  texts_.push_back({store(record), static_cast<std::uint32_t>(record.size())});
+  texts_.push_back({store(record), static_cast<std::uint32_t>(record.size()), 0});
   const auto id = static_cast<std::uint32_t>(texts_.size());
   slots_[slot] = (std::uint64_t{tag} << 32) | id;
-  // Only a new text can be a new greatest one.
-  if (greatest_ == 0 || view(texts_[greatest_ - 1]) < std::string_view(record)) {
-    greatest_ = id;
-    greatestCount_ = 0;
-  }
   // At most half full, so that a probe ends soon and always at a free slot.
   if (texts_.size() * 2 > slots_.size()) grow();
   return id;
@@ -218,7 +203,7 @@ ReferenceTable ReferenceLoader::takeSorted() {
     const std::string_view text = view(texts_[i]);
     keys.push_back({bigEndianAt(text, 0), bigEndianAt(text, 8), i});
   }
-  std::sort(keys.begin(), keys.end(), keyBefore);
+  sortKeys(keys);
   for (auto run = keys.begin(); run != keys.end();) {
     auto end = run + 1;
     while (end != keys.end() && sameKey(*run, *end)) ++end;
@@ -229,6 +214,8 @@ ReferenceTable ReferenceLoader::takeSorted() {
     run = end;
   }
 
+  greatestCount_ = keys.empty() ? 0 : texts_[keys.back().index].loads;
+
   ReferenceTable table;
   table.entries.reserve(keys.size());
   for (const SortKey& k : keys) table.entries.push_back(view(texts_[k.index]));
@@ -237,7 +224,7 @@ ReferenceTable ReferenceLoader::takeSorted() {
   std::vector<Text>().swap(texts_);
   free_ = nullptr;
   room_ = blockSize_ = 0;
-  previous_ = greatest_ = 0;  // they named texts that are gone; the counts stay
+  previous_ = 0;  // it named a text that is gone; the counts stay
   return table;
 }
 

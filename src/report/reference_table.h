@@ -30,8 +30,8 @@ class ReferenceLoader {
   void add(std::string& record);
   // Records loaded so far, after the skip.
   long loadedCount() const { return loaded_; }
-  // The last index the repeat removal of a full table would reach: the first index of the
-  // greatest text's run, or the last index when every entry is empty.
+  // Once takeSorted has run: the last index the repeat removal of a full table would reach,
+  // the first index of the greatest text's run, or the last index when every entry is empty.
   long lastRepeatIndex() const;
   // The distinct non-empty texts in ascending unsigned byte order; the loader is left empty.
   ReferenceTable takeSorted();
@@ -40,6 +40,7 @@ class ReferenceLoader {
   struct Text {
     const char* data;
     std::uint32_t size;
+    std::uint32_t loads;  // loaded entries equal to it
   };
 
   static std::string_view view(const Text& t) { return {t.data, t.size}; }
@@ -62,8 +63,7 @@ class ReferenceLoader {
   std::size_t blockSize_ = 0;
   std::vector<Text> texts_;
   std::vector<std::uint64_t> slots_;
-  std::uint32_t greatest_ = 0;  // the greatest text so far: its number + 1, 0 while none
-  long greatestCount_ = 0;      // loaded entries equal to it
+  long greatestCount_ = 0;  // loaded entries equal to the greatest text, once sorted
 };
 
 }  // namespace qx::report

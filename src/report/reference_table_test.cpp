@@ -25,8 +25,9 @@ struct Loaded {
 Loaded load(const Texts& records) {
   ReferenceLoader loader;
   for (std::string r : records) loader.add(r);
-  Loaded out{loader.loadedCount(), loader.lastRepeatIndex(), {}};
+  Loaded out{loader.loadedCount(), 0, {}};
   out.sorted = textsOf(loader.takeSorted());
+  out.lastIndex = loader.lastRepeatIndex();
   return out;
 }
 
