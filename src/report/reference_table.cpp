@@ -46,7 +46,7 @@ std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b) {
 // One 32-bit hash serves as the slot position and as the tag that spares most text compares.
 // Records are short and there are millions of them: one of 8 to 16 bytes costs two loads (the
 // first and the last eight bytes, overlapping) and one product.
-std::uint32_t hashOf(std::string_view text) {
+[[gnu::always_inline]] inline std::uint32_t hashOf(std::string_view text) {
   constexpr std::uint64_t kSeed = 0xa0761d6478bd642full;
   constexpr std::uint64_t kMix = 0xe7037ed1a0b428dbull;
   const char* p = text.data();
@@ -112,17 +112,22 @@ bool sameKey(const SortKey& a, const SortKey& b) {
 
 ReferenceLoader::ReferenceLoader() : slots_(kFirstSlots, 0) {}
 
+// The hot path calls nothing but at its ends, so that it needs no registers saved.
 void ReferenceLoader::add(std::string& record) {
-  if (record.empty()) {  // an empty entry is no entry
-    if (previous_ != 0) ++loaded_;
-    previous_ = 0;
-    return;
-  }
+  if (record.empty()) return addEmpty();
   // One hash finds the text, and its number tells a repeat of the record before.
   const std::uint32_t tag = hashOf(record);
-  std::size_t slot = 0;
-  std::uint32_t id = find(record, tag, slot);
-  if (id == 0) id = addNew(record, tag, slot);
+  const Probe probe = find(record, tag);
+  if (probe.id == 0) return addNew(record, tag, probe.slot);
+  count(probe.id);
+}
+
+void ReferenceLoader::addEmpty() {  // an empty entry is no entry
+  if (previous_ != 0) ++loaded_;
+  previous_ = 0;
+}
+
+inline void ReferenceLoader::count(std::uint32_t id) {
   if (id == previous_) return;
   previous_ = id;
   ++loaded_;
@@ -131,34 +136,34 @@ void ReferenceLoader::add(std::string& record) {
 
 // Most records repeat a text already seen: that path only hashes, probes and compares. A
 // record equal to a stored text needs no upper-casing, as the stored text had its own.
-inline std::uint32_t ReferenceLoader::find(std::string_view record, std::uint32_t tag,
-                                           std::size_t& slot) const {
+inline ReferenceLoader::Probe ReferenceLoader::find(std::string_view record,
+                                                    std::uint32_t tag) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
     const std::uint64_t entry = slots_[i];
-    if (entry == 0) {
-      slot = i;
-      return 0;
-    }
+    if (entry == 0) return {0, i};
     if ((entry >> 32) != tag) continue;
     const auto id = static_cast<std::uint32_t>(entry);
     const Text& text = texts_[id - 1];
-    if (text.size == record.size() && sameBytes(text.data, record.data(), record.size())) return id;
+    if (text.size == record.size() && sameBytes(text.data, record.data(), record.size()))
+      return {id, i};
   }
 }
 
-std::uint32_t ReferenceLoader::addNew(std::string& record, std::uint32_t tag, std::size_t slot) {
+void ReferenceLoader::addNew(std::string& record, std::uint32_t tag, std::size_t slot) {
   if (mayHaveLowerCase(record)) {
     scan::upperCaseIn(record);
     tag = hashOf(record);
-    if (const std::uint32_t id = find(record, tag, slot)) return id;
+    const Probe again = find(record, tag);
+    if (again.id != 0) return count(again.id);
+    slot = again.slot;
   }
   texts_.push_back({store(record), static_cast<std::uint32_t>(record.size()), 0});
   const auto id = static_cast<std::uint32_t>(texts_.size());
   slots_[slot] = (std::uint64_t{tag} << 32) | id;
   // At most half full, so that a probe ends soon and always at a free slot.
   if (texts_.size() * 2 > slots_.size()) grow();
-  return id;
+  count(id);
 }
 
 const char* ReferenceLoader::store(std::string_view record) {

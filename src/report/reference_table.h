@@ -44,10 +44,17 @@ class ReferenceLoader {
   };
 
   static std::string_view view(const Text& t) { return {t.data, t.size}; }
-  // The text's number + 1, or 0 and the free slot where it would go.
-  std::uint32_t find(std::string_view record, std::uint32_t tag, std::size_t& slot) const;
+  // The text's number + 1 and its slot, or 0 and the free slot where it would go.
+  struct Probe {
+    std::uint32_t id;
+    std::size_t slot;
+  };
+  Probe find(std::string_view record, std::uint32_t tag) const;
   // A record not found as it was read: upper-cased if need be, then found or stored.
-  std::uint32_t addNew(std::string& record, std::uint32_t tag, std::size_t slot);
+  void addNew(std::string& record, std::uint32_t tag, std::size_t slot);
+  void addEmpty();
+  // Counts a loaded record of the text unless it repeats the one before.
+  void count(std::uint32_t id);
   const char* store(std::string_view record);
   void grow();
 

@@ -132,9 +132,13 @@ struct Live {
 
 Live liveEntries(SectionRun& run) {
   Live live;
-  live.at.reserve(run.table.size());
-  for (std::size_t i = 0; i < run.table.size(); ++i)
-    if (!run.table[i].empty()) live.at.push_back(static_cast<std::uint32_t>(i));
+  live.at.resize(run.table.size());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < run.table.size(); ++i) {  // without a branch: most are empty
+    live.at[count] = static_cast<std::uint32_t>(i);
+    count += !run.table[i].empty();
+  }
+  live.at.resize(count);
   return live;
 }
 
