@@ -166,7 +166,7 @@ void BM_ReferenceLoadAndSort(benchmark::State& state) {
   const std::vector<std::string> records = workRecords(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     report::ReferenceLoader loader;
-    for (const std::string& r : records) loader.add(r);
+    for (std::string r : records) loader.add(r);
     benchmark::DoNotOptimize(loader.takeSorted());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -176,8 +176,8 @@ BENCHMARK(BM_ReferenceLoadAndSort)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
 // The report sections over a sorted table of the usual mix, the printed lines counted.
 void BM_ReportSections(benchmark::State& state) {
   report::ReferenceLoader loader;
-  for (const std::string& r : workRecords(static_cast<int>(state.range(0)))) loader.add(r);
-  const std::vector<std::string> sorted = loader.takeSorted();
+  for (std::string r : workRecords(static_cast<int>(state.range(0)))) loader.add(r);
+  const report::ReferenceTable sorted = loader.takeSorted();
   output::OutputState out;
   setup::SetupState settings;
   settings.layoutWidth = 132;
@@ -186,13 +186,13 @@ void BM_ReportSections(benchmark::State& state) {
   CountingPort port;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<std::string> table = sorted;
+    std::vector<std::string_view> table = sorted.entries;
     state.ResumeTiming();
     output::Engine engine(out, settings, port);
     report::SectionRun run{table, engine, [] {}};
     report::printReportSections(run);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sorted.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sorted.entries.size()));
   state.SetBytesProcessed(static_cast<int64_t>(port.written));
 }
 BENCHMARK(BM_ReportSections)->Arg(100'000)->Arg(1'000'000);

@@ -10,7 +10,6 @@
 #include "output/context_port.h"
 #include "report/reference_table.h"
 #include "report/report_sections.h"
-#include "scan/basic_text.h"
 
 namespace qx::report {
 
@@ -45,7 +44,6 @@ void loadReferences(RunContext& ctx, ReferenceLoader& loader) {
   long read = 0;
   long shown = 0;  // the count as it stood before the record last read
   while (control::attempt(ctx, [&] { return file.readLine(record); })) {
-    scan::upperCaseIn(record);
     shown = loader.loadedCount();
     loader.add(record);
     if (++read % kProgressEvery == 0) {
@@ -90,11 +88,12 @@ void printReports(RunContext& ctx) {
 
     output::ContextPort port(ctx);
     output::Engine engine = output::engineFor(ctx, port);
-    SectionRun run{ctx.report.referenceTable, engine, [&ctx] { control::pollPauseKeys(ctx); }};
+    SectionRun run{ctx.report.referenceTable.entries, engine,
+                   [&ctx] { control::pollPauseKeys(ctx); }};
     printReportSections(run);
   } catch (const std::bad_alloc&) {
     // The table holds what memory holds; beyond that the run stops with "out of memory".
-    std::vector<std::string>().swap(ctx.report.referenceTable);
+    ctx.report.referenceTable = {};
     control::raise(ctx, kOutOfMemory);
   }
 }

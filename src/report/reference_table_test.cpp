@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+
+#include "scan/basic_text.h"
 
 namespace qx::report {
 namespace {
 
 using Texts = std::vector<std::string>;
+
+Texts textsOf(const ReferenceTable& table) {
+  return Texts(table.entries.begin(), table.entries.end());
+}
 
 struct Loaded {
   long count;
@@ -17,9 +24,10 @@ struct Loaded {
 
 Loaded load(const Texts& records) {
   ReferenceLoader loader;
-  for (const auto& r : records) loader.add(r);
-  Loaded out{loader.loadedCount(), loader.lastRepeatIndex(), {}};
-  out.sorted = loader.takeSorted();
+  for (std::string r : records) loader.add(r);
+  Loaded out{loader.loadedCount(), 0, {}};
+  out.sorted = textsOf(loader.takeSorted());
+  out.lastIndex = loader.lastRepeatIndex();
   return out;
 }
 
@@ -88,6 +96,68 @@ TEST(ReferenceLoader, SortsTextsWithLongCommonBeginnings) {
   EXPECT_EQ(load(records).sorted, Texts(expected.begin(), expected.end()));
 }
 
+// Records come back upper-cased from the first pass, so only a text not seen before is looked
+// at for lower case; a record in lower case must still load as its upper-cased form, found
+// again under it and merged with it.
+TEST(ReferenceLoader, LowerCaseRecordsLoadAsTheirUpperCase) {
+  using namespace std::string_literals;
+  Texts mixed = {"call x",
+                 "CALL X",
+                 "Label (here:)",
+                 "\x84\x94\x81 \x82\xa4\x86\x87"s,
+                 "{|}~\x7f`@[",
+                 "a",
+                 "z",
+                 "A",
+                 "Z",
+                 "ABCDEFGz",
+                 "ABCDEFGHz",
+                 "zABCDEFGHIJKLMNOPQ"};
+  // A lower-case letter at every place of texts of 1 to 40 bytes: the look goes word by word.
+  for (std::size_t size = 1; size <= 40; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string text(size, 'Q');
+      text[at] = static_cast<char>('a' + at % 26);
+      mixed.push_back(text);
+    }
+  }
+  Texts upper;
+  for (const std::string& r : mixed) upper.push_back(scan::toUpper(r));
+  const Loaded fromMixed = load(mixed);
+  const Loaded fromUpper = load(upper);
+  EXPECT_EQ(fromMixed.count, fromUpper.count);
+  EXPECT_EQ(fromMixed.lastIndex, fromUpper.lastIndex);
+  EXPECT_EQ(fromMixed.sorted, fromUpper.sorted);
+  EXPECT_EQ(std::count(fromMixed.sorted.begin(), fromMixed.sorted.end(), "CALL X"), 1);
+  // The record before counts as the same text whichever case either was read in.
+  EXPECT_EQ(load({"call x", "CALL X", "Call X"}).count, 1);
+  EXPECT_EQ(load({"CALL X", "call x"}).count, 1);
+}
+
+// Texts of every length up to 40 that differ in one byte only, at every place: the hash and the
+// compare read words that overlap, and none of them may merge two texts.
+TEST(ReferenceLoader, TextsDifferingInOneByteStayApart) {
+  Texts records;
+  for (std::size_t size = 1; size <= 40; ++size) {
+    const std::string base(size, 'M');
+    records.push_back(base);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (char c : {'\0', 'N', '\xff'}) {
+        std::string text = base;
+        text[at] = c;
+        records.push_back(text);
+      }
+    }
+  }
+  // Loaded twice: the second round finds every text again.
+  Texts twice = records;
+  twice.insert(twice.end(), records.begin(), records.end());
+  const std::set<std::string> expected(records.begin(), records.end());
+  const Loaded got = load(twice);
+  EXPECT_EQ(got.sorted, Texts(expected.begin(), expected.end()));
+  EXPECT_EQ(got.count, static_cast<long>(twice.size()));
+}
+
 // Enough texts to make the index grow several times; every text must be found again.
 TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
   ReferenceLoader loader;
@@ -96,12 +166,12 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
     for (int i = 0; i < 5000; ++i) {
       std::string text(1, 'V');
       text += std::to_string((i * 7919) % 5000);
-      loader.add(text);
       expected.insert(text);
+      loader.add(text);
     }
   }
   EXPECT_EQ(loader.loadedCount(), 15000);
-  EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
+  EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
 }
 
 // More text than one storage block holds, and a text larger than any block: each text must
@@ -109,15 +179,15 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
 TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
   ReferenceLoader loader;
   std::set<std::string> expected;
-  auto add = [&](const std::string& text) {
-    loader.add(text);
+  auto add = [&](std::string text) {
     expected.insert(text);
+    loader.add(text);
   };
   for (int i = 0; i < 60000; ++i)
     add("FUNCTION NAME" + std::to_string((i * 7919) % 60000) + "(A, B, C)");
   add(std::string(3 * 1024 * 1024, 'Q'));
   add("SHORT");
-  EXPECT_EQ(loader.takeSorted(), Texts(expected.begin(), expected.end()));
+  EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
 }
 
 }  // namespace

@@ -107,27 +107,20 @@ std::string_view withoutTrailing(std::string_view s, char c) {
   return s;
 }
 
-// The printed form; a whole entry is passed as it is, without a copy.
-const std::string& printedText(const std::string& entry, Printed printed, std::string& scratch) {
+// The printed form, a view into the entry.
+std::string_view printedText(std::string_view entry, Printed printed) {
   constexpr std::size_t kLineMarker = 6;  // "LINE# "
   switch (printed) {
     case Printed::kLineNumber:
-      scratch.assign(entry, std::min(entry.size(), kLineMarker));
-      return scratch;
+      return entry.substr(std::min(entry.size(), kLineMarker));
     case Printed::kLabel:
-      scratch.assign(withoutTrailing(withoutLeading(entry, "LABEL ("), ')'));
-      return scratch;
+      return withoutTrailing(withoutLeading(entry, "LABEL ("), ')');
     case Printed::kBranch:
-      scratch.assign(withoutTrailing(withoutLeading(entry, "("), ')'));
-      return scratch;
+      return withoutTrailing(withoutLeading(entry, "("), ')');
     case Printed::kWhole:
       break;
   }
   return entry;
-}
-
-void release(std::string& entry) {
-  std::string().swap(entry);
 }
 
 // The table positions of the entries still present when a section starts. They stay in
@@ -139,9 +132,13 @@ struct Live {
 
 Live liveEntries(SectionRun& run) {
   Live live;
-  live.at.reserve(run.table.size());
-  for (std::size_t i = 0; i < run.table.size(); ++i)
-    if (!run.table[i].empty()) live.at.push_back(static_cast<std::uint32_t>(i));
+  live.at.resize(run.table.size());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < run.table.size(); ++i) {  // without a branch: most are empty
+    live.at[count] = static_cast<std::uint32_t>(i);
+    count += !run.table[i].empty();
+  }
+  live.at.resize(count);
   return live;
 }
 
@@ -153,12 +150,10 @@ struct Stretch {
 // The live entries that begin with `beginning`. Searched before the section empties any.
 Stretch stretchOf(const SectionRun& run, const Live& live, std::string_view beginning) {
   const auto& table = run.table;
-  auto first = std::partition_point(live.at.begin(), live.at.end(), [&](std::uint32_t i) {
-    return std::string_view(table[i]) < beginning;
-  });
-  auto last = std::partition_point(first, live.at.end(), [&](std::uint32_t i) {
-    return std::string_view(table[i]).starts_with(beginning);
-  });
+  auto first = std::partition_point(live.at.begin(), live.at.end(),
+                                    [&](std::uint32_t i) { return table[i] < beginning; });
+  auto last = std::partition_point(
+      first, live.at.end(), [&](std::uint32_t i) { return table[i].starts_with(beginning); });
   return {static_cast<std::size_t>(first - live.at.begin()),
           static_cast<std::size_t>(last - live.at.begin())};
 }
@@ -188,19 +183,18 @@ GroupPlan planGroup(const SectionRun& run, const Live& live, const Step& step) {
 
 // Prints every entry of the stretch an earlier group has not claimed, as a cell, and empties it.
 void printStretch(SectionRun& run, const Live& live, Stretch s, Printed printed) {
-  std::string scratch;
   for (std::size_t k = s.from; k < s.to; ++k) {
     if (run.poll && k % kPollEvery == kPollEvery - 1) run.poll();
-    std::string& entry = run.table[live.at[k]];
+    std::string_view& entry = run.table[live.at[k]];
     if (entry.empty()) continue;
-    run.out.cellOutput(printedText(entry, printed, scratch), kAddCell);
-    release(entry);
+    run.out.cellOutput(printedText(entry, printed), kAddCell);
+    entry = {};
   }
 }
 
 void runGroup(SectionRun& run, const Live& live, const Step& step, const GroupPlan& plan) {
   // The closing statement goes unprinted, before anything after it could claim it.
-  if (plan.emptied != SIZE_MAX) release(run.table[plan.emptied]);
+  if (plan.emptied != SIZE_MAX) run.table[plan.emptied] = {};
   printStretch(run, live, plan.first, step.printed);
   printStretch(run, live, plan.second, step.printed);
   for (int i = 0; i < step.rowEnds; ++i) run.out.cellOutput("", kEndRow);
@@ -244,7 +238,7 @@ void runSteps(SectionRun& run, std::span<const Step> steps) {
 }
 
 // The variables groups, by the type mark of the name.
-bool variableGroupTakes(int group, const std::string& e) {
+bool variableGroupTakes(int group, std::string_view e) {
   const bool flex = e.ends_with("$$");
   switch (group) {
     case 1:
@@ -291,7 +285,7 @@ void printVariablesReport(SectionRun& run) {
   // Every entry goes to the first group that takes it; each group then prints in table order.
   std::vector<std::uint32_t> byGroup[kVariableGroups];
   for (std::size_t i = 0; i < run.table.size(); ++i) {
-    const std::string& entry = run.table[i];
+    const std::string_view entry = run.table[i];
     if (entry.empty()) continue;
     int group = 1;
     while (!variableGroupTakes(group, entry)) ++group;
@@ -302,7 +296,7 @@ void printVariablesReport(SectionRun& run) {
     for (std::uint32_t i : byGroup[group - 1]) {
       if (run.poll && ++printed % kPollEvery == 0) run.poll();
       run.out.cellOutput(run.table[i], kAddCell);
-      release(run.table[i]);
+      run.table[i] = {};
     }
     run.out.cellOutput("", kEndRow);
     // Named constants stand apart from the variables.

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <functional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/engine.h"
 
 namespace qx::report {
 
-// What the sections work on: the sorted table (an empty entry is no entry), the engine they
-// print through, and a look at the pause keys between stretches of a long scan.
+// What the sections work on: the sorted table (an empty entry is no entry; the texts live
+// elsewhere), the engine they print through, and a look at the pause keys between stretches
+// of a long scan.
 struct SectionRun {
-  std::vector<std::string>& table;
+  std::vector<std::string_view>& table;
   output::Engine& out;
   std::function<void()> poll;
 };

@@ -23,7 +23,8 @@ struct Printed {
   std::vector<std::string> left;
 };
 
-Printed print(void (*section)(SectionRun&), std::vector<std::string> table, int width = 80) {
+Printed print(void (*section)(SectionRun&), const std::vector<std::string>& texts, int width = 80) {
+  std::vector<std::string_view> table(texts.begin(), texts.end());
   EngineRig rig(width);
   rig.engine().advanceLines(256);
   rig.port.lines.clear();
@@ -32,8 +33,8 @@ Printed print(void (*section)(SectionRun&), std::vector<std::string> table, int 
   SectionRun run{table, engine, [&] { ++polls; }};
   section(run);
   Printed out{rig.port.lines, {}};
-  for (auto& e : table) {
-    if (!e.empty()) out.left.push_back(e);
+  for (std::string_view e : table) {
+    if (!e.empty()) out.left.emplace_back(e);
   }
   return out;
 }
@@ -164,8 +165,8 @@ TEST(ReportSections, EmptyVariablesShowNineEmptyLines) {
 
 TEST(ReportSections, EverySectionTakesItsOwnInOrder) {
   // FNAME$ looks like a string variable but the functions section claims it first.
-  std::vector<std::string> table{"$INCLUDE \"X\"", "(GOTO 1)",   "A$",      "CALL X",
-                                 "FNAME$",         "LINE# ( 1)", "LOCAL Q", "Z"};
+  std::vector<std::string_view> table{"$INCLUDE \"X\"", "(GOTO 1)",   "A$",      "CALL X",
+                                      "FNAME$",         "LINE# ( 1)", "LOCAL Q", "Z"};
   EngineRig rig(80);
   output::Engine engine = rig.engine();
   int polls = 0;

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/dos.h"
+#include "report/reference_table.h"
 
 namespace qx::report {
 
 struct ReportState {
-  std::vector<std::string> referenceTable;
+  ReferenceTable referenceTable;
   std::unique_ptr<platform::InputFile> workFile;  // stays open until the run closes all files
 };
 
