@@ -7,7 +7,7 @@
 namespace qx::scan {
 
 void ListOneSink::cellOutput(std::string_view text, double action) {
-  output::cellOutput(ctx_, text, action);
+  engine_.cellOutput(text, action);
 }
 
 void ListOneSink::appendRecord(std::string_view upperText) {

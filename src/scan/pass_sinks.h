@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "classify/item_sink.h"
+#include "output/context_port.h"
 #include "platform/console.h"
 #include "scan/progress.h"
 
@@ -17,13 +18,17 @@ namespace qx::scan {
 
 class ListOneSink : public classify::ItemSink {
  public:
-  explicit ListOneSink(RunContext& ctx) : ctx_(ctx) {}
+  explicit ListOneSink(RunContext& ctx)
+      : ctx_(ctx), port_(ctx), engine_(output::engineFor(ctx, port_)) {}
   void cellOutput(std::string_view text, double action) override;
   void appendRecord(std::string_view upperText) override;
   int layoutWidth() override;
 
  private:
   RunContext& ctx_;
+  // Built once for the pass rather than once per cell: both hold only references.
+  output::ContextPort port_;
+  output::Engine engine_;
 };
 
 class ConsoleProgress : public Progress {
