@@ -1,6 +1,7 @@
 #include "classify/record_item.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "classify/reserved_words.h"
 #include "classify/text_match.h"
@@ -41,6 +42,30 @@ bool isPlainNumber(std::string_view text) {
   std::string written = scan::strNumber(scan::val(text));
   return written.size() == text.size() + 1 && written[0] == ' ' &&
          std::string_view(written).substr(1) == text;
+}
+
+bool wordRecord(std::string_view word, std::string& upper) {
+  if (word.empty()) return false;
+  const char first = word[0];
+  if (first == '\'') return false;
+  if (((first >= '0' && first <= '9') || first == '.') && isPlainNumber(word)) return false;
+  if (word.size() == 1 && first == kMaskChar) return false;
+  if (word == "()" || word == "[]") return false;
+  // Upper-cased once, into the record, and hashed on the way for the keyword test.
+  const size_t n = word.size();
+  const size_t keyLength = n >= 2 && word[n - 2] == '(' && word[n - 1] == ')' ? n - 2 : n;
+  upper.resize(n);
+  char* out = upper.data();
+  std::uint32_t h = kKeyHashSeed;
+  for (size_t i = 0; i < n; ++i) {
+    const auto u = static_cast<unsigned char>(word[i]);
+    const char c = u >= 'a' && u <= 'z' ? static_cast<char>(u - 32)
+                   : u >= 128           ? scan::upperChar(word[i])
+                                        : word[i];
+    out[i] = c;
+    if (i < keyLength) h = keyHashStep(h, static_cast<unsigned char>(c));
+  }
+  return keyLength > kLongestKeyword || !isReservedKey(std::string_view(out, keyLength), h);
 }
 
 void recordItem(std::string& text, ItemSink& sink) {

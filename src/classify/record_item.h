@@ -19,4 +19,9 @@ bool isPlainNumber(std::string_view text);
 // separating rows in list 1.
 void recordItem(std::string& text, ItemSink& sink);
 
+// recordItem's judgement of a word of a statement (no blanks: never a procedure header or
+// end): false when it would record nothing; otherwise `upper` holds the word's record, and
+// its one cell is the word as written.
+bool wordRecord(std::string_view word, std::string& upper);
+
 }  // namespace qx::classify

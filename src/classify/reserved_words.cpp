@@ -12,14 +12,9 @@ namespace {
 // statement is looked up, so one probe beats a search through a group.
 constexpr size_t kSlots = 1024;  // a power of two, about three times the keys
 
-constexpr std::uint32_t hashStep(std::uint32_t h, unsigned char c) {
-  return (h ^ c) * 16777619u;
-}
-constexpr std::uint32_t kHashSeed = 2166136261u;
-
 constexpr std::uint32_t hashOf(std::string_view key) {
-  std::uint32_t h = kHashSeed;
-  for (char c : key) h = hashStep(h, static_cast<unsigned char>(c));
+  std::uint32_t h = kKeyHashSeed;
+  for (char c : key) h = keyHashStep(h, static_cast<unsigned char>(c));
   return h;
 }
 
@@ -57,18 +52,21 @@ bool isReservedWord(std::string_view word) {
   if (word.size() >= 2 && word.substr(word.size() - 2) == "()") word.remove_suffix(2);
   if (word.empty() || word.size() > kLongestKeyword) return false;
   char key[kLongestKeyword];
-  std::uint32_t h = kHashSeed;
+  std::uint32_t h = kKeyHashSeed;
   for (size_t i = 0; i < word.size(); ++i) {
     // Plain letters inline; only the accented ones need the table.
     const auto u = static_cast<unsigned char>(word[i]);
     key[i] = u >= 'a' && u <= 'z' ? static_cast<char>(u - 32)
              : u >= 128           ? scan::upperChar(word[i])
                                   : word[i];
-    h = hashStep(h, static_cast<unsigned char>(key[i]));
+    h = keyHashStep(h, static_cast<unsigned char>(key[i]));
   }
-  std::string_view upper(key, word.size());
-  for (size_t i = h & (kSlots - 1); !kKeywordSet[i].empty(); i = (i + 1) & (kSlots - 1))
-    if (kKeywordSet[i] == upper) return true;
+  return isReservedKey(std::string_view(key, word.size()), h);
+}
+
+bool isReservedKey(std::string_view upperKey, std::uint32_t hash) {
+  for (size_t i = hash & (kSlots - 1); !kKeywordSet[i].empty(); i = (i + 1) & (kSlots - 1))
+    if (kKeywordSet[i] == upperKey) return true;
   return false;
 }
 

@@ -1,12 +1,13 @@
 #include "scan/logical_line.h"
 
-#include <cstring>
-
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
 #include "classify/text_match.h"
 #include "classify/whole_statements.h"
+#include "output/cell_output.h"
+#include "scan/deferred_progress.h"
 #include "scan/line_markers.h"
+#include "scan/statement_scan.h"
 #include "scan/text_helpers.h"
 
 namespace qx::scan {
@@ -15,94 +16,183 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-// The separators are blanked: # * + , - . / : ; < = > ? @ [ \ ] ^ _ ` { | } ~ (codes 35,
-// 42-47, 58-64, 91-96, 123-126): 35, and 42-126 but for digits and letters. Byte arithmetic
-// rather than a table or a set of ranges (which becomes a 64-bit bit test), so the sweeps
-// vectorise.
-constexpr bool isSeparator(unsigned char u) {
-  const bool printable = static_cast<unsigned char>(u - 42) < 85;
-  const bool digit = static_cast<unsigned char>(u - 48) < 10;
-  const bool letter = static_cast<unsigned char>((u | 32) - 97) < 26;
-  return (u == 35) | (printable & !digit & !letter);
-}
-
-constexpr bool separatorsAsListed() {
-  for (int c = 0; c < 256; ++c) {
-    const bool listed = c == 35 || (c >= 42 && c <= 47) || (c >= 58 && c <= 64) ||
-                        (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
-    const bool tested = isSeparator(static_cast<unsigned char>(c));
-    if (listed != tested) return false;
-  }
-  return true;
-}
-static_assert(separatorsAsListed());
+enum class StatementOutcome { done, abandonLine };
 
 bool isControlOrHigh(unsigned char u) {
   return static_cast<unsigned char>(u - 32) >= 95;  // below 32 or 127 and up
 }
 
-// The next occurrence of a character at or after a position that only grows, found once:
-// the scans of a line stay linear however many quotes, colons or apostrophes it holds.
-class NextOf {
- public:
-  NextOf(std::string_view text, char c) : text_(text), c_(c) {}
-  size_t at(size_t from) {
-    if (!known_ || (found_ != npos && found_ < from)) {
-      found_ = text_.find(c_, from);
-      known_ = true;
+bool hasControlOrHigh(std::string_view text) {
+  // Without branches, and the flag an OR of bytes (a bool does not vectorise).
+  unsigned char odd = 0;
+  for (char c : text)
+    odd |= static_cast<unsigned char>(isControlOrHigh(static_cast<unsigned char>(c)));
+  return odd != 0;
+}
+
+void tabsToBlanks(std::string_view text, std::string& out) {
+  out.clear();
+  for (size_t from = 0;;) {
+    const size_t tab = text.find('\t', from);
+    if (tab == npos) {
+      out.append(text.substr(from));
+      return;
     }
-    return found_;
+    out.append(text.substr(from, tab - from));
+    out += "  ";
+    from = tab + 1;
   }
+}
+
+// One physical line through the scan. The line is read where it stands and copied into
+// scan.line only when something changes it; the progress calls wait in a DeferredProgress
+// until an item or the end of the line could show them.
+class LineScanner {
+ public:
+  explicit LineScanner(LineScan& scan)
+      : scan_(scan), progress_(scan.progress), items_(scan.items, progress_) {}
+  LineOutcome line(std::string_view physicalLine);
+  void finish() { progress_.flush(); }
 
  private:
-  std::string_view text_;
-  char c_;
-  size_t found_ = npos;
-  bool known_ = false;
+  StatementOutcome statement(std::string_view s);
+  void words(std::string_view s);
+  // The text (the physical line or a part of scan.line) becomes the whole of scan.line.
+  void own(std::string_view& text);
+
+  LineScan& scan_;
+  DeferredProgress progress_;
+  FlushingSink items_;
+  bool inLine_ = false;  // the text is a part of scan.line
 };
 
-void trimLeftIn(std::string& text, Progress& progress) {
-  progress.workingRow(kWorkingTrimLeft);
-  size_t i = text.find_first_not_of(' ');
-  text.erase(0, i == npos ? text.size() : i);
+void LineScanner::own(std::string_view& text) {
+  std::string& line = scan_.line;
+  if (inLine_) {
+    const size_t start = static_cast<size_t>(text.data() - line.data());
+    line.resize(start + text.size());
+    line.erase(0, start);
+  } else {
+    line.assign(text);
+    inLine_ = true;
+  }
+  text = line;
 }
 
-void tabsToBlanks(std::string_view line, std::string& out) {
-  if (line.find('\t') == std::string_view::npos) {
-    out.assign(line);
-    return;
+LineOutcome LineScanner::line(std::string_view physicalLine) {
+  ScanState& state = scan_.state;
+  if (isBlank(physicalLine)) return LineOutcome::dropped;
+  // Leading blanks and TABs would all be trimmed: only the TABs after them are widened.
+  size_t lead = 0;
+  while (lead < physicalLine.size() && (physicalLine[lead] == ' ' || physicalLine[lead] == '\t'))
+    ++lead;
+  std::string_view text = physicalLine.substr(lead);
+  if (text.find('\t') != npos) {
+    tabsToBlanks(text, scan_.line);
+    text = scan_.line;
+    inLine_ = true;
   }
-  out.clear();
-  for (char c : line) {
-    if (c == '\t')
-      out += "  ";
-    else
-      out += c;
+  progress_.workingRow(kWorkingTrimLeft);
+  if (text.empty()) return LineOutcome::dropped;
+
+  text = takeLineNumber(text, items_);
+  state.includeLineCopy.assign(text);
+  progress_.workingRow(kWorkingTrimLeft);
+  text = trimLeft(text);
+  if (text.empty() || text[0] == '\'' || classify::beginsUpper(text, "REM "))
+    return LineOutcome::dropped;
+
+  std::string& pending = state.pendingContinuation;
+  if (!pending.empty()) {
+    pending += text;
+    scan_.line.swap(pending);
+    pending.clear();
+    text = scan_.line;
+    inLine_ = true;
   }
+  if (text.back() == '_') {
+    pending.assign(text);
+    pending += "  ";
+    return LineOutcome::continued;
+  }
+
+  if (hasControlOrHigh(text)) {
+    own(text);
+    controlCharsToBlanks(scan_.line, state.physicalLineCount, progress_);
+  } else {
+    progress_.lineProgress(state.physicalLineCount);
+  }
+  if (isBlank(text)) return LineOutcome::dropped;
+  text = text.substr(0, commentCut(text));
+  progress_.workingRow(kWorkingTrimBoth);
+  text = trimBoth(text);
+  if (text.empty()) return LineOutcome::dropped;
+  if (recordLabelLine(text, items_)) return LineOutcome::label;
+
+  if (hasBranchKeyword(text)) {
+    own(text);
+    splitBranchKeywords(scan_.line);
+    text = scan_.line;
+  }
+  StatementCursor statements(text);
+  for (std::string_view s; statements.next(s);)
+    if (statement(s) == StatementOutcome::abandonLine) return LineOutcome::abandoned;
+  return LineOutcome::complete;
 }
 
-// Splits at colons outside literals; false when a metastatement ended the line.
-bool processStatements(LineScan& scan, std::string_view line) {
-  NextOf quote(line, '"'), colon(line, ':');
-  const size_t last = line.size() - 1;
-  size_t restStart = 0, from = 0;
-  for (;;) {
-    size_t c = colon.at(from);
-    if (c == npos) break;
-    size_t q = quote.at(from);
-    if (q != npos && q < c) {
-      size_t close = line.find('"', q + 1);
-      if (close == npos || close >= last) break;
-      from = close + 1;
-      continue;
+StatementOutcome LineScanner::statement(std::string_view s) {
+  progress_.workingRow(kWorkingTrimLeft);
+  s = trimLeft(s);
+  while (!s.empty() && s.back() == ':') {
+    s.remove_suffix(1);
+    progress_.workingRow(kWorkingTrimLeft);
+    s = trimLeft(s);
+  }
+  if (s.empty() || classify::beginsUpper(s, "REM ")) return StatementOutcome::done;
+
+  if (s[0] == '$') {
+    scan_.statement.assign(s);
+    switch (classify::scanMetastatement(scan_.statement, items_)) {
+      case classify::MetaOutcome::abandonLine:
+        return StatementOutcome::abandonLine;
+      case classify::MetaOutcome::recorded:
+        progress_.workingRow(kWorkingTrimLeft);
+        return StatementOutcome::done;
+      case classify::MetaOutcome::unchanged:
+        break;
     }
-    if (c >= last) break;  // a colon at the very end stays with its statement
-    scan.statement.assign(line.substr(restStart, c - restStart));
-    restStart = from = c + 1;
-    if (processStatement(scan, scan.statement) == StatementOutcome::abandonLine) return false;
   }
-  scan.statement.assign(line.substr(restStart));
-  return processStatement(scan, scan.statement) == StatementOutcome::done;
+  if (s.find('"') != npos) s = maskStrings(s, scan_.statement, progress_);
+  progress_.workingRow(kWorkingTrimLeft);
+  s = trimLeft(s);
+  if (s.empty()) return StatementOutcome::done;
+
+  const classify::WholeForm form = classify::wholeStatementForm(s);
+  if (form != classify::WholeForm::none) {
+    classify::recordWholeStatement(s, form, items_, scan_.item);
+    if (form == classify::WholeForm::procedureHeader) progress_.workingRow(kWorkingTrimLeft);
+    return StatementOutcome::done;
+  }
+  progress_.workingRow(kWorkingTrimLeft);
+  words(s);
+  return StatementOutcome::done;
+}
+
+void LineScanner::words(std::string_view s) {
+  // The punctuation sweep shows the line count, and each word the "Working 4" label; the
+  // "Working " label of a sweep that blanked something is always shown over before an item
+  // or the line's end could show it.
+  progress_.lineProgress(scan_.state.physicalLineCount);
+  classify::ItemSink& items = scan_.items;
+  WordCursor cursor(s, scan_.word);
+  for (std::string_view word; cursor.next(word);) {
+    progress_.workingRow(kWorkingTrimBoth);
+    if (!classify::wordRecord(word, scan_.record)) continue;
+    progress_.flush();
+    items.cellOutput(word, output::kAddCell);
+    items.appendRecord(scan_.record);
+  }
+  progress_.workingRow(kWorkingTrimBoth);
 }
 
 }  // namespace
@@ -124,8 +214,8 @@ size_t commentCut(std::string_view line) {
   }
 }
 
-std::string maskStrings(std::string_view text, Progress& progress) {
-  std::string out;
+std::string_view maskStrings(std::string_view text, std::string& out, Progress& progress) {
+  out.clear();
   size_t pos = 0;
   for (;;) {
     size_t open = text.find('"', pos);
@@ -137,7 +227,7 @@ std::string maskStrings(std::string_view text, Progress& progress) {
     size_t close = text.find('"', open + 1);
     if (close == npos || close + 1 == text.size()) {
       progress.workingRow(kWorkingTrimBoth);
-      return std::string(trimBoth(out));
+      return trimBoth(out);
     }
     out += ' ';
     out += classify::kMaskChar;
@@ -160,135 +250,11 @@ void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress)
   if (blanked) progress.workingRow(kWorkingBlanked);
 }
 
-void normalisePunctuation(std::string& text, long lineCount, Progress& progress) {
-  progress.lineProgress(lineCount);
-  // ")" is blanked and "[" read as "(" first, so the rules for "(" ("(" -> " () ", then
-  // " ()" -> "()", then "()()" -> "()") come down to "(" -> "() ": each inserted ")" is
-  // followed by its own blank. The separators become blanks; "(" and ")" are none.
-  // One sweep without branches (it vectorises) blanks and counts; the openings, if any, are
-  // widened after it, the text between them moved once.
-  std::size_t opens = 0;
-  unsigned char separators = 0;  // other than "[", which is read as "(" first
-  const std::size_t n = text.size();
-  auto* p = reinterpret_cast<unsigned char*>(text.data());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char u = p[i];
-    const bool open = (u == '(') | (u == '[');
-    const bool separator = isSeparator(u) & !open;
-    opens += open;
-    separators |= static_cast<unsigned char>(separator);
-    p[i] = separator | (u == ')') ? ' ' : u;
-  }
-  if (opens != 0) {
-    text.resize(n + 2 * opens);
-    p = reinterpret_cast<unsigned char*>(text.data());
-    // From the end: each piece after an opening moves right by two per opening before it.
-    std::size_t from = n, to = text.size();
-    for (; opens > 0; --opens) {
-      std::size_t at = from;
-      while (p[at - 1] != '(' && p[at - 1] != '[') --at;
-      const std::size_t piece = from - at;
-      to -= piece;
-      std::memmove(p + to, p + at, piece);
-      p[--to] = ' ';
-      p[--to] = ')';
-      p[--to] = '(';
-      from = at - 1;
-    }
-  }
-  if (separators) progress.workingRow(kWorkingBlanked);
-}
-
-StatementOutcome processStatement(LineScan& scan, std::string& statement) {
-  Progress& progress = scan.progress;
-  trimLeftIn(statement, progress);
-  while (!statement.empty() && statement.back() == ':') {
-    statement.pop_back();
-    trimLeftIn(statement, progress);
-  }
-  if (isBlank(statement)) return StatementOutcome::done;
-  if (classify::beginsUpper(statement, "REM ")) return StatementOutcome::done;
-
-  if (classify::scanMetastatement(statement, scan.items) == classify::MetaOutcome::abandonLine)
-    return StatementOutcome::abandonLine;
-  // Without a quote there is nothing to mask.
-  if (statement.find('"') != std::string::npos) statement = maskStrings(statement, progress);
-  trimLeftIn(statement, progress);
-  if (statement.empty()) return StatementOutcome::done;
-
-  classify::scanBranchAndDeclaration(statement, scan.items);
-  if (statement.empty()) return StatementOutcome::done;
-  classify::scanProcedureDefinition(statement, scan.items);
-  trimLeftIn(statement, progress);
-  if (statement.empty()) return StatementOutcome::done;
-
-  normalisePunctuation(statement, scan.state.physicalLineCount, progress);
-  std::string_view rest = statement;
-  std::string& word = scan.word;
-  for (;;) {
-    // Words are short: a plain loop finds the blank sooner than a library search would.
-    size_t blank = 0;
-    while (blank < rest.size() && rest[blank] != ' ') ++blank;
-    const bool more = blank + 1 < rest.size();
-    const std::string_view trimmed = trimBoth(more ? rest.substr(0, blank) : rest);
-    // A piece that trims to nothing records nothing, and the label it would show is shown
-    // again by the next piece before anything else happens; the last piece always shows it.
-    if (more && trimmed.empty()) {
-      rest.remove_prefix(blank + 1);
-      continue;
-    }
-    progress.workingRow(kWorkingTrimBoth);
-    if (!trimmed.empty()) {
-      word.assign(trimmed);
-      classify::recordItem(word, scan.items);
-    }
-    if (!more) break;
-    rest.remove_prefix(blank + 1);
-  }
-  return StatementOutcome::done;
-}
-
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine) {
-  ScanState& state = scan.state;
-  Progress& progress = scan.progress;
-  if (isBlank(physicalLine)) return LineOutcome::dropped;
-  std::string& line = scan.line;
-  tabsToBlanks(physicalLine, line);
-  trimLeftIn(line, progress);
-  if (line.empty()) return LineOutcome::dropped;
-
-  std::string_view numbered = takeLineNumber(line, scan.items);
-  if (numbered.size() != line.size()) line.erase(0, line.size() - numbered.size());
-  state.includeLineCopy = line;
-  trimLeftIn(line, progress);
-  if (line.empty() || line[0] == '\'' || classify::beginsUpper(line, "REM "))
-    return LineOutcome::dropped;
-
-  if (!state.pendingContinuation.empty()) {
-    state.pendingContinuation += line;
-    line.swap(state.pendingContinuation);
-    state.pendingContinuation.clear();
-  }
-  if (line.back() == '_') {
-    line += "  ";
-    state.pendingContinuation = std::move(line);
-    return LineOutcome::continued;
-  }
-
-  controlCharsToBlanks(line, state.physicalLineCount, progress);
-  if (isBlank(line)) return LineOutcome::dropped;
-  line.resize(commentCut(line));
-  progress.workingRow(kWorkingTrimBoth);
-  std::string_view trimmed = trimBoth(line);
-  if (trimmed.empty()) return LineOutcome::dropped;
-  if (recordLabelLine(trimmed, scan.items)) return LineOutcome::label;
-
-  size_t start = trimmed.data() - line.data();
-  line.resize(start + trimmed.size());
-  line.erase(0, start);
-  splitBranchKeywords(line);
-  if (!processStatements(scan, line)) return LineOutcome::abandoned;
-  return LineOutcome::complete;
+  LineScanner scanner(scan);
+  const LineOutcome outcome = scanner.line(physicalLine);
+  scanner.finish();
+  return outcome;
 }
 
 }  // namespace qx::scan

@@ -20,4 +20,24 @@ std::string replaceAll(std::string_view text, std::string_view search,
 // Empty, or blanks only.
 bool isBlank(std::string_view text);
 
+// The next occurrence of a character at or after a position that only grows, found once:
+// the scans of a line stay linear however many quotes, colons or apostrophes it holds.
+class NextOf {
+ public:
+  NextOf(std::string_view text, char c) : text_(text), c_(c) {}
+  size_t at(size_t from) {
+    if (!known_ || (found_ != std::string_view::npos && found_ < from)) {
+      found_ = text_.find(c_, from);
+      known_ = true;
+    }
+    return found_;
+  }
+
+ private:
+  std::string_view text_;
+  char c_;
+  size_t found_ = std::string_view::npos;
+  bool known_ = false;
+};
+
 }  // namespace qx::scan
