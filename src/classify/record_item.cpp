@@ -1,7 +1,6 @@
 #include "classify/record_item.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "classify/reserved_words.h"
 #include "classify/text_match.h"
@@ -37,35 +36,29 @@ bool isPlainNumber(std::string_view text) {
   if (!(c == '.' || (c >= '0' && c <= '9'))) return false;
   // Digits alone are decided without converting: up to 15 of them, without a leading zero,
   // are written back as they are; 16 or more come back in E notation.
-  size_t digits = text.find_first_not_of("0123456789");
-  if (digits == std::string_view::npos) return text.size() <= 15 && (c != '0' || text.size() == 1);
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == text.size()) return text.size() <= 15 && (c != '0' || text.size() == 1);
   std::string written = scan::strNumber(scan::val(text));
   return written.size() == text.size() + 1 && written[0] == ' ' &&
          std::string_view(written).substr(1) == text;
 }
 
-bool wordRecord(std::string_view word, std::string& upper) {
-  if (word.empty()) return false;
+std::string_view wordRecord(std::string_view word, std::string& buffer) {
+  if (word.empty()) return {};
   const char first = word[0];
-  if (first == '\'') return false;
-  if (((first >= '0' && first <= '9') || first == '.') && isPlainNumber(word)) return false;
-  if (word.size() == 1 && first == kMaskChar) return false;
-  if (word == "()" || word == "[]") return false;
-  // Upper-cased once, into the record, and hashed on the way for the keyword test.
+  if (first == '\'') return {};
+  if (((first >= '0' && first <= '9') || first == '.') && isPlainNumber(word)) return {};
+  if (word.size() == 1 && first == kMaskChar) return {};
+  if (word == "()" || word == "[]") return {};
+  // Upper-cased once, into the record, which the keyword test then reads.
   const size_t n = word.size();
+  if (buffer.size() < n + 16) buffer.resize(n + 16);
+  char* out = buffer.data();
+  scan::upperCaseWords(word.data(), n, out);
   const size_t keyLength = n >= 2 && word[n - 2] == '(' && word[n - 1] == ')' ? n - 2 : n;
-  upper.resize(n);
-  char* out = upper.data();
-  std::uint32_t h = kKeyHashSeed;
-  for (size_t i = 0; i < n; ++i) {
-    const auto u = static_cast<unsigned char>(word[i]);
-    const char c = u >= 'a' && u <= 'z' ? static_cast<char>(u - 32)
-                   : u >= 128           ? scan::upperChar(word[i])
-                                        : word[i];
-    out[i] = c;
-    if (i < keyLength) h = keyHashStep(h, static_cast<unsigned char>(c));
-  }
-  return keyLength > kLongestKeyword || !isReservedKey(std::string_view(out, keyLength), h);
+  if (keyLength <= kLongestKeyword && isReservedKey(out, keyLength)) return {};
+  return {out, n};
 }
 
 void recordItem(std::string& text, ItemSink& sink) {

@@ -20,8 +20,9 @@ bool isPlainNumber(std::string_view text);
 void recordItem(std::string& text, ItemSink& sink);
 
 // recordItem's judgement of a word of a statement (no blanks: never a procedure header or
-// end): false when it would record nothing; otherwise `upper` holds the word's record, and
-// its one cell is the word as written.
-bool wordRecord(std::string_view word, std::string& upper);
+// end): its upper-case record, kept in `buffer`, or "" when recordItem would record nothing
+// (its one cell is the word as written). The word is read in whole 8-byte words: 7 bytes past
+// its end must be readable (the scan's buffers are padded).
+std::string_view wordRecord(std::string_view word, std::string& buffer);
 
 }  // namespace qx::classify

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -119,13 +118,8 @@ bool isReservedWord(std::string_view word);
 // "" for a reserved word, otherwise the word as written.
 std::string dropReservedWord(std::string_view word);
 
-// The keys are found by a hash that a caller may build while it upper-cases a word, byte by
-// byte from kKeyHashSeed: then isReservedKey answers for the upper-case key at once.
-inline constexpr std::uint32_t kKeyHashSeed = 2166136261u;
-constexpr std::uint32_t keyHashStep(std::uint32_t h, unsigned char c) {
-  return (h ^ c) * 16777619u;
-}
-// The upper-case key (no "()"; at most kLongestKeyword long) and its hash.
-bool isReservedKey(std::string_view upperKey, std::uint32_t hash);
+// The upper-case key (without "()", 1 to kLongestKeyword bytes) at `upper`, from which 16
+// bytes may be read: the key is compared as two whole words, without a byte loop.
+bool isReservedKey(const char* upper, size_t length);
 
 }  // namespace qx::classify

@@ -5,6 +5,7 @@
 
 #include "classify/record_item.h"
 #include "scan/basic_text.h"
+#include "scan/byte_sweeps.h"
 #include "scan/text_helpers.h"
 
 namespace qx::scan {
@@ -102,23 +103,12 @@ namespace {
 
 // A bit for each keyword of kBranchKeywords in the line.
 unsigned branchKeywordsIn(std::string_view text) {
-  // Every keyword follows a blank and begins with G, C or R: a sweep without branches finds
-  // whether any such pair is there at all (it vectorises).
-  unsigned char candidate = 0;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    const char c = text[i + 1];
-    candidate |=
-        static_cast<unsigned char>((text[i] == ' ') & ((c == 'G') | (c == 'C') | (c == 'R')));
-  }
-  if (!candidate) return 0;
+  // Every keyword follows a blank and begins with G, C or R.
   unsigned present = 0;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != ' ') continue;
-    const char c = text[i + 1];
-    if (c != 'G' && c != 'C' && c != 'R') continue;
+  for (size_t i = findBlankThenGcr(text); i != std::string_view::npos;
+       i = findBlankThenGcr(text, i + 1))
     for (size_t k = 0; k < kBranchKeywords.size(); ++k)
       if (text.substr(i).starts_with(kBranchKeywords[k].search)) present |= 1u << k;
-  }
   return present;
 }
 

@@ -5,6 +5,7 @@
 #include "classify/text_match.h"
 #include "classify/whole_statements.h"
 #include "output/cell_output.h"
+#include "scan/byte_sweeps.h"
 #include "scan/deferred_progress.h"
 #include "scan/line_markers.h"
 #include "scan/statement_scan.h"
@@ -22,12 +23,15 @@ bool isControlOrHigh(unsigned char u) {
   return static_cast<unsigned char>(u - 32) >= 95;  // below 32 or 127 and up
 }
 
-bool hasControlOrHigh(std::string_view text) {
-  // Without branches, and the flag an OR of bytes (a bool does not vectorise).
-  unsigned char odd = 0;
-  for (char c : text)
-    odd |= static_cast<unsigned char>(isControlOrHigh(static_cast<unsigned char>(c)));
-  return odd != 0;
+// The buffers that words are read from end in this many zero bytes: the words are then read
+// eight bytes at a time.
+constexpr size_t kPadding = 16;
+
+// The buffer's first `length` bytes, followed by the padding.
+std::string_view padded(std::string& buffer, size_t length) {
+  buffer.resize(length);
+  buffer.append(kPadding, '\0');
+  return {buffer.data(), length};
 }
 
 void tabsToBlanks(std::string_view text, std::string& out) {
@@ -44,8 +48,8 @@ void tabsToBlanks(std::string_view text, std::string& out) {
   }
 }
 
-// One physical line through the scan. The line is read where it stands and copied into
-// scan.line only when something changes it; the progress calls wait in a DeferredProgress
+// One physical line through the scan. The line is copied once into scan.line (padded), and
+// its statements and words are views into it; the progress calls wait in a DeferredProgress
 // until an item or the end of the line could show them.
 class LineScanner {
  public:
@@ -57,41 +61,26 @@ class LineScanner {
  private:
   StatementOutcome statement(std::string_view s);
   void words(std::string_view s);
-  // The text (the physical line or a part of scan.line) becomes the whole of scan.line.
-  void own(std::string_view& text);
 
   LineScan& scan_;
   DeferredProgress progress_;
   FlushingSink items_;
-  bool inLine_ = false;  // the text is a part of scan.line
 };
-
-void LineScanner::own(std::string_view& text) {
-  std::string& line = scan_.line;
-  if (inLine_) {
-    const size_t start = static_cast<size_t>(text.data() - line.data());
-    line.resize(start + text.size());
-    line.erase(0, start);
-  } else {
-    line.assign(text);
-    inLine_ = true;
-  }
-  text = line;
-}
 
 LineOutcome LineScanner::line(std::string_view physicalLine) {
   ScanState& state = scan_.state;
+  std::string& line = scan_.line;
   if (isBlank(physicalLine)) return LineOutcome::dropped;
   // Leading blanks and TABs would all be trimmed: only the TABs after them are widened.
   size_t lead = 0;
   while (lead < physicalLine.size() && (physicalLine[lead] == ' ' || physicalLine[lead] == '\t'))
     ++lead;
-  std::string_view text = physicalLine.substr(lead);
-  if (text.find('\t') != npos) {
-    tabsToBlanks(text, scan_.line);
-    text = scan_.line;
-    inLine_ = true;
-  }
+  const std::string_view rest = physicalLine.substr(lead);
+  if (rest.find('\t') != npos)
+    tabsToBlanks(rest, line);
+  else
+    line.assign(rest);
+  std::string_view text = padded(line, line.size());
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
 
@@ -105,10 +94,9 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   std::string& pending = state.pendingContinuation;
   if (!pending.empty()) {
     pending += text;
-    scan_.line.swap(pending);
+    line.swap(pending);
     pending.clear();
-    text = scan_.line;
-    inLine_ = true;
+    text = padded(line, line.size());
   }
   if (text.back() == '_') {
     pending.assign(text);
@@ -116,11 +104,12 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
     return LineOutcome::continued;
   }
 
+  progress_.lineProgress(state.physicalLineCount);
   if (hasControlOrHigh(text)) {
-    own(text);
-    controlCharsToBlanks(scan_.line, state.physicalLineCount, progress_);
-  } else {
-    progress_.lineProgress(state.physicalLineCount);
+    char* p = line.data() + (text.data() - line.data());
+    for (size_t i = 0; i < text.size(); ++i)
+      if (isControlOrHigh(static_cast<unsigned char>(p[i]))) p[i] = ' ';
+    progress_.workingRow(kWorkingBlanked);
   }
   if (isBlank(text)) return LineOutcome::dropped;
   text = text.substr(0, commentCut(text));
@@ -130,9 +119,10 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   if (recordLabelLine(text, items_)) return LineOutcome::label;
 
   if (hasBranchKeyword(text)) {
-    own(text);
-    splitBranchKeywords(scan_.line);
-    text = scan_.line;
+    line.resize(static_cast<size_t>(text.data() - line.data()) + text.size());
+    line.erase(0, static_cast<size_t>(text.data() - line.data()));
+    splitBranchKeywords(line);
+    text = padded(line, line.size());
   }
   StatementCursor statements(text);
   for (std::string_view s; statements.next(s);)
@@ -162,7 +152,13 @@ StatementOutcome LineScanner::statement(std::string_view s) {
         break;
     }
   }
-  if (s.find('"') != npos) s = maskStrings(s, scan_.statement, progress_);
+  if (s.find('"') != npos) {
+    s = maskStrings(s, scan_.statement, progress_);
+    if (!s.empty()) {  // an empty view may point nowhere
+      const size_t start = static_cast<size_t>(s.data() - scan_.statement.data());
+      s = padded(scan_.statement, start + s.size()).substr(start);
+    }
+  }
   progress_.workingRow(kWorkingTrimLeft);
   s = trimLeft(s);
   if (s.empty()) return StatementOutcome::done;
@@ -187,10 +183,11 @@ void LineScanner::words(std::string_view s) {
   WordCursor cursor(s, scan_.word);
   for (std::string_view word; cursor.next(word);) {
     progress_.workingRow(kWorkingTrimBoth);
-    if (!classify::wordRecord(word, scan_.record)) continue;
+    const std::string_view record = classify::wordRecord(word, scan_.record);
+    if (record.empty()) continue;
     progress_.flush();
     items.cellOutput(word, output::kAddCell);
-    items.appendRecord(scan_.record);
+    items.appendRecord(record);
   }
   progress_.workingRow(kWorkingTrimBoth);
 }
@@ -234,20 +231,6 @@ std::string_view maskStrings(std::string_view text, std::string& out, Progress& 
     out += ' ';
     pos = close + 1;
   }
-}
-
-void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress) {
-  progress.lineProgress(lineCount);
-  // Without branches, and the flag an OR of bytes (a bool does not vectorise).
-  unsigned char blanked = 0;
-  auto* p = reinterpret_cast<unsigned char*>(text.data());
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char odd = isControlOrHigh(p[i]);
-    blanked |= odd;
-    p[i] = odd ? ' ' : p[i];
-  }
-  if (blanked) progress.workingRow(kWorkingBlanked);
 }
 
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine) {

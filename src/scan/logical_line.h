@@ -24,9 +24,8 @@ struct LineScan {
   ScanState& state;
   classify::ItemSink& items;
   Progress& progress;
-  // Buffers reused from line to line, so that a line costs no allocation. Most lines are
-  // read where they stand and never copied.
-  std::string line = {};       // the line once something changes it (TABs, continuation, ...)
+  // Buffers reused from line to line, so that a line costs no allocation.
+  std::string line = {};       // the line as it is scanned
   std::string statement = {};  // a masked statement, or a metastatement
   std::string word = {};       // a word that gains "()"
   std::string item = {};       // a statement recorded whole
@@ -39,8 +38,6 @@ LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine);
 // is never closed, is dropped with everything after its opening quote. The result is in `out`
 // (which the text must not be part of).
 std::string_view maskStrings(std::string_view text, std::string& out, Progress& progress);
-// Codes 0-31 and 127-255 become blanks.
-void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress);
 // The length of the line without its apostrophe comment (an apostrophe outside literals).
 size_t commentCut(std::string_view line);
 

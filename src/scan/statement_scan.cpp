@@ -74,8 +74,10 @@ bool WordCursor::next(std::string_view& word) {
     if (i < n && kindOf(p[i]) == kOpensWord) {
       buffer_.assign(p + start, i - start);
       buffer_ += "()";
+      const size_t length = buffer_.size();
+      buffer_.append(kPadding, '\0');
       at_ = i + 1;
-      word = buffer_;
+      word = std::string_view(buffer_.data(), length);
       return true;
     }
     at_ = i;

@@ -31,6 +31,10 @@ class StatementCursor {
 // ")" and the separators (# * + , - . / : ; < = > ? @ \ ] ^ _ ` { | } ~) end it.
 class WordCursor {
  public:
+  // Zero bytes after a word that gains "()", so that it can be read eight bytes at a time as
+  // the words of a padded statement can.
+  static constexpr size_t kPadding = 16;
+
   explicit WordCursor(std::string_view statement, std::string& buffer)
       : text_(statement), buffer_(buffer) {}
   // The next word: a view into the statement, or into the buffer for one that gains "()".

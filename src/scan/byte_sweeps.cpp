@@ -1,0 +1,84 @@
+#include "scan/byte_sweeps.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace qx::scan {
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+
+bool isControlOrHigh(unsigned char u) {
+  return static_cast<unsigned char>(u - 32) >= 95;
+}
+
+bool blankThenGcr(const char* p) {
+  return p[0] == ' ' && (p[1] == 'G' || p[1] == 'C' || p[1] == 'R');
+}
+
+#if defined(__GNUC__)
+// GCC and Clang vectors: plain SSE2 (or NEON) compares, no intrinsics.
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+Bytes load(const char* p) {
+  Bytes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+bool any(Bytes v) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &v, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// 0xFF in each byte of the block at p that begins a blank and G, C or R (p[16] is read too).
+Bytes blankThenGcrBytes(const char* p) {
+  const Bytes a = load(p), b = load(p + 1);
+  // C and G differ in one bit only: one compare finds both.
+  return (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R')));
+}
+#endif
+
+}  // namespace
+
+bool hasControlOrHigh(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+#if defined(__GNUC__)
+  if (n >= 16) {
+    // Blocks from the start, and the last one moved back to end at the end.
+    auto odd = [](const char* at) { return (Bytes)((load(at) - 32) > 94); };
+    for (size_t i = 0; i + 16 <= n; i += 16)
+      if (any(odd(p + i))) return true;
+    return any(odd(p + n - 16));
+  }
+#endif
+  for (size_t i = 0; i < n; ++i)
+    if (isControlOrHigh(static_cast<unsigned char>(p[i]))) return true;
+  return false;
+}
+
+size_t findBlankThenGcr(std::string_view text, size_t from) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = from;
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 17 <= n; i += 16) {
+      const Bytes found = blankThenGcrBytes(p + i);
+      std::uint64_t halves[2];
+      std::memcpy(halves, &found, sizeof halves);
+      if (halves[0]) return i + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
+      if (halves[1]) return i + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
+    }
+  }
+#endif
+  for (; i + 1 < n; ++i)
+    if (blankThenGcr(p + i)) return i;
+  return npos;
+}
+
+}  // namespace qx::scan
