@@ -42,7 +42,50 @@ Bytes blankThenGcrBytes(const char* p) {
 }
 #endif
 
+void noteByte(LineBytes& found, unsigned char c) {
+  found.controlOrHigh |= isControlOrHigh(c);
+  found.quote |= c == '"';
+  found.apostrophe |= c == '\'';
+  found.colon |= c == ':';
+}
+
 }  // namespace
+
+LineBytes lineBytes(std::string_view text) {
+  LineBytes found;
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n == 0) return found;
+#if defined(__GNUC__)
+  if (n >= 17) {
+    // Each block tests the bytes from p + i + 1 on, paired with the byte before for the
+    // blank test; the first byte alone, and the last block moved back to end at the end.
+    Bytes odd{}, quote{}, apostrophe{}, colon{}, gcr{};
+    auto block = [&](size_t i) {
+      const Bytes a = load(p + i), b = load(p + i + 1);
+      odd |= (Bytes)((b - 32) > 94);
+      quote |= (Bytes)(b == '"');
+      apostrophe |= (Bytes)(b == '\'');
+      colon |= (Bytes)(b == ':');
+      gcr |= (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R')));
+    };
+    for (size_t i = 0; i + 17 <= n; i += 16) block(i);
+    block(n - 17);
+    noteByte(found, static_cast<unsigned char>(p[0]));
+    found.controlOrHigh |= any(odd);
+    found.quote |= any(quote);
+    found.apostrophe |= any(apostrophe);
+    found.colon |= any(colon);
+    found.blankThenGcr = any(gcr);
+    return found;
+  }
+#endif
+  for (size_t i = 0; i < n; ++i) {
+    noteByte(found, static_cast<unsigned char>(p[i]));
+    if (i + 1 < n) found.blankThenGcr |= blankThenGcr(p + i);
+  }
+  return found;
+}
 
 bool hasControlOrHigh(std::string_view text) {
   const char* p = text.data();

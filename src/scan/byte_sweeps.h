@@ -8,6 +8,16 @@ namespace qx::scan {
 
 // A code below 32, or 127 and up.
 bool hasControlOrHigh(std::string_view text);
+
+// What a line holds that the scan has work for; most lines hold few of them.
+struct LineBytes {
+  bool controlOrHigh = false;  // a code below 32, or 127 and up
+  bool quote = false;
+  bool apostrophe = false;
+  bool colon = false;
+  bool blankThenGcr = false;  // a blank followed by an upper-case G, C or R
+};
+LineBytes lineBytes(std::string_view text);
 // The first blank at or after `from` that an upper-case G, C or R follows (where every branch
 // keyword of a line begins), or npos.
 size_t findBlankThenGcr(std::string_view text, size_t from = 0);

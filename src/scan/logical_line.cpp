@@ -1,5 +1,7 @@
 #include "scan/logical_line.h"
 
+#include <cstring>
+
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
 #include "classify/text_match.h"
@@ -23,29 +25,43 @@ bool isControlOrHigh(unsigned char u) {
   return static_cast<unsigned char>(u - 32) >= 95;  // below 32 or 127 and up
 }
 
-// The buffers that words are read from end in this many zero bytes: the words are then read
-// eight bytes at a time.
-constexpr size_t kPadding = 16;
+// The buffers that words are read from have this many bytes (of any value) after the text:
+// the words are then read eight bytes at a time.
+constexpr size_t kPadding = WordCursor::kPadding;
 
-// The buffer's first `length` bytes, followed by the padding.
-std::string_view padded(std::string& buffer, size_t length) {
-  buffer.resize(length);
-  buffer.append(kPadding, '\0');
-  return {buffer.data(), length};
+// Puts the text (not a part of the buffer) into the buffer, padded.
+std::string_view placeIn(std::string& buffer, std::string_view text) {
+  if (buffer.size() < text.size() + kPadding) buffer.resize(text.size() + kPadding);
+  std::memcpy(buffer.data(), text.data(), text.size());
+  return {buffer.data(), text.size()};
 }
 
-void tabsToBlanks(std::string_view text, std::string& out) {
-  out.clear();
-  for (size_t from = 0;;) {
-    const size_t tab = text.find('\t', from);
-    if (tab == npos) {
-      out.append(text.substr(from));
-      return;
-    }
-    out.append(text.substr(from, tab - from));
-    out += "  ";
-    from = tab + 1;
+// Makes sure the buffer is padded after the view, a part of it (moved along if it grows).
+void padAfter(std::string& buffer, std::string_view& view) {
+  if (view.empty()) return;  // an empty view may point nowhere
+  const size_t start = static_cast<size_t>(view.data() - buffer.data());
+  if (buffer.size() < start + view.size() + kPadding) {
+    buffer.resize(start + view.size() + kPadding);
+    view = std::string_view(buffer.data() + start, view.size());
   }
+}
+
+// Each TAB two blanks.
+std::string_view widenTabsIn(std::string& buffer, std::string_view text) {
+  size_t tabs = 0;
+  for (char c : text) tabs += c == '\t';
+  const size_t length = text.size() + tabs;
+  if (buffer.size() < length + kPadding) buffer.resize(length + kPadding);
+  char* out = buffer.data();
+  for (char c : text) {
+    if (c == '\t') {
+      *out++ = ' ';
+      *out++ = ' ';
+    } else {
+      *out++ = c;
+    }
+  }
+  return {buffer.data(), length};
 }
 
 // One physical line through the scan. The line is copied once into scan.line (padded), and
@@ -59,7 +75,7 @@ class LineScanner {
   void finish() { progress_.flush(); }
 
  private:
-  StatementOutcome statement(std::string_view s);
+  StatementOutcome statement(std::string_view s, bool mayHaveQuote);
   void words(std::string_view s);
 
   LineScan& scan_;
@@ -76,11 +92,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   while (lead < physicalLine.size() && (physicalLine[lead] == ' ' || physicalLine[lead] == '\t'))
     ++lead;
   const std::string_view rest = physicalLine.substr(lead);
-  if (rest.find('\t') != npos)
-    tabsToBlanks(rest, line);
-  else
-    line.assign(rest);
-  std::string_view text = padded(line, line.size());
+  std::string_view text = rest.find('\t') == npos ? placeIn(line, rest) : widenTabsIn(line, rest);
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
 
@@ -94,9 +106,8 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   std::string& pending = state.pendingContinuation;
   if (!pending.empty()) {
     pending += text;
-    line.swap(pending);
+    text = placeIn(line, pending);
     pending.clear();
-    text = padded(line, line.size());
   }
   if (text.back() == '_') {
     pending.assign(text);
@@ -105,32 +116,38 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   }
 
   progress_.lineProgress(state.physicalLineCount);
-  if (hasControlOrHigh(text)) {
+  LineBytes holds = lineBytes(text);
+  if (holds.controlOrHigh) {
     char* p = line.data() + (text.data() - line.data());
     for (size_t i = 0; i < text.size(); ++i)
       if (isControlOrHigh(static_cast<unsigned char>(p[i]))) p[i] = ' ';
     progress_.workingRow(kWorkingBlanked);
+    holds.blankThenGcr = true;  // a blank that was a control code may begin a keyword
   }
   if (isBlank(text)) return LineOutcome::dropped;
-  text = text.substr(0, commentCut(text));
+  if (holds.apostrophe) text = text.substr(0, commentCut(text));
   progress_.workingRow(kWorkingTrimBoth);
   text = trimBoth(text);
   if (text.empty()) return LineOutcome::dropped;
   if (recordLabelLine(text, items_)) return LineOutcome::label;
 
-  if (hasBranchKeyword(text)) {
-    line.resize(static_cast<size_t>(text.data() - line.data()) + text.size());
-    line.erase(0, static_cast<size_t>(text.data() - line.data()));
-    splitBranchKeywords(line);
-    text = padded(line, line.size());
+  if (holds.blankThenGcr && hasBranchKeyword(text)) {
+    scan_.statement.assign(text);
+    splitBranchKeywords(scan_.statement);
+    text = placeIn(line, scan_.statement);
+    holds.colon = true;
+  }
+  if (!holds.colon) {  // one statement
+    return statement(text, holds.quote) == StatementOutcome::abandonLine ? LineOutcome::abandoned
+                                                                         : LineOutcome::complete;
   }
   StatementCursor statements(text);
   for (std::string_view s; statements.next(s);)
-    if (statement(s) == StatementOutcome::abandonLine) return LineOutcome::abandoned;
+    if (statement(s, holds.quote) == StatementOutcome::abandonLine) return LineOutcome::abandoned;
   return LineOutcome::complete;
 }
 
-StatementOutcome LineScanner::statement(std::string_view s) {
+StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
   progress_.workingRow(kWorkingTrimLeft);
   s = trimLeft(s);
   while (!s.empty() && s.back() == ':') {
@@ -152,12 +169,9 @@ StatementOutcome LineScanner::statement(std::string_view s) {
         break;
     }
   }
-  if (s.find('"') != npos) {
+  if (mayHaveQuote && s.find('"') != npos) {
     s = maskStrings(s, scan_.statement, progress_);
-    if (!s.empty()) {  // an empty view may point nowhere
-      const size_t start = static_cast<size_t>(s.data() - scan_.statement.data());
-      s = padded(scan_.statement, start + s.size()).substr(start);
-    }
+    padAfter(scan_.statement, s);
   }
   progress_.workingRow(kWorkingTrimLeft);
   s = trimLeft(s);

@@ -1,6 +1,7 @@
 #include "scan/statement_scan.h"
 
 #include <array>
+#include <cstring>
 
 namespace qx::scan {
 
@@ -72,10 +73,11 @@ bool WordCursor::next(std::string_view& word) {
     const size_t start = i;
     while (i < n && kindOf(p[i]) == kWordByte) ++i;
     if (i < n && kindOf(p[i]) == kOpensWord) {
-      buffer_.assign(p + start, i - start);
-      buffer_ += "()";
-      const size_t length = buffer_.size();
-      buffer_.append(kPadding, '\0');
+      const size_t length = i - start + 2;
+      if (buffer_.size() < length + kPadding) buffer_.resize(length + kPadding);
+      std::memcpy(buffer_.data(), p + start, i - start);
+      buffer_[length - 2] = '(';
+      buffer_[length - 1] = ')';
       at_ = i + 1;
       word = std::string_view(buffer_.data(), length);
       return true;
