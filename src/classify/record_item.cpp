@@ -44,23 +44,6 @@ bool isPlainNumber(std::string_view text) {
          std::string_view(written).substr(1) == text;
 }
 
-std::string_view wordRecord(std::string_view word, std::string& buffer) {
-  if (word.empty()) return {};
-  const char first = word[0];
-  if (first == '\'') return {};
-  if (((first >= '0' && first <= '9') || first == '.') && isPlainNumber(word)) return {};
-  if (word.size() == 1 && first == kMaskChar) return {};
-  if (word == "()" || word == "[]") return {};
-  // Upper-cased once, into the record, which the keyword test then reads.
-  const size_t n = word.size();
-  if (buffer.size() < n + 16) buffer.resize(n + 16);
-  char* out = buffer.data();
-  scan::upperCaseWords(word.data(), n, out);
-  const size_t keyLength = n >= 2 && word[n - 2] == '(' && word[n - 1] == ')' ? n - 2 : n;
-  if (keyLength <= kLongestKeyword && isReservedKey(out, keyLength)) return {};
-  return {out, n};
-}
-
 void recordItem(std::string& text, ItemSink& sink) {
   if (!text.empty() && text[0] == '\'') return;
   if (isPlainNumber(text)) return;

@@ -56,34 +56,36 @@ LineBytes lineBytes(std::string_view text) {
   const char* p = text.data();
   const size_t n = text.size();
   if (n == 0) return found;
+  noteByte(found, static_cast<unsigned char>(p[0]));
 #if defined(__GNUC__)
-  if (n >= 17) {
-    // Each block tests the bytes from p + i + 1 on, paired with the byte before for the
-    // blank test; the first byte alone, and the last block moved back to end at the end.
-    Bytes odd{}, quote{}, apostrophe{}, colon{}, gcr{};
-    auto block = [&](size_t i) {
-      const Bytes a = load(p + i), b = load(p + i + 1);
-      odd |= (Bytes)((b - 32) > 94);
-      quote |= (Bytes)(b == '"');
-      apostrophe |= (Bytes)(b == '\'');
-      colon |= (Bytes)(b == ':');
-      gcr |= (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R')));
-    };
-    for (size_t i = 0; i + 17 <= n; i += 16) block(i);
-    block(n - 17);
-    noteByte(found, static_cast<unsigned char>(p[0]));
-    found.controlOrHigh |= any(odd);
-    found.quote |= any(quote);
-    found.apostrophe |= any(apostrophe);
-    found.colon |= any(colon);
-    found.blankThenGcr = any(gcr);
-    return found;
+  // Each block tests the sixteen bytes from p + i + 1 on, with the byte before each for the
+  // blank test; the last block only as far as the text goes (the padding is read, not used).
+  Bytes odd{}, quote{}, apostrophe{}, colon{}, gcr{};
+  auto block = [&](size_t i, Bytes inText) {
+    const Bytes a = load(p + i), b = load(p + i + 1);
+    odd |= (Bytes)((b - 32) > 94) & inText;
+    quote |= (Bytes)(b == '"') & inText;
+    apostrophe |= (Bytes)(b == '\'') & inText;
+    colon |= (Bytes)(b == ':') & inText;
+    gcr |= (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R'))) & inText;
+  };
+  size_t i = 0;
+  for (; i + 17 <= n; i += 16) block(i, ~Bytes{});
+  if (i + 1 < n) {
+    const Bytes lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    block(i, (Bytes)(lanes < static_cast<unsigned char>(n - 1 - i)));
+  }
+  found.controlOrHigh |= any(odd);
+  found.quote |= any(quote);
+  found.apostrophe |= any(apostrophe);
+  found.colon |= any(colon);
+  found.blankThenGcr = any(gcr);
+#else
+  for (size_t i = 1; i < n; ++i) {
+    noteByte(found, static_cast<unsigned char>(p[i]));
+    found.blankThenGcr |= blankThenGcr(p + i - 1);
   }
 #endif
-  for (size_t i = 0; i < n; ++i) {
-    noteByte(found, static_cast<unsigned char>(p[i]));
-    if (i + 1 < n) found.blankThenGcr |= blankThenGcr(p + i);
-  }
   return found;
 }
 

@@ -17,6 +17,7 @@ struct LineBytes {
   bool colon = false;
   bool blankThenGcr = false;  // a blank followed by an upper-case G, C or R
 };
+// The text must be followed by 16 readable bytes (of any value).
 LineBytes lineBytes(std::string_view text);
 // The first blank at or after `from` that an upper-case G, C or R follows (where every branch
 // keyword of a line begins), or npos.
