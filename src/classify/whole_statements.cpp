@@ -5,7 +5,7 @@
 
 namespace qx::classify {
 
-WholeForm wholeStatementForm(std::string_view s) {
+WholeForm wholeStatementFormOf(std::string_view s) {
   if (s.empty()) return WholeForm::none;
   // GOTO and GOSUB need no blank after them; RETURN and RESUME alone are plain reserved words.
   // The prefixes share no first letter across forms, and accented letters begin none of them.

@@ -96,7 +96,11 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
 
-  text = takeLineNumber(text, items_);
+  // Only a digit, sign or point can begin a line number (takeLineNumber's own first test).
+  const char first = text[0];
+  if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
+      first == ' ')
+    text = takeLineNumber(text, items_);
   state.includeLineCopy.assign(text);
   progress_.workingRow(kWorkingTrimLeft);
   text = trimLeft(text);
@@ -129,7 +133,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   progress_.workingRow(kWorkingTrimBoth);
   text = trimBoth(text);
   if (text.empty()) return LineOutcome::dropped;
-  if (recordLabelLine(text, items_)) return LineOutcome::label;
+  if (text.back() == ':' && recordLabelLine(text, items_)) return LineOutcome::label;
 
   if (holds.blankThenGcr && hasBranchKeyword(text)) {
     scan_.statement.assign(text);
