@@ -89,23 +89,6 @@ LineBytes lineBytes(std::string_view text) {
   return found;
 }
 
-bool hasControlOrHigh(std::string_view text) {
-  const char* p = text.data();
-  const size_t n = text.size();
-#if defined(__GNUC__)
-  if (n >= 16) {
-    // Blocks from the start, and the last one moved back to end at the end.
-    auto odd = [](const char* at) { return (Bytes)((load(at) - 32) > 94); };
-    for (size_t i = 0; i + 16 <= n; i += 16)
-      if (any(odd(p + i))) return true;
-    return any(odd(p + n - 16));
-  }
-#endif
-  for (size_t i = 0; i < n; ++i)
-    if (isControlOrHigh(static_cast<unsigned char>(p[i]))) return true;
-  return false;
-}
-
 size_t findBlankThenGcr(std::string_view text, size_t from) {
   const char* p = text.data();
   const size_t n = text.size();

@@ -6,9 +6,6 @@
 // Whole-line tests, sixteen bytes at a step: nearly every line passes them with nothing found.
 namespace qx::scan {
 
-// A code below 32, or 127 and up.
-bool hasControlOrHigh(std::string_view text);
-
 // What a line holds that the scan has work for; most lines hold few of them.
 struct LineBytes {
   bool controlOrHigh = false;  // a code below 32, or 127 and up

@@ -40,7 +40,6 @@ TEST(ByteSweeps, FindWhatTheBytesHoldWhereverTheyStand) {
         const std::string_view view = std::string_view(padded).substr(0, length);
         const LineBytes expected = slowly(text);
         EXPECT_TRUE(same(lineBytes(view), expected)) << length << " " << at << " " << piece;
-        EXPECT_EQ(hasControlOrHigh(text), expected.controlOrHigh) << length << " " << at;
         EXPECT_EQ(findBlankThenGcr(text) != std::string_view::npos, expected.blankThenGcr)
             << length << " " << at << " " << piece;
       }
