@@ -36,7 +36,7 @@ TEST(ByteSweeps, FindWhatTheBytesHoldWhereverTheyStand) {
       for (size_t at = 0; at + piece.size() <= length; ++at) {
         std::string text(length, 'a');
         text.replace(at, piece.size(), piece);
-        const std::string padded = text + "\" ':\x01 G";
+        const std::string padded = text + "\" ':\x01 G\" ':\x01 G";  // 16 bytes
         const std::string_view view = std::string_view(padded).substr(0, length);
         const LineBytes expected = slowly(text);
         EXPECT_TRUE(same(lineBytes(view), expected)) << length << " " << at << " " << piece;
