@@ -36,8 +36,9 @@ bool isPlainNumber(std::string_view text) {
   if (!(c == '.' || (c >= '0' && c <= '9'))) return false;
   // Digits alone are decided without converting: up to 15 of them, without a leading zero,
   // are written back as they are; 16 or more come back in E notation.
-  size_t digits = text.find_first_not_of("0123456789");
-  if (digits == std::string_view::npos) return text.size() <= 15 && (c != '0' || text.size() == 1);
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == text.size()) return text.size() <= 15 && (c != '0' || text.size() == 1);
   std::string written = scan::strNumber(scan::val(text));
   return written.size() == text.size() + 1 && written[0] == ' ' &&
          std::string_view(written).substr(1) == text;

@@ -86,6 +86,48 @@ TEST(RecordItem, ProcedureEndGetsARuleOnlyForTheWholeText) {
   }
 }
 
+// The word path's judgement beside recordItem's, on words (no blanks) of every kind.
+TEST(RecordItem, WordRecordAgreesWithRecordItem) {
+  const std::string mask(1, kMaskChar);
+  for (const std::string& word : std::vector<std::string>{"10",
+                                                          "0",
+                                                          "007",
+                                                          "10%",
+                                                          "1E15",
+                                                          "1234567890123456",
+                                                          "'note",
+                                                          mask,
+                                                          "()",
+                                                          "Left$()",
+                                                          "print",
+                                                          "PRINT()",
+                                                          "Table()",
+                                                          "a$",
+                                                          "x\x84y",
+                                                          "interrupt",
+                                                          "Interrupts",
+                                                          "fn",
+                                                          "FnArea()",
+                                                          "$include",
+                                                          "AVeryLongNameOfMoreThanSixteenBytes",
+                                                          "tagarray()",
+                                                          "DEFDBL",
+                                                          "usr9",
+                                                          "Usr10",
+                                                          "J",
+                                                          "ab\x87"
+                                                          "zdefghijklmnopq"}) {
+    RecordingSink sink;
+    std::string text = word;
+    recordItem(text, sink);
+    std::string padded = word + std::string(16, 'z');  // what follows a word is read, not used
+    std::string buffer;
+    const std::string_view record =
+        wordRecord(std::string_view(padded).substr(0, word.size()), buffer);
+    EXPECT_EQ(std::string(record), sink.records.empty() ? "" : sink.records[0]) << word;
+  }
+}
+
 TEST(RecordItem, RepeatsAreRecordedEachTime) {
   RecordingSink sink;
   for (int i = 0; i < 2; ++i) {

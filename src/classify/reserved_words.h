@@ -118,4 +118,8 @@ bool isReservedWord(std::string_view word);
 // "" for a reserved word, otherwise the word as written.
 std::string dropReservedWord(std::string_view word);
 
+// The upper-case key (without "()", 1 to kLongestKeyword bytes) at `upper`, from which 16
+// bytes may be read: the key is compared as two whole words, without a byte loop.
+bool isReservedKey(const char* upper, size_t length);
+
 }  // namespace qx::classify

@@ -9,12 +9,13 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The two recognisers as the statement stage applies them.
-Strings recognise(std::string statement, bool* taken = nullptr) {
+// The recogniser as the statement stage applies it.
+Strings recognise(std::string_view statement, bool* taken = nullptr) {
   RecordingSink sink;
-  scanBranchAndDeclaration(statement, sink);
-  if (!statement.empty()) scanProcedureDefinition(statement, sink);
-  if (taken) *taken = statement.empty();
+  const WholeForm form = wholeStatementForm(statement);
+  std::string buffer;
+  if (form != WholeForm::none) recordWholeStatement(statement, form, sink, buffer);
+  if (taken) *taken = form != WholeForm::none;
   return sink.records;
 }
 
@@ -61,9 +62,29 @@ TEST(WholeStatements, RecordsBranchesCallsDeclarationsAndProcedures) {
 
 TEST(WholeStatements, CellsKeepTheCaseAsWritten) {
   RecordingSink sink;
-  std::string statement = "gosub Init";
-  scanBranchAndDeclaration(statement, sink);
+  std::string buffer;
+  recordWholeStatement("gosub Init", wholeStatementForm("gosub Init"), sink, buffer);
   EXPECT_EQ(sink.cells, Strings{"add:(gosub Init)"});
+}
+
+TEST(WholeStatements, FormsByPrefix) {
+  struct Case {
+    std::string_view statement;
+    WholeForm form;
+  } cases[] = {
+      {"GOTO 1", WholeForm::parenthesised},
+      {"Resume next", WholeForm::parenthesised},
+      {"call X", WholeForm::asWritten},
+      {"END FUNCTION", WholeForm::asWritten},
+      {"Sub X", WholeForm::procedureHeader},
+      {"def fnA", WholeForm::procedureHeader},
+      {"Function F", WholeForm::procedureHeader},
+      {"SHARED A", WholeForm::asWritten},
+      {"G", WholeForm::none},
+      {"", WholeForm::none},
+      {"\x87all X", WholeForm::none},  // an accented letter is no plain one
+  };
+  for (const auto& c : cases) EXPECT_EQ(wholeStatementForm(c.statement), c.form) << c.statement;
 }
 
 TEST(Metastatements, IgnoresRecordsOrPassesOn) {

@@ -1,76 +1,52 @@
 #include "classify/whole_statements.h"
 
-#include <array>
-#include <string_view>
-
 #include "classify/record_item.h"
 #include "classify/text_match.h"
 
 namespace qx::classify {
 
-namespace {
-
-// GOTO and GOSUB need no blank after them; RETURN and RESUME alone are plain reserved words.
-constexpr std::array<std::string_view, 4> kBranches = {"goto", "gosub", "return ", "resume "};
-constexpr std::array<std::string_view, 3> kDeclarations = {"static ", "local ", "shared "};
-constexpr std::array<std::string_view, 3> kProcedureEnds = {"end def", "end sub", "end function"};
-constexpr std::array<std::string_view, 3> kProcedureHeaders = {"DEF FN", "SUB ", "FUNCTION "};
-
-template <size_t N>
-bool beginsLowerAny(std::string_view text, const std::array<std::string_view, N>& prefixes) {
-  for (std::string_view p : prefixes)
-    if (beginsLower(text, p)) return true;
-  return false;
-}
-
-void recordWhole(std::string& statement, std::string item, ItemSink& sink) {
-  recordItem(item, sink);
-  statement.clear();
-}
-
-// The first letters, in lower case, of every prefix scanBranchAndDeclaration looks for.
-constexpr std::string_view kBranchOrDeclarationFirsts = "grcsle";
-
-constexpr bool firstsCoverThePrefixes() {
-  auto covered = [](std::string_view p) {
-    return kBranchOrDeclarationFirsts.find(p[0]) != std::string_view::npos;
-  };
-  for (std::string_view p : kBranches)
-    if (!covered(p)) return false;
-  for (std::string_view p : kDeclarations)
-    if (!covered(p)) return false;
-  for (std::string_view p : kProcedureEnds)
-    if (!covered(p)) return false;
-  return covered("call ");
-}
-static_assert(firstsCoverThePrefixes());
-
-bool mayBeBranchOrDeclaration(char first) {
-  return kBranchOrDeclarationFirsts.find(scan::lowerChar(first)) != std::string_view::npos;
-}
-
-}  // namespace
-
-void scanBranchAndDeclaration(std::string& statement, ItemSink& sink) {
-  if (statement.empty() || !mayBeBranchOrDeclaration(statement[0])) return;
-  if (beginsLowerAny(statement, kBranches)) {
-    recordWhole(statement, "(" + statement + ")", sink);
-  } else if (beginsUpper(statement, "CALL ") || beginsLowerAny(statement, kDeclarations) ||
-             beginsLowerAny(statement, kProcedureEnds)) {
-    recordWhole(statement, statement, sink);
+WholeForm wholeStatementFormOf(std::string_view s) {
+  if (s.empty()) return WholeForm::none;
+  // GOTO and GOSUB need no blank after them; RETURN and RESUME alone are plain reserved words.
+  // The prefixes share no first letter across forms, and accented letters begin none of them.
+  switch (s[0] | 32) {
+    case 'g':
+      return beginsLower(s, "goto") || beginsLower(s, "gosub") ? WholeForm::parenthesised
+                                                               : WholeForm::none;
+    case 'r':
+      return beginsLower(s, "return ") || beginsLower(s, "resume ") ? WholeForm::parenthesised
+                                                                    : WholeForm::none;
+    case 'c':
+      return beginsLower(s, "call ") ? WholeForm::asWritten : WholeForm::none;
+    case 'l':
+      return beginsLower(s, "local ") ? WholeForm::asWritten : WholeForm::none;
+    case 'e':
+      return beginsLower(s, "end def") || beginsLower(s, "end sub") ||
+                     beginsLower(s, "end function")
+                 ? WholeForm::asWritten
+                 : WholeForm::none;
+    case 's':
+      if (beginsLower(s, "static ") || beginsLower(s, "shared ")) return WholeForm::asWritten;
+      return beginsLower(s, "sub ") ? WholeForm::procedureHeader : WholeForm::none;
+    case 'd':
+      return beginsLower(s, "def fn") ? WholeForm::procedureHeader : WholeForm::none;
+    case 'f':
+      return beginsLower(s, "function ") ? WholeForm::procedureHeader : WholeForm::none;
+    default:
+      return WholeForm::none;
   }
 }
 
-void scanProcedureDefinition(std::string& statement, ItemSink& sink) {
-  if (statement.empty()) return;
-  const char first = scan::upperChar(statement[0]);
-  if (first != 'D' && first != 'S' && first != 'F') return;  // DEF FN, SUB, FUNCTION
-  for (std::string_view p : kProcedureHeaders) {
-    if (beginsUpper(statement, p)) {
-      recordWhole(statement, statement, sink);
-      return;
-    }
+void recordWholeStatement(std::string_view statement, WholeForm form, ItemSink& sink,
+                          std::string& buffer) {
+  if (form == WholeForm::parenthesised) {
+    buffer.assign(1, '(');
+    buffer.append(statement);
+    buffer += ')';
+  } else {
+    buffer.assign(statement);
   }
+  recordItem(buffer, sink);
 }
 
 }  // namespace qx::classify

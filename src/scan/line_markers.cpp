@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "classify/record_item.h"
 #include "scan/basic_text.h"
+#include "scan/byte_sweeps.h"
 #include "scan/text_helpers.h"
 
 namespace qx::scan {
@@ -34,20 +34,21 @@ constexpr bool keywordsBeginWithBlankAndGcr() {
 }
 static_assert(keywordsBeginWithBlankAndGcr(), "splitBranchKeywords relies on it");
 
-// The number as STR$ writes it, for the usual line number (up to 15 digits followed by
-// something that cannot continue a number) without converting; nullopt for the other forms.
-std::optional<std::string> plainLineNumber(std::string_view line) {
-  size_t digits = line.find_first_not_of("0123456789");
-  if (digits == std::string_view::npos) digits = line.size();
-  if (digits == 0 || digits > 15) return std::nullopt;
-  if (digits < line.size() &&
-      std::string_view(".EeDd").find(line[digits]) != std::string_view::npos)
-    return std::nullopt;
-  size_t zeros = line.find_first_not_of('0');
-  if (zeros >= digits) return std::string(" 0");
-  std::string number(1, ' ');
-  number.append(line.substr(zeros, digits - zeros));
-  return number;
+// The digits of the usual line number (up to 15 digits followed by something that cannot
+// continue a number) as STR$ writes them, without converting: "" for 0; false for the other
+// forms.
+bool plainLineNumber(std::string_view line, std::string_view& digits) {
+  size_t end = 0;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  if (end == 0 || end > 15) return false;
+  if (end < line.size()) {
+    const char next = line[end];
+    if (next == '.' || next == 'E' || next == 'e' || next == 'D' || next == 'd') return false;
+  }
+  size_t zeros = 0;
+  while (zeros < end && line[zeros] == '0') ++zeros;
+  digits = line.substr(zeros, end - zeros);
+  return true;
 }
 
 }  // namespace
@@ -59,14 +60,22 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
   if (!(first >= '0' && first <= '9') && first != '+' && first != '-' && first != '.' &&
       first != ' ')
     return line;
-  std::optional<std::string> plain = plainLineNumber(line);
-  std::string number = plain ? *plain : strNumber(val(line));
-  if (number == " 0") return line;
-  std::string marker = "line# (" + number + ")";
-  classify::recordItem(marker, sink);
+  std::string marker = "line# (";
+  std::string_view digits;
+  if (plainLineNumber(line, digits)) {
+    if (digits.empty()) return line;
+    marker += ' ';
+    marker += digits;
+  } else {
+    std::string number = strNumber(val(line));
+    if (number == " 0") return line;
+    marker += number;
+  }
   // Keep the rightmost len - len(n) + 1 characters. A short line with a number written in
   // E notation ("1E5") would ask for a negative count; it keeps nothing.
-  size_t cut = number.size() - 1;
+  const size_t cut = marker.size() - 8;  // the number's length less its sign position
+  marker += ')';
+  classify::recordItem(marker, sink);
   return cut >= line.size() ? std::string_view{} : line.substr(cut);
 }
 
@@ -90,26 +99,29 @@ void replaceAllIn(std::string& text, std::string_view search, std::string_view r
     std::copy(replacement.begin(), replacement.end(), text.begin() + static_cast<long>(at));
 }
 
-void splitBranchKeywords(std::string& line) {
-  // Every keyword follows a blank and begins with G, C or R. The replacements only turn
-  // blanks into colons, so a keyword missing from the line as it came cannot turn up later:
-  // only the replacements of the keywords found run, in their order, and most lines have none.
-  const std::string_view text = line;
-  unsigned char candidate = 0;  // a sweep without branches first: it vectorises
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    const char c = text[i + 1];
-    candidate |=
-        static_cast<unsigned char>((text[i] == ' ') & ((c == 'G') | (c == 'C') | (c == 'R')));
-  }
-  if (!candidate) return;
+namespace {
+
+// A bit for each keyword of kBranchKeywords in the line.
+unsigned branchKeywordsIn(std::string_view text) {
+  // Every keyword follows a blank and begins with G, C or R.
   unsigned present = 0;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != ' ') continue;
-    const char c = text[i + 1];
-    if (c != 'G' && c != 'C' && c != 'R') continue;
+  for (size_t i = findBlankThenGcr(text); i != std::string_view::npos;
+       i = findBlankThenGcr(text, i + 1))
     for (size_t k = 0; k < kBranchKeywords.size(); ++k)
       if (text.substr(i).starts_with(kBranchKeywords[k].search)) present |= 1u << k;
-  }
+  return present;
+}
+
+}  // namespace
+
+bool hasBranchKeyword(std::string_view line) {
+  return branchKeywordsIn(line) != 0;
+}
+
+void splitBranchKeywords(std::string& line) {
+  // The replacements only turn blanks into colons, so a keyword missing from the line as it
+  // came cannot turn up later: only the replacements of the keywords found run, in order.
+  const unsigned present = branchKeywordsIn(line);
   for (size_t k = 0; k < kBranchKeywords.size(); ++k)
     if (present & (1u << k))
       replaceAllIn(line, kBranchKeywords[k].search, kBranchKeywords[k].replacement);

@@ -20,6 +20,8 @@ bool recordLabelLine(std::string_view line, classify::ItemSink& sink);
 // Puts a colon before the upper-case GOTO, GOSUB, CALL, RETURN and RESUME standing between
 // blanks. Case-sensitive, literals not protected.
 void splitBranchKeywords(std::string& line);
+// Whether splitBranchKeywords has anything to do: most lines have none of the keywords.
+bool hasBranchKeyword(std::string_view line);
 
 // replaceAll in place; leaves the text untouched (and unallocated) when nothing matches.
 void replaceAllIn(std::string& text, std::string_view search, std::string_view replacement);

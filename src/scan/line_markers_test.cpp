@@ -69,7 +69,11 @@ TEST(SplitBranchKeywords, OnlyUpperCaseBetweenBlanks) {
     std::string line(c.line);
     splitBranchKeywords(line);
     EXPECT_EQ(line, c.result);
+    // the test that spares most lines the split agrees with it
+    EXPECT_EQ(hasBranchKeyword(c.line), c.line != c.result) << c.line;
   }
+  for (std::string_view line : {"X COLOR 1 CALLS RETURNS GOTOX", "X =CALL Y", " GOTO"})
+    EXPECT_FALSE(hasBranchKeyword(line)) << line;
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include "classify/record_item.h"
 #include "classify/text_match.h"
 #include "classify/whole_statements.h"
+#include "output/cell_output.h"
+#include "scan/byte_sweeps.h"
+#include "scan/deferred_progress.h"
 #include "scan/line_markers.h"
+#include "scan/statement_scan.h"
 #include "scan/text_helpers.h"
 
 namespace qx::scan {
@@ -15,94 +19,195 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-// The separators are blanked: # * + , - . / : ; < = > ? @ [ \ ] ^ _ ` { | } ~ (codes 35,
-// 42-47, 58-64, 91-96, 123-126): 35, and 42-126 but for digits and letters. Byte arithmetic
-// rather than a table or a set of ranges (which becomes a 64-bit bit test), so the sweeps
-// vectorise.
-constexpr bool isSeparator(unsigned char u) {
-  const bool printable = static_cast<unsigned char>(u - 42) < 85;
-  const bool digit = static_cast<unsigned char>(u - 48) < 10;
-  const bool letter = static_cast<unsigned char>((u | 32) - 97) < 26;
-  return (u == 35) | (printable & !digit & !letter);
-}
-
-constexpr bool separatorsAsListed() {
-  for (int c = 0; c < 256; ++c) {
-    const bool listed = c == 35 || (c >= 42 && c <= 47) || (c >= 58 && c <= 64) ||
-                        (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
-    const bool tested = isSeparator(static_cast<unsigned char>(c));
-    if (listed != tested) return false;
-  }
-  return true;
-}
-static_assert(separatorsAsListed());
+enum class StatementOutcome { done, abandonLine };
 
 bool isControlOrHigh(unsigned char u) {
   return static_cast<unsigned char>(u - 32) >= 95;  // below 32 or 127 and up
 }
 
-// The next occurrence of a character at or after a position that only grows, found once:
-// the scans of a line stay linear however many quotes, colons or apostrophes it holds.
-class NextOf {
- public:
-  NextOf(std::string_view text, char c) : text_(text), c_(c) {}
-  size_t at(size_t from) {
-    if (!known_ || (found_ != npos && found_ < from)) {
-      found_ = text_.find(c_, from);
-      known_ = true;
-    }
-    return found_;
+// The buffers that words are read from have this many bytes (of any value) after the text:
+// the words are then read eight bytes at a time.
+constexpr size_t kPadding = WordCursor::kPadding;
+
+// Puts the text (not a part of the buffer) into the buffer, padded.
+std::string_view placeIn(std::string& buffer, std::string_view text) {
+  if (buffer.size() < text.size() + kPadding) buffer.resize(text.size() + kPadding);
+  std::memcpy(buffer.data(), text.data(), text.size());
+  return {buffer.data(), text.size()};
+}
+
+// Makes sure the buffer is padded after the view, a part of it (moved along if it grows).
+void padAfter(std::string& buffer, std::string_view& view) {
+  if (view.empty()) return;  // an empty view may point nowhere
+  const size_t start = static_cast<size_t>(view.data() - buffer.data());
+  if (buffer.size() < start + view.size() + kPadding) {
+    buffer.resize(start + view.size() + kPadding);
+    view = std::string_view(buffer.data() + start, view.size());
   }
+}
+
+// Each TAB two blanks.
+std::string_view widenTabsIn(std::string& buffer, std::string_view text) {
+  size_t tabs = 0;
+  for (char c : text) tabs += c == '\t';
+  const size_t length = text.size() + tabs;
+  if (buffer.size() < length + kPadding) buffer.resize(length + kPadding);
+  char* out = buffer.data();
+  for (char c : text) {
+    if (c == '\t') {
+      *out++ = ' ';
+      *out++ = ' ';
+    } else {
+      *out++ = c;
+    }
+  }
+  return {buffer.data(), length};
+}
+
+// One physical line through the scan. The line is copied once into scan.line (padded), and
+// its statements and words are views into it; the progress calls wait in a DeferredProgress
+// until an item or the end of the line could show them.
+class LineScanner {
+ public:
+  explicit LineScanner(LineScan& scan)
+      : scan_(scan), progress_(scan.progress), items_(scan.items, progress_) {}
+  LineOutcome line(std::string_view physicalLine);
+  void finish() { progress_.flush(); }
 
  private:
-  std::string_view text_;
-  char c_;
-  size_t found_ = npos;
-  bool known_ = false;
+  StatementOutcome statement(std::string_view s, bool mayHaveQuote);
+  void words(std::string_view s);
+
+  LineScan& scan_;
+  DeferredProgress progress_;
+  FlushingSink items_;
 };
 
-void trimLeftIn(std::string& text, Progress& progress) {
-  progress.workingRow(kWorkingTrimLeft);
-  size_t i = text.find_first_not_of(' ');
-  text.erase(0, i == npos ? text.size() : i);
+LineOutcome LineScanner::line(std::string_view physicalLine) {
+  ScanState& state = scan_.state;
+  std::string& line = scan_.line;
+  if (isBlank(physicalLine)) return LineOutcome::dropped;
+  // Leading blanks and TABs would all be trimmed: only the TABs after them are widened.
+  size_t lead = 0;
+  while (lead < physicalLine.size() && (physicalLine[lead] == ' ' || physicalLine[lead] == '\t'))
+    ++lead;
+  const std::string_view rest = physicalLine.substr(lead);
+  std::string_view text = rest.find('\t') == npos ? placeIn(line, rest) : widenTabsIn(line, rest);
+  progress_.workingRow(kWorkingTrimLeft);
+  if (text.empty()) return LineOutcome::dropped;
+
+  // Only a digit, sign or point can begin a line number (takeLineNumber's own first test).
+  const char first = text[0];
+  if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
+      first == ' ')
+    text = takeLineNumber(text, items_);
+  state.includeLineCopy.assign(text);
+  progress_.workingRow(kWorkingTrimLeft);
+  text = trimLeft(text);
+  if (text.empty() || text[0] == '\'' || classify::beginsUpper(text, "REM "))
+    return LineOutcome::dropped;
+
+  std::string& pending = state.pendingContinuation;
+  if (!pending.empty()) {
+    pending += text;
+    text = placeIn(line, pending);
+    pending.clear();
+  }
+  if (text.back() == '_') {
+    pending.assign(text);
+    pending += "  ";
+    return LineOutcome::continued;
+  }
+
+  progress_.lineProgress(state.physicalLineCount);
+  LineBytes holds = lineBytes(text);
+  if (holds.controlOrHigh) {
+    char* p = line.data() + (text.data() - line.data());
+    for (size_t i = 0; i < text.size(); ++i)
+      if (isControlOrHigh(static_cast<unsigned char>(p[i]))) p[i] = ' ';
+    progress_.workingRow(kWorkingBlanked);
+    holds.blankThenGcr = true;  // a blank that was a control code may begin a keyword
+  }
+  if (isBlank(text)) return LineOutcome::dropped;
+  if (holds.apostrophe) text = text.substr(0, commentCut(text));
+  progress_.workingRow(kWorkingTrimBoth);
+  text = trimBoth(text);
+  if (text.empty()) return LineOutcome::dropped;
+  if (text.back() == ':' && recordLabelLine(text, items_)) return LineOutcome::label;
+
+  if (holds.blankThenGcr && hasBranchKeyword(text)) {
+    scan_.statement.assign(text);
+    splitBranchKeywords(scan_.statement);
+    text = placeIn(line, scan_.statement);
+    holds.colon = true;
+  }
+  if (!holds.colon) {  // one statement
+    return statement(text, holds.quote) == StatementOutcome::abandonLine ? LineOutcome::abandoned
+                                                                         : LineOutcome::complete;
+  }
+  StatementCursor statements(text);
+  for (std::string_view s; statements.next(s);)
+    if (statement(s, holds.quote) == StatementOutcome::abandonLine) return LineOutcome::abandoned;
+  return LineOutcome::complete;
 }
 
-void tabsToBlanks(std::string_view line, std::string& out) {
-  if (line.find('\t') == std::string_view::npos) {
-    out.assign(line);
-    return;
+StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
+  progress_.workingRow(kWorkingTrimLeft);
+  s = trimLeft(s);
+  while (!s.empty() && s.back() == ':') {
+    s.remove_suffix(1);
+    progress_.workingRow(kWorkingTrimLeft);
+    s = trimLeft(s);
   }
-  out.clear();
-  for (char c : line) {
-    if (c == '\t')
-      out += "  ";
-    else
-      out += c;
-  }
-}
+  if (s.empty() || classify::beginsUpper(s, "REM ")) return StatementOutcome::done;
 
-// Splits at colons outside literals; false when a metastatement ended the line.
-bool processStatements(LineScan& scan, std::string_view line) {
-  NextOf quote(line, '"'), colon(line, ':');
-  const size_t last = line.size() - 1;
-  size_t restStart = 0, from = 0;
-  for (;;) {
-    size_t c = colon.at(from);
-    if (c == npos) break;
-    size_t q = quote.at(from);
-    if (q != npos && q < c) {
-      size_t close = line.find('"', q + 1);
-      if (close == npos || close >= last) break;
-      from = close + 1;
-      continue;
+  if (s[0] == '$') {
+    scan_.statement.assign(s);
+    switch (classify::scanMetastatement(scan_.statement, items_)) {
+      case classify::MetaOutcome::abandonLine:
+        return StatementOutcome::abandonLine;
+      case classify::MetaOutcome::recorded:
+        progress_.workingRow(kWorkingTrimLeft);
+        return StatementOutcome::done;
+      case classify::MetaOutcome::unchanged:
+        break;
     }
-    if (c >= last) break;  // a colon at the very end stays with its statement
-    scan.statement.assign(line.substr(restStart, c - restStart));
-    restStart = from = c + 1;
-    if (processStatement(scan, scan.statement) == StatementOutcome::abandonLine) return false;
   }
-  scan.statement.assign(line.substr(restStart));
-  return processStatement(scan, scan.statement) == StatementOutcome::done;
+  if (mayHaveQuote && s.find('"') != npos) {
+    s = maskStrings(s, scan_.statement, progress_);
+    padAfter(scan_.statement, s);
+  }
+  progress_.workingRow(kWorkingTrimLeft);
+  s = trimLeft(s);
+  if (s.empty()) return StatementOutcome::done;
+
+  const classify::WholeForm form = classify::wholeStatementForm(s);
+  if (form != classify::WholeForm::none) {
+    classify::recordWholeStatement(s, form, items_, scan_.item);
+    if (form == classify::WholeForm::procedureHeader) progress_.workingRow(kWorkingTrimLeft);
+    return StatementOutcome::done;
+  }
+  progress_.workingRow(kWorkingTrimLeft);
+  words(s);
+  return StatementOutcome::done;
+}
+
+void LineScanner::words(std::string_view s) {
+  // The punctuation sweep shows the line count, and each word the "Working 4" label; the
+  // "Working " label of a sweep that blanked something is always shown over before an item
+  // or the line's end could show it.
+  progress_.lineProgress(scan_.state.physicalLineCount);
+  classify::ItemSink& items = scan_.items;
+  WordCursor cursor(s, scan_.word);
+  for (std::string_view word; cursor.next(word);) {
+    progress_.workingRow(kWorkingTrimBoth);
+    const std::string_view record = classify::wordRecord(word, scan_.record);
+    if (record.empty()) continue;
+    progress_.flush();
+    items.cellOutput(word, output::kAddCell);
+    items.appendRecord(record);
+  }
+  progress_.workingRow(kWorkingTrimBoth);
 }
 
 }  // namespace
@@ -124,8 +229,8 @@ size_t commentCut(std::string_view line) {
   }
 }
 
-std::string maskStrings(std::string_view text, Progress& progress) {
-  std::string out;
+std::string_view maskStrings(std::string_view text, std::string& out, Progress& progress) {
+  out.clear();
   size_t pos = 0;
   for (;;) {
     size_t open = text.find('"', pos);
@@ -137,7 +242,7 @@ std::string maskStrings(std::string_view text, Progress& progress) {
     size_t close = text.find('"', open + 1);
     if (close == npos || close + 1 == text.size()) {
       progress.workingRow(kWorkingTrimBoth);
-      return std::string(trimBoth(out));
+      return trimBoth(out);
     }
     out += ' ';
     out += classify::kMaskChar;
@@ -146,149 +251,11 @@ std::string maskStrings(std::string_view text, Progress& progress) {
   }
 }
 
-void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress) {
-  progress.lineProgress(lineCount);
-  // Without branches, and the flag an OR of bytes (a bool does not vectorise).
-  unsigned char blanked = 0;
-  auto* p = reinterpret_cast<unsigned char*>(text.data());
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char odd = isControlOrHigh(p[i]);
-    blanked |= odd;
-    p[i] = odd ? ' ' : p[i];
-  }
-  if (blanked) progress.workingRow(kWorkingBlanked);
-}
-
-void normalisePunctuation(std::string& text, long lineCount, Progress& progress) {
-  progress.lineProgress(lineCount);
-  // ")" is blanked and "[" read as "(" first, so the rules for "(" ("(" -> " () ", then
-  // " ()" -> "()", then "()()" -> "()") come down to "(" -> "() ": each inserted ")" is
-  // followed by its own blank. The separators become blanks; "(" and ")" are none.
-  // One sweep without branches (it vectorises) blanks and counts; the openings, if any, are
-  // widened after it, the text between them moved once.
-  std::size_t opens = 0;
-  unsigned char separators = 0;  // other than "[", which is read as "(" first
-  const std::size_t n = text.size();
-  auto* p = reinterpret_cast<unsigned char*>(text.data());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char u = p[i];
-    const bool open = (u == '(') | (u == '[');
-    const bool separator = isSeparator(u) & !open;
-    opens += open;
-    separators |= static_cast<unsigned char>(separator);
-    p[i] = separator | (u == ')') ? ' ' : u;
-  }
-  if (opens != 0) {
-    text.resize(n + 2 * opens);
-    p = reinterpret_cast<unsigned char*>(text.data());
-    // From the end: each piece after an opening moves right by two per opening before it.
-    std::size_t from = n, to = text.size();
-    for (; opens > 0; --opens) {
-      std::size_t at = from;
-      while (p[at - 1] != '(' && p[at - 1] != '[') --at;
-      const std::size_t piece = from - at;
-      to -= piece;
-      std::memmove(p + to, p + at, piece);
-      p[--to] = ' ';
-      p[--to] = ')';
-      p[--to] = '(';
-      from = at - 1;
-    }
-  }
-  if (separators) progress.workingRow(kWorkingBlanked);
-}
-
-StatementOutcome processStatement(LineScan& scan, std::string& statement) {
-  Progress& progress = scan.progress;
-  trimLeftIn(statement, progress);
-  while (!statement.empty() && statement.back() == ':') {
-    statement.pop_back();
-    trimLeftIn(statement, progress);
-  }
-  if (isBlank(statement)) return StatementOutcome::done;
-  if (classify::beginsUpper(statement, "REM ")) return StatementOutcome::done;
-
-  if (classify::scanMetastatement(statement, scan.items) == classify::MetaOutcome::abandonLine)
-    return StatementOutcome::abandonLine;
-  // Without a quote there is nothing to mask.
-  if (statement.find('"') != std::string::npos) statement = maskStrings(statement, progress);
-  trimLeftIn(statement, progress);
-  if (statement.empty()) return StatementOutcome::done;
-
-  classify::scanBranchAndDeclaration(statement, scan.items);
-  if (statement.empty()) return StatementOutcome::done;
-  classify::scanProcedureDefinition(statement, scan.items);
-  trimLeftIn(statement, progress);
-  if (statement.empty()) return StatementOutcome::done;
-
-  normalisePunctuation(statement, scan.state.physicalLineCount, progress);
-  std::string_view rest = statement;
-  std::string& word = scan.word;
-  for (;;) {
-    // Words are short: a plain loop finds the blank sooner than a library search would.
-    size_t blank = 0;
-    while (blank < rest.size() && rest[blank] != ' ') ++blank;
-    const bool more = blank + 1 < rest.size();
-    const std::string_view trimmed = trimBoth(more ? rest.substr(0, blank) : rest);
-    // A piece that trims to nothing records nothing, and the label it would show is shown
-    // again by the next piece before anything else happens; the last piece always shows it.
-    if (more && trimmed.empty()) {
-      rest.remove_prefix(blank + 1);
-      continue;
-    }
-    progress.workingRow(kWorkingTrimBoth);
-    if (!trimmed.empty()) {
-      word.assign(trimmed);
-      classify::recordItem(word, scan.items);
-    }
-    if (!more) break;
-    rest.remove_prefix(blank + 1);
-  }
-  return StatementOutcome::done;
-}
-
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine) {
-  ScanState& state = scan.state;
-  Progress& progress = scan.progress;
-  if (isBlank(physicalLine)) return LineOutcome::dropped;
-  std::string& line = scan.line;
-  tabsToBlanks(physicalLine, line);
-  trimLeftIn(line, progress);
-  if (line.empty()) return LineOutcome::dropped;
-
-  std::string_view numbered = takeLineNumber(line, scan.items);
-  if (numbered.size() != line.size()) line.erase(0, line.size() - numbered.size());
-  state.includeLineCopy = line;
-  trimLeftIn(line, progress);
-  if (line.empty() || line[0] == '\'' || classify::beginsUpper(line, "REM "))
-    return LineOutcome::dropped;
-
-  if (!state.pendingContinuation.empty()) {
-    state.pendingContinuation += line;
-    line.swap(state.pendingContinuation);
-    state.pendingContinuation.clear();
-  }
-  if (line.back() == '_') {
-    line += "  ";
-    state.pendingContinuation = std::move(line);
-    return LineOutcome::continued;
-  }
-
-  controlCharsToBlanks(line, state.physicalLineCount, progress);
-  if (isBlank(line)) return LineOutcome::dropped;
-  line.resize(commentCut(line));
-  progress.workingRow(kWorkingTrimBoth);
-  std::string_view trimmed = trimBoth(line);
-  if (trimmed.empty()) return LineOutcome::dropped;
-  if (recordLabelLine(trimmed, scan.items)) return LineOutcome::label;
-
-  size_t start = trimmed.data() - line.data();
-  line.resize(start + trimmed.size());
-  line.erase(0, start);
-  splitBranchKeywords(line);
-  if (!processStatements(scan, line)) return LineOutcome::abandoned;
-  return LineOutcome::complete;
+  LineScanner scanner(scan);
+  const LineOutcome outcome = scanner.line(physicalLine);
+  scanner.finish();
+  return outcome;
 }
 
 }  // namespace qx::scan

@@ -19,30 +19,25 @@ enum class LineOutcome {
   abandoned,  // a metastatement ended the line; no $INCLUDE check
 };
 
-enum class StatementOutcome { done, abandonLine };
-
 // The state the scan works on, where its items go and where it shows progress.
 struct LineScan {
   ScanState& state;
   classify::ItemSink& items;
   Progress& progress;
   // Buffers reused from line to line, so that a line costs no allocation.
-  std::string line = {};
-  std::string statement = {};
-  std::string word = {};
+  std::string line = {};       // the line as it is scanned
+  std::string statement = {};  // a masked statement, or a metastatement
+  std::string word = {};       // a word that gains "()"
+  std::string item = {};       // a statement recorded whole
+  std::string record = {};     // a word's upper-case record
 };
 
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine);
-// Works on the caller's statement, which it leaves changed.
-StatementOutcome processStatement(LineScan& scan, std::string& statement);
 
 // Each string literal becomes " " + maskChar + " "; a literal that ends the text, or one that
-// is never closed, is dropped with everything after its opening quote.
-std::string maskStrings(std::string_view text, Progress& progress);
-// Codes 0-31 and 127-255 become blanks.
-void controlCharsToBlanks(std::string& text, long lineCount, Progress& progress);
-// Parentheses become "()" suffixes and separate words; punctuation becomes blanks.
-void normalisePunctuation(std::string& text, long lineCount, Progress& progress);
+// is never closed, is dropped with everything after its opening quote. The result is in `out`
+// (which the text must not be part of).
+std::string_view maskStrings(std::string_view text, std::string& out, Progress& progress);
 // The length of the line without its apostrophe comment (an apostrophe outside literals).
 size_t commentCut(std::string_view line);
 

@@ -192,48 +192,74 @@ TEST(LogicalLine, MaskStrings) {
   };
   for (const auto& c : cases) {
     RecordingProgress progress;
-    EXPECT_EQ(maskStrings(c.text, progress), c.masked) << c.text;
-  }
-}
-
-TEST(LogicalLine, NormalisePunctuation) {
-  struct Case {
-    std::string_view text, result;
-  } cases[] = {
-      {"DIM A(10), B[5]", "DIM A() 10   B() 5 "},
-      {"A (1)", "A () 1 "},
-      {"A()", "A()  "},
-      {"F(A(B))", "F() A() B  "},  // nested openings: no "()()" survives
-      {"[)(", "()  () "},
-      {"((X", "() () X"},
-      {"X#=Y@+Z!*W$-V%/U&", "X  Y  Z! W$ V% U&"},
-      {"a;b<c>d?e\\f^g_h`i{j|k}l~m", "a b c d e f g h i j k l m"},
-  };
-  for (const auto& c : cases) {
-    RecordingProgress progress;
-    std::string text(c.text);
-    normalisePunctuation(text, 7, progress);
-    EXPECT_EQ(text, c.result) << c.text;
-    EXPECT_EQ(progress.lastCount, 7);
+    std::string out;
+    EXPECT_EQ(maskStrings(c.text, out, progress), c.masked) << c.text;
   }
 }
 
 TEST(LogicalLine, ProgressRowsEndAsTheLastStepLeftThem) {
-  Fixture f;
-  f.state.physicalLineCount = 41;
-  f.feed({"X = 1"});
-  EXPECT_EQ(f.progress.lastCount, 42);
-  EXPECT_EQ(f.progress.lastLabel, "Working 4");  // the last word was trimmed
-  EXPECT_FALSE(f.progress.lineLast);
+  struct Case {
+    std::string line;
+    std::string_view label;
+    long count;  // -1: this line showed none
+    bool lineLast;
+  } cases[] = {
+      {"X = 1", "Working 4", 42, false},            // the last word was trimmed
+      {"X = 1: GOSUB 10", "Working 3", 42, false},  // a whole statement after the trim
+      {"SUB Main", "Working 3", 42, false},         // a header is trimmed once more
+      {"Start:", "Working 4", 42, false},
+      {"' note", "Working 3", -1, false},
+      {"X = _", "Working 3", -1, false},
+      {"\x01", "Working ", 42, false},  // blanked, then nothing left
+      {"$STACK 1: X = 1", "Working 3", 42, false},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.state.physicalLineCount = 41;
+    f.feed({c.line});
+    EXPECT_EQ(f.progress.lastLabel, c.label) << c.line;
+    EXPECT_EQ(f.progress.lastCount, c.count) << c.line;
+    EXPECT_EQ(f.progress.lineLast, c.lineLast) << c.line;
+  }
+}
 
-  RecordingProgress p;
-  std::string text = "AB";
-  normalisePunctuation(text, 3, p);
-  EXPECT_TRUE(p.lineLast);  // nothing blanked: no "Working " refresh after the line row
-  text = "A\x01";
-  controlCharsToBlanks(text, 3, p);
-  EXPECT_EQ(p.lastLabel, "Working ");
-  EXPECT_FALSE(p.lineLast);
+// Keeps, at each item, the progress rows as they stand then.
+class SnapshotSink : public classify::ItemSink {
+ public:
+  explicit SnapshotSink(RecordingProgress& progress) : progress_(progress) {}
+  void cellOutput(std::string_view text, double) override { note("cell ", text); }
+  void appendRecord(std::string_view text) override { note("record ", text); }
+  int layoutWidth() override { return 4; }
+  Strings seen;
+
+ private:
+  void note(std::string_view what, std::string_view text) {
+    seen.push_back(std::string(what) + std::string(text) + " | " +
+                   std::string(progress_.lastLabel) + " " + std::to_string(progress_.lastCount) +
+                   (progress_.lineLast ? " line" : " working"));
+  }
+  RecordingProgress& progress_;
+};
+
+// The rows are passed on late, but every item still sees them as they would stand.
+TEST(LogicalLine, EachItemSeesTheRowsOfItsMoment) {
+  ScanState state;
+  RecordingProgress progress;
+  SnapshotSink sink(progress);
+  LineScan scan{state, sink, progress};
+  state.physicalLineCount = 7;
+  processLogicalLine(scan, "100 X = Y: GOTO 5");
+  EXPECT_EQ(sink.seen, (Strings{
+                           "cell line# ( 100) | Working 3 -1 working",
+                           "record LINE# ( 100) | Working 3 -1 working",
+                           "cell X | Working 4 7 working",
+                           "record X | Working 4 7 working",
+                           "cell Y | Working 4 7 working",
+                           "record Y | Working 4 7 working",
+                           "cell (GOTO 5) | Working 3 7 working",
+                           "record (GOTO 5) | Working 3 7 working",
+                       }));
+  EXPECT_EQ(progress.lastLabel, "Working 3");
 }
 
 // Counts without keeping: the large inputs below would otherwise fill memory.

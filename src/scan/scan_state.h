@@ -11,7 +11,7 @@ namespace qx::scan {
 inline constexpr int kMaxLevel = 10;
 
 struct ScanState {
-  int currentLevel = 0;                             // 1 = main source
+  int currentLevel = 0;                                // 1 = main source
   std::array<std::string, kMaxLevel + 1> sourceNames;  // slot 0 unused
   std::string workBaseName;
   long physicalLineCount = 0;

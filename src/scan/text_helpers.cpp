@@ -2,19 +2,6 @@
 
 namespace qx::scan {
 
-std::string_view trimLeft(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  return i == text.size() ? std::string_view{} : text.substr(i);
-}
-
-std::string_view trimBoth(std::string_view text) {
-  text = trimLeft(text);
-  size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '=')) --end;
-  return end == 0 ? std::string_view{} : text.substr(0, end);
-}
-
 size_t findText(std::string_view text, std::string_view search, size_t from) {
   // Lines are full of blanks: a search text that begins with one is found by what follows it.
   if (search.size() > 1 && search[0] == ' ') {
@@ -40,12 +27,6 @@ std::string replaceAll(std::string_view text, std::string_view search,
   }
   out.append(text, from);
   return out;
-}
-
-bool isBlank(std::string_view text) {
-  for (char c : text)
-    if (c != ' ') return false;
-  return true;
 }
 
 }  // namespace qx::scan

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Whole-line tests, sixteen bytes at a step: nearly every line passes them with nothing found.
+namespace qx::scan {
+
+// What a line holds that the scan has work for; most lines hold few of them.
+struct LineBytes {
+  bool controlOrHigh = false;  // a code below 32, or 127 and up
+  bool quote = false;
+  bool apostrophe = false;
+  bool colon = false;
+  bool blankThenGcr = false;  // a blank followed by an upper-case G, C or R
+};
+// The text must be followed by 16 readable bytes (of any value).
+LineBytes lineBytes(std::string_view text);
+// The first blank at or after `from` that an upper-case G, C or R follows (where every branch
+// keyword of a line begins), or npos.
+size_t findBlankThenGcr(std::string_view text, size_t from = 0);
+
+}  // namespace qx::scan

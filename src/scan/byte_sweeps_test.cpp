@@ -1,0 +1,60 @@
+#include "scan/byte_sweeps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qx::scan {
+namespace {
+
+// What the sweeps find, byte by byte.
+LineBytes slowly(std::string_view t) {
+  LineBytes b;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const auto u = static_cast<unsigned char>(t[i]);
+    b.controlOrHigh |= u < 32 || u >= 127;
+    b.quote |= u == '"';
+    b.apostrophe |= u == '\'';
+    b.colon |= u == ':';
+    b.blankThenGcr |=
+        i + 1 < t.size() && u == ' ' && (t[i + 1] == 'G' || t[i + 1] == 'C' || t[i + 1] == 'R');
+  }
+  return b;
+}
+
+bool same(const LineBytes& a, const LineBytes& b) {
+  return a.controlOrHigh == b.controlOrHigh && a.quote == b.quote && a.apostrophe == b.apostrophe &&
+         a.colon == b.colon && a.blankThenGcr == b.blankThenGcr;
+}
+
+// Every length around the sixteen-byte steps, each telling byte at every place, and the
+// padding full of them: only the text counts.
+TEST(ByteSweeps, FindWhatTheBytesHoldWhereverTheyStand) {
+  const std::string pieces[] = {"\"", "'", ":", " G", " C", " R", "\x01", "\x7F", "\xC4", "G"};
+  for (size_t length = 0; length <= 40; ++length) {
+    for (const std::string& piece : pieces) {
+      for (size_t at = 0; at + piece.size() <= length; ++at) {
+        std::string text(length, 'a');
+        text.replace(at, piece.size(), piece);
+        const std::string padded = text + "\" ':\x01 G\" ':\x01 G";  // 16 bytes
+        const std::string_view view = std::string_view(padded).substr(0, length);
+        const LineBytes expected = slowly(text);
+        EXPECT_TRUE(same(lineBytes(view), expected)) << length << " " << at << " " << piece;
+        EXPECT_EQ(findBlankThenGcr(text) != std::string_view::npos, expected.blankThenGcr)
+            << length << " " << at << " " << piece;
+      }
+    }
+  }
+}
+
+TEST(ByteSweeps, FindsEachBlankThenGcrInTurn) {
+  const std::string text = "A GOTO B xC" + std::string(20, 'x') + " RETURN";
+  std::vector<size_t> found;
+  for (size_t at = findBlankThenGcr(text); at != std::string_view::npos;
+       at = findBlankThenGcr(text, at + 1))
+    found.push_back(at);
+  EXPECT_EQ(found, (std::vector<size_t>{1, 31}));
+}
+
+}  // namespace
+}  // namespace qx::scan

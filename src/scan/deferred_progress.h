@@ -1,0 +1,59 @@
+#pragma once
+
+#include "classify/item_sink.h"
+#include "scan/progress.h"
+
+namespace qx::scan {
+
+// Keeps the progress calls of a line and passes on only the last of each row, in the order
+// they came, when something could see them: before an item reaches a sink, and at the end of
+// the line. The rows show only their last state, so what is passed on is what would show.
+class DeferredProgress final : public Progress {
+ public:
+  explicit DeferredProgress(Progress& target) : target_(target) {}
+  void workingRow(WorkingLabel label) override {
+    label_ = label;
+    workingPending_ = true;
+    lineLast_ = false;
+  }
+  void lineProgress(long count) override {
+    count_ = count;
+    linePending_ = true;
+    lineLast_ = true;
+  }
+  void flush() {
+    if (workingPending_ | linePending_) pass();
+  }
+
+ private:
+  void pass();
+
+  Progress& target_;
+  WorkingLabel label_ = kWorkingTrimLeft;
+  long count_ = 0;
+  bool workingPending_ = false;
+  bool linePending_ = false;
+  bool lineLast_ = false;
+};
+
+// A sink that lets the progress rows catch up before each item it passes on.
+class FlushingSink final : public classify::ItemSink {
+ public:
+  FlushingSink(classify::ItemSink& target, DeferredProgress& progress)
+      : target_(target), progress_(progress) {}
+  void cellOutput(std::string_view text, double action) override {
+    progress_.flush();
+    target_.cellOutput(text, action);
+  }
+  void appendRecord(std::string_view upperText) override {
+    progress_.flush();
+    target_.appendRecord(upperText);
+  }
+  int layoutWidth() override { return target_.layoutWidth(); }
+
+ private:
+  classify::ItemSink& target_;
+  DeferredProgress& progress_;
+};
+
+}  // namespace qx::scan

@@ -1,0 +1,84 @@
+#include "scan/deferred_progress.h"
+
+#include <gtest/gtest.h>
+
+#include "classify/testing_item_sink.h"
+#include "scan/testing_progress.h"
+
+namespace qx::scan {
+namespace {
+
+struct Rows {
+  std::string_view label;
+  long count;
+  bool lineLast;
+  bool operator==(const Rows&) const = default;
+};
+
+Rows rowsOf(const RecordingProgress& p) {
+  return {p.lastLabel, p.lastCount, p.lineLast};
+}
+
+// A run of calls, then a flush: the rows end as the calls made directly leave them.
+TEST(DeferredProgress, PassesOnTheLastOfEachRowInTheirOrder) {
+  using W = WorkingLabel;
+  struct Call {
+    bool working;
+    W label;
+    long count;
+  };
+  const std::vector<std::vector<Call>> runs = {
+      {{true, W::trimLeft, 0}},
+      {{false, W::trimLeft, 5}},
+      {{true, W::trimLeft, 0}, {false, W::trimLeft, 5}},
+      {{false, W::trimLeft, 5}, {true, W::blanked, 0}, {true, W::trimBoth, 0}},
+      {{true, W::trimBoth, 0},
+       {false, W::trimLeft, 6},
+       {true, W::trimLeft, 0},
+       {false, W::trimLeft, 7}},
+  };
+  for (size_t r = 0; r < runs.size(); ++r) {
+    RecordingProgress direct, target;
+    direct.workingRow(W::blanked);  // what an earlier line left
+    target.workingRow(W::blanked);
+    DeferredProgress deferred(target);
+    for (const Call& c : runs[r]) {
+      if (c.working) {
+        direct.workingRow(c.label);
+        deferred.workingRow(c.label);
+      } else {
+        direct.lineProgress(c.count);
+        deferred.lineProgress(c.count);
+      }
+    }
+    EXPECT_EQ(target.workingCalls + target.lineCalls, 1) << r;  // nothing passed on yet
+    deferred.flush();
+    EXPECT_EQ(rowsOf(target), rowsOf(direct)) << r;
+    const long calls = target.workingCalls + target.lineCalls;
+    deferred.flush();
+    EXPECT_EQ(target.workingCalls + target.lineCalls, calls) << r;  // nothing new: no call
+  }
+}
+
+TEST(DeferredProgress, SinkCatchesTheRowsUpBeforeEachItem) {
+  struct Snapshot : classify::ItemSink {
+    explicit Snapshot(RecordingProgress& p) : progress(p) {}
+    void cellOutput(std::string_view, double) override { labels.push_back(progress.lastLabel); }
+    void appendRecord(std::string_view) override { labels.push_back(progress.lastLabel); }
+    int layoutWidth() override { return 1; }
+    RecordingProgress& progress;
+    std::vector<std::string_view> labels;
+  };
+  RecordingProgress target;
+  Snapshot snapshot(target);
+  DeferredProgress deferred(target);
+  FlushingSink sink(snapshot, deferred);
+  deferred.workingRow(kWorkingTrimLeft);
+  sink.cellOutput("a", 0);
+  deferred.workingRow(kWorkingTrimBoth);
+  sink.appendRecord("A");
+  EXPECT_EQ(snapshot.labels, (std::vector<std::string_view>{"Working 3", "Working 4"}));
+}
+
+}  // namespace
+}  // namespace qx::scan

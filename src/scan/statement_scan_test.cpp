@@ -1,0 +1,77 @@
+#include "scan/statement_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qx::scan {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings statementsOf(std::string_view line) {
+  Strings out;
+  StatementCursor cursor(line);
+  for (std::string_view s; cursor.next(s);) out.emplace_back(s);
+  return out;
+}
+
+TEST(StatementCursor, SplitsAtColonsOutsideLiterals) {
+  struct Case {
+    std::string_view line;
+    Strings statements;
+  } cases[] = {
+      {"A = 1", {"A = 1"}},
+      {"A = 1: B = 2", {"A = 1", " B = 2"}},
+      {"A:: B", {"A", "", " B"}},
+      {"A = 1:", {"A = 1:"}},  // a colon at the end stays
+      {"A$ = \"x:y\": B", {"A$ = \"x:y\"", " B"}},
+      {"PRINT \"a:b", {"PRINT \"a:b"}},               // never closed: the rest is one statement
+      {"A: PRINT \"a:b\"", {"A", " PRINT \"a:b\""}},  // closed by the last character
+      {"\"a\" : \"b\" : C", {"\"a\" ", " \"b\" ", " C"}},
+      {":", {":"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(statementsOf(c.line), c.statements) << c.line;
+}
+
+// The words of a statement, read from a buffer padded with bytes that would be word bytes,
+// so that a word that ran into the padding would show.
+Strings wordsOf(std::string_view statement) {
+  std::string padded = std::string(statement) + std::string(WordCursor::kPadding, 'Q');
+  std::string buffer;
+  WordCursor cursor(std::string_view(padded).substr(0, statement.size()), buffer);
+  Strings out;
+  for (std::string_view w; cursor.next(w);) out.emplace_back(w);
+  return out;
+}
+
+TEST(WordCursor, PunctuationMakesTheWords) {
+  const std::string sixteen = "ABCDEFGHIJKLMNOP";
+  struct Case {
+    std::string statement;
+    Strings words;
+  } cases[] = {
+      {"DIM A(10), B[5]", {"DIM", "A()", "10", "B()", "5"}},
+      {"A (1)", {"A", "()", "1"}},
+      {"A()", {"A()"}},
+      {"F(A(B))", {"F()", "A()", "B"}},  // nested openings: no "()()"
+      {"[)(", {"()", "()"}},
+      {"((X", {"()", "()", "X"}},
+      {"X#=Y@+Z!*W$-V%/U&", {"X", "Y", "Z!", "W$", "V%", "U&"}},
+      {"a;b<c>d?e\\f^g_h`i{j|k}l~m",
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"}},
+      {"x = \" \xC4 \" 'c", {"x", "\"", "\xC4", "\"", "'c"}},
+      {"", {}},
+      {"  ,  ", {}},
+      // words at and across the sixteen-byte steps
+      {sixteen, {sixteen}},
+      {sixteen + "Q", {sixteen + "Q"}},
+      {sixteen + " X", {sixteen, "X"}},
+      {sixteen + sixteen + "(", {sixteen + sixteen + "()"}},
+      {"A" + sixteen.substr(0, 14) + ",B", {"A" + sixteen.substr(0, 14), "B"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wordsOf(c.statement), c.words) << c.statement;
+}
+
+}  // namespace
+}  // namespace qx::scan
