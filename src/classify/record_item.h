@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,21 +29,59 @@ void recordItem(std::string& text, ItemSink& sink);
 // its end must be readable (the scan's buffers are padded).
 inline std::string_view wordRecord(std::string_view word, std::string& buffer);
 
-// Inline: it runs for every word.
+namespace detail {
+
+// What a word's first byte tells: bits 1 to kLongestKeyword, the lengths of the keys that begin
+// with it (upper-cased); the other bits, the tests the word needs before it can be recorded.
+enum : std::uint16_t {
+  kNumberFirst = 1u << 12,   // a digit or point: perhaps a plain number
+  kNeverFirst = 1u << 13,    // an apostrophe: a comment
+  kMaskFirst = 1u << 14,     // the mask character: a masked literal when alone
+  kBracketFirst = 1u << 15,  // "(" or "[": perhaps "()" or "[]"
+};
+
+inline constexpr auto kFirstByteKinds = [] {
+  std::array<std::uint16_t, 256> kinds{};
+  auto keyLengths = [&](std::string_view key) {
+    kinds[static_cast<unsigned char>(key[0])] |= static_cast<std::uint16_t>(1u << key.size());
+  };
+  for (std::string_view key : coreKeywords) keyLengths(key);
+  for (std::string_view key : extendedKeywords) keyLengths(key);
+  for (int c = 'a'; c <= 'z'; ++c) kinds[c] = kinds[c - 32];
+  // A byte from 128 up upper-cases by the code page: it is given every length.
+  for (int c = 128; c < 256; ++c)
+    kinds[c] = static_cast<std::uint16_t>(((1u << (kLongestKeyword + 1)) - 2));
+  for (int c = '0'; c <= '9'; ++c) kinds[c] |= kNumberFirst;
+  kinds['.'] |= kNumberFirst;
+  kinds['\''] |= kNeverFirst;
+  kinds[static_cast<unsigned char>(kMaskChar)] |= kMaskFirst;
+  kinds['('] |= kBracketFirst;
+  kinds['['] |= kBracketFirst;
+  return kinds;
+}();
+
+}  // namespace detail
+
+// Inline: it runs for every word. The first byte decides which tests the word needs: most
+// words are names, which need only the keyword test, and that only for the key lengths that
+// some key of their first letter has.
 inline std::string_view wordRecord(std::string_view word, std::string& buffer) {
   if (word.empty()) return {};
-  const char first = word[0];
-  if (first == '\'') return {};
-  if (((first >= '0' && first <= '9') || first == '.') && isPlainNumber(word)) return {};
-  if (word.size() == 1 && first == kMaskChar) return {};
-  if (word == "()" || word == "[]") return {};
+  const std::uint16_t kind = detail::kFirstByteKinds[static_cast<unsigned char>(word[0])];
+  if (kind >= detail::kNumberFirst) {
+    if (kind & detail::kNeverFirst) return {};
+    if ((kind & detail::kNumberFirst) && isPlainNumber(word)) return {};
+    if ((kind & detail::kMaskFirst) && word.size() == 1) return {};
+    if ((kind & detail::kBracketFirst) && (word == "()" || word == "[]")) return {};
+  }
   // Upper-cased once, into the record, which the keyword test then reads.
   const size_t n = word.size();
   if (buffer.size() < n + 16) buffer.resize(n + 16);
   char* out = buffer.data();
   scan::upperCaseWords(word.data(), n, out);
   const size_t keyLength = n >= 2 && word[n - 2] == '(' && word[n - 1] == ')' ? n - 2 : n;
-  if (keyLength <= kLongestKeyword && isReservedKey(out, keyLength)) return {};
+  if (keyLength <= kLongestKeyword && (kind >> keyLength & 1) && isReservedKey(out, keyLength))
+    return {};
   return {out, n};
 }
 

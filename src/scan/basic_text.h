@@ -17,7 +17,7 @@ std::string toLower(std::string_view text);
 // toUpper where the text stands, without a copy.
 void upperCaseIn(std::string& text);
 // toUpper of `length` bytes from `from` into `to`, a whole 8-byte word at a time: both are
-// read or written up to 7 bytes past the length (what lies there is upper-cased as well).
+// read or written up to 7 bytes past the length (what is written there is of no use).
 // Inline: it runs for every word scanned.
 inline void upperCaseWords(const char* from, std::size_t length, char* to);
 
@@ -52,7 +52,9 @@ inline void upperCaseWords(const char* from, std::size_t length, char* to) {
   for (std::size_t i = 0; i < length; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, from + i, 8);
-    if ((w & 0x8080808080808080ull) == 0) {
+    // Only the bytes within the length decide: a code from 128 up after them may be anything.
+    const std::uint64_t within = length - i >= 8 ? ~0ull : (1ull << (8 * (length - i))) - 1;
+    if ((w & within & 0x8080808080808080ull) == 0) {
       w = detail::upperWord(w);
       std::memcpy(to + i, &w, 8);
     } else {

@@ -24,6 +24,12 @@ class DeferredProgress final : public Progress {
   void flush() {
     if (workingPending_ | linePending_) pass();
   }
+  // workingRow(label) and flush() in one step: the call before every item of a word.
+  void showWorkingRow(WorkingLabel label) {
+    if (linePending_) target_.lineProgress(count_);
+    target_.workingRow(label);
+    workingPending_ = linePending_ = lineLast_ = false;
+  }
 
  private:
   void pass();

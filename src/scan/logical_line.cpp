@@ -101,7 +101,11 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
       first == ' ')
     text = takeLineNumber(text, items_);
-  state.includeLineCopy.assign(text);
+  // Only a line with a "$" can be an $INCLUDE line: the others leave no copy to test.
+  if (text.find('$') != npos)
+    state.includeLineCopy.assign(text);
+  else
+    state.includeLineCopy.clear();
   progress_.workingRow(kWorkingTrimLeft);
   text = trimLeft(text);
   if (text.empty() || text[0] == '\'' || classify::beginsUpper(text, "REM "))
@@ -195,15 +199,15 @@ StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
 void LineScanner::words(std::string_view s) {
   // The punctuation sweep shows the line count, and each word the "Working 4" label; the
   // "Working " label of a sweep that blanked something is always shown over before an item
-  // or the line's end could show it.
+  // or the line's end could show it. Only a word with an item lets the label show, so only
+  // those pass it on; the others leave it to the call after the loop.
   progress_.lineProgress(scan_.state.physicalLineCount);
   classify::ItemSink& items = scan_.items;
   WordCursor cursor(s, scan_.word);
   for (std::string_view word; cursor.next(word);) {
-    progress_.workingRow(kWorkingTrimBoth);
     const std::string_view record = classify::wordRecord(word, scan_.record);
     if (record.empty()) continue;
-    progress_.flush();
+    progress_.showWorkingRow(kWorkingTrimBoth);
     items.cellOutput(word, output::kAddCell);
     items.appendRecord(record);
   }

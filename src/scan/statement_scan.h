@@ -31,24 +31,32 @@ class StatementCursor {
 };
 
 // The words of a statement whose literals are masked, as the punctuation makes them: "(" and
-// "[" end a word and add "()" to it (a word of its own when nothing precedes them), the blank,
-// ")" and the separators (# * + , - . / : ; < = > ? @ \ ] ^ _ ` { | } ~) end it.
-// The statement must be followed by kPadding readable bytes (of any value): the words are
-// found sixteen bytes at a step, and the words it gives have as many after them.
+// "[" end a word and add "()" to it, the blank, ")" and the separators (# * + , - . / : ; < = >
+// ? @ \ ] ^ _ ` { | } ~) end it. An opening with no word before it makes no word ("()" would
+// record nothing).
+// The statement must be followed by kPadding readable bytes (of any value): its bytes are
+// told sixteen at a step, and the words it gives have as many after them.
 class WordCursor {
  public:
   static constexpr size_t kPadding = 16;
 
   explicit WordCursor(std::string_view statement, std::string& buffer)
-      : text_(statement), buffer_(buffer) {}
+      : p_(statement.data()), n_(statement.size()), buffer_(buffer) {
+    if (n_ != 0) words_ = wordBytesAt(0);
+  }
   // The next word: a view into the statement, or into the buffer for one that gains "()".
   // Inline: it runs for every word.
   bool next(std::string_view& word);
 
+  // Bit i set: byte from + i is a word byte and lies within the statement.
+  std::uint32_t wordBytesAt(size_t from) const;
+
  private:
-  std::string_view text_;
+  const char* p_;
+  size_t n_;
   std::string& buffer_;
-  size_t at_ = 0;
+  size_t base_ = 0;          // the sixteen-byte step words_ describes
+  std::uint32_t words_ = 0;  // its word bytes not yet given out
 };
 
 namespace detail {
@@ -60,82 +68,79 @@ constexpr bool isSeparator(int c) {
          (c >= 123 && c <= 126);
 }
 
-enum ByteKind : unsigned char { kWordByte, kEndsWord, kOpensWord };
-
-inline constexpr auto kByteKinds = [] {
-  std::array<unsigned char, 256> kinds{};
-  for (int c = 0; c < 256; ++c) {
-    if (c == '(' || c == '[')
-      kinds[c] = kOpensWord;
-    else if (c == ' ' || c == ')' || isSeparator(c))
-      kinds[c] = kEndsWord;
-    else
-      kinds[c] = kWordByte;
-  }
-  return kinds;
-}();
-
-inline unsigned char kindOf(char c) {
-  return kByteKinds[static_cast<unsigned char>(c)];
+// The bytes that belong to no word: the blank, the parentheses and the separators.
+constexpr bool isWordByte(int c) {
+  return !(c == ' ' || c == '(' || c == ')' || isSeparator(c));
 }
 
-// The end of the word bytes from `from` on, at most n.
-inline size_t wordBytesEnd(const char* p, size_t from, size_t n) {
-#if defined(__GNUC__)
-  if constexpr (std::endian::native == std::endian::little) {
-    // Sixteen bytes at a step: the bytes that are no word bytes are the blank, 35 and 40-47,
-    // 58-64, 91-96 and 123-126 (the table's kinds, in ranges).
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    for (size_t i = from; i < n; i += 16) {
-      Bytes v;
-      std::memcpy(&v, p + i, sizeof v);
-      const Bytes ends =
-          (Bytes)((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
-                  ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
-      std::uint64_t halves[2];
-      std::memcpy(halves, &ends, sizeof halves);
-      size_t end;
-      if (halves[0])
-        end = i + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
-      else if (halves[1])
-        end = i + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
-      else
-        continue;
-      return end < n ? end : n;
-    }
-    return n;
-  }
-#endif
-  size_t i = from;
-  while (i < n && kindOf(p[i]) == kWordByte) ++i;
-  return i;
+inline bool opensWord(char c) {
+  return c == '(' || c == '[';
 }
 
 }  // namespace detail
 
+inline std::uint32_t WordCursor::wordBytesAt(size_t from) const {
+  const char* p = p_ + from;
+  std::uint32_t bits = 0;
+#if defined(__GNUC__)
+  // The bytes that are no word bytes are the blank, 35 and 40-47, 58-64, 91-96 and 123-126.
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  Bytes v;
+  std::memcpy(&v, p, sizeof v);
+  const Bytes words =
+      (Bytes) ~((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
+                ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
+  std::uint64_t halves[2];
+  std::memcpy(halves, &words, sizeof halves);
+  // The top bit of each byte, gathered into the top byte by one multiply per half.
+  constexpr std::uint64_t kTops = 0x8080808080808080ull, kGather = 0x0002040810204081ull;
+  bits = static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
+         static_cast<std::uint32_t>(((halves[1] & kTops) * kGather) >> 56) << 8;
+#else
+  for (size_t i = 0; i < 16; ++i)
+    bits |= std::uint32_t{detail::isWordByte(static_cast<unsigned char>(p[i]))} << i;
+#endif
+  const size_t left = n_ - from;
+  return left >= 16 ? bits : bits & ((1u << left) - 1);
+}
+
 inline bool WordCursor::next(std::string_view& word) {
-  const char* p = text_.data();
-  const size_t n = text_.size();
-  size_t i = at_;
-  while (i < n && detail::kindOf(p[i]) == detail::kEndsWord) ++i;
-  if (i == n) {
-    at_ = n;
-    return false;
+  while (words_ == 0) {
+    base_ += 16;
+    if (base_ >= n_) return false;
+    words_ = wordBytesAt(base_);
   }
-  const size_t start = i;
-  i = detail::wordBytesEnd(p, i, n);
-  if (i < n && detail::kindOf(p[i]) == detail::kOpensWord) {
-    const size_t length = i - start + 2;
+  const unsigned first = static_cast<unsigned>(std::countr_zero(words_));
+  const size_t start = base_ + first;
+  // The word's bytes are the run of set bits from `first`; the bits below it are spent.
+  std::uint32_t ends = ~words_ & (0xFFFFu << first) & 0xFFFFu;
+  size_t end;
+  for (;;) {
+    if (ends != 0) {
+      const unsigned last = static_cast<unsigned>(std::countr_zero(ends));
+      end = base_ + last;
+      words_ &= ~0u << last;
+      break;
+    }
+    base_ += 16;
+    if (base_ >= n_) {  // the word ends the statement at a step's end
+      end = n_;
+      words_ = 0;
+      break;
+    }
+    words_ = wordBytesAt(base_);
+    ends = ~words_ & 0xFFFFu;
+  }
+  if (end < n_ && detail::opensWord(p_[end])) {
+    const size_t length = end - start + 2;
     if (buffer_.size() < length + kPadding) buffer_.resize(length + kPadding);
-    std::memcpy(buffer_.data(), p + start, i - start);
+    std::memcpy(buffer_.data(), p_ + start, end - start);
     buffer_[length - 2] = '(';
     buffer_[length - 1] = ')';
-    at_ = i + 1;
     word = std::string_view(buffer_.data(), length);
     return true;
   }
-  at_ = i;
-  word = text_.substr(start, i - start);
+  word = std::string_view(p_ + start, end - start);
   return true;
 }
 

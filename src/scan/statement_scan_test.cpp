@@ -52,11 +52,11 @@ TEST(WordCursor, PunctuationMakesTheWords) {
     Strings words;
   } cases[] = {
       {"DIM A(10), B[5]", {"DIM", "A()", "10", "B()", "5"}},
-      {"A (1)", {"A", "()", "1"}},
+      {"A (1)", {"A", "1"}},  // an opening with no word before it makes none
       {"A()", {"A()"}},
       {"F(A(B))", {"F()", "A()", "B"}},  // nested openings: no "()()"
-      {"[)(", {"()", "()"}},
-      {"((X", {"()", "()", "X"}},
+      {"[)(", {}},
+      {"((X", {"X"}},
       {"X#=Y@+Z!*W$-V%/U&", {"X", "Y", "Z!", "W$", "V%", "U&"}},
       {"a;b<c>d?e\\f^g_h`i{j|k}l~m",
        {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"}},
@@ -69,6 +69,9 @@ TEST(WordCursor, PunctuationMakesTheWords) {
       {sixteen + " X", {sixteen, "X"}},
       {sixteen + sixteen + "(", {sixteen + sixteen + "()"}},
       {"A" + sixteen.substr(0, 14) + ",B", {"A" + sixteen.substr(0, 14), "B"}},
+      {std::string(15, ' ') + "AB", {"AB"}},
+      {std::string(40, ',') + "A" + std::string(20, ' '), {"A"}},
+      {sixteen.substr(0, 15) + "(" + sixteen, {sixteen.substr(0, 15) + "()", sixteen}},
   };
   for (const auto& c : cases) EXPECT_EQ(wordsOf(c.statement), c.words) << c.statement;
 }
