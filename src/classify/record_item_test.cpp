@@ -89,34 +89,16 @@ TEST(RecordItem, ProcedureEndGetsARuleOnlyForTheWholeText) {
 // The word path's judgement beside recordItem's, on words (no blanks) of every kind.
 TEST(RecordItem, WordRecordAgreesWithRecordItem) {
   const std::string mask(1, kMaskChar);
-  for (const std::string& word : std::vector<std::string>{"10",
-                                                          "0",
-                                                          "007",
-                                                          "10%",
-                                                          "1E15",
-                                                          "1234567890123456",
-                                                          "'note",
-                                                          mask,
-                                                          "()",
-                                                          "Left$()",
-                                                          "print",
-                                                          "PRINT()",
-                                                          "Table()",
-                                                          "a$",
-                                                          "x\x84y",
-                                                          "interrupt",
-                                                          "Interrupts",
-                                                          "fn",
-                                                          "FnArea()",
-                                                          "$include",
-                                                          "AVeryLongNameOfMoreThanSixteenBytes",
-                                                          "tagarray()",
-                                                          "DEFDBL",
-                                                          "usr9",
-                                                          "Usr10",
-                                                          "J",
-                                                          "ab\x87"
-                                                          "zdefghijklmnopq"}) {
+  for (const std::string& word : std::vector<std::string>{
+           "10", "0", "007", "10%", "1E15", "1234567890123456", "'note", mask, "()", "Left$()",
+           "print", "PRINT()", "Table()", "a$", "x\x84y", "interrupt", "Interrupts", "fn",
+           "FnArea()", "$include", "AVeryLongNameOfMoreThanSixteenBytes", "tagarray()", "DEFDBL",
+           "usr9", "Usr10", "J",
+           "ab\x87"
+           "zdefghijklmnopq",
+           // the first byte picks the tests
+           ".5", "9A", mask + "X", "[]", "(X", "%MAX", "$STATIC", "$static()", "Jump", "yield",
+           "REG", "Regs", "xor", "\x80SC"}) {
     RecordingSink sink;
     std::string text = word;
     recordItem(text, sink);

@@ -60,6 +60,27 @@ TEST(DeferredProgress, PassesOnTheLastOfEachRowInTheirOrder) {
   }
 }
 
+// The word loop's one-step call leaves the rows and their order as the two calls do.
+TEST(DeferredProgress, ShowWorkingRowIsWorkingRowThenFlush) {
+  using W = WorkingLabel;
+  for (int pending = 0; pending < 4; ++pending) {
+    RecordingProgress twoCalls, oneCall;
+    DeferredProgress a(twoCalls), b(oneCall);
+    for (DeferredProgress* d : {&a, &b}) {
+      if (pending & 1) d->workingRow(W::blanked);
+      if (pending & 2) d->lineProgress(9);
+    }
+    a.workingRow(W::trimBoth);
+    a.flush();
+    b.showWorkingRow(W::trimBoth);
+    EXPECT_EQ(rowsOf(oneCall), rowsOf(twoCalls)) << pending;
+    EXPECT_EQ(oneCall.lineCalls, twoCalls.lineCalls) << pending;
+    a.flush();
+    b.flush();
+    EXPECT_EQ(oneCall.workingCalls, twoCalls.workingCalls) << pending;  // nothing left pending
+  }
+}
+
 TEST(DeferredProgress, SinkCatchesTheRowsUpBeforeEachItem) {
   struct Snapshot : classify::ItemSink {
     explicit Snapshot(RecordingProgress& p) : progress(p) {}
