@@ -26,6 +26,7 @@ void askIncludeQuestion(RunContext& ctx) {
 }  // namespace
 
 int followInclude(RunContext& ctx, Progress& progress, std::string_view lineCopy, int level) {
+  if (lineCopy.empty()) return level;  // nearly every line: the scan keeps no copy
   auto tail = includeTail(lineCopy, progress);
   if (!tail) return level;
   if (ctx.scan.includeAnswer.empty()) askIncludeQuestion(ctx);

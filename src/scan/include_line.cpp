@@ -18,6 +18,15 @@ size_t findKeyword(std::string_view text) {
 
 }  // namespace
 
+bool mentionsInclude(std::string_view text) {
+  // Most lines hold a "$" (string names): the byte after it rules out nearly all of them.
+  for (size_t at = text.find('$'); at != std::string_view::npos; at = text.find('$', at + 1))
+    if (at + 1 < text.size() && (text[at + 1] | 0x20) == 'i' &&
+        classify::beginsUpper(text.substr(at), kKeyword))
+      return true;
+  return false;
+}
+
 std::optional<std::string> includeTail(std::string_view lineCopy, Progress& progress) {
   size_t at = findKeyword(lineCopy);
   if (at == std::string_view::npos || at + kKeyword.size() >= lineCopy.size()) return std::nullopt;

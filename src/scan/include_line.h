@@ -13,6 +13,10 @@ namespace qx::scan {
 // in any case, and something follows the keyword: the text after the keyword.
 std::optional<std::string> includeTail(std::string_view lineCopy, Progress& progress);
 
+// Whether the text holds "$INCLUDE" in any case: without it includeTail finds nothing and
+// shows nothing, so a line without it need keep no copy.
+bool mentionsInclude(std::string_view text);
+
 // The file name in that text: a quoted name runs to the next double quote (to the end when
 // there is none); an unquoted one ends at the first blank or apostrophe, so a comment after
 // the name is no part of it. May be empty.

@@ -31,6 +31,24 @@ TEST(IncludeLine, MustBeginTheLineAndHaveSomethingAfterTheKeyword) {
   }
 }
 
+// A line that does not mention the keyword is skipped: the check must find nothing in it and
+// touch no progress row; one that mentions it anywhere is checked.
+TEST(IncludeLine, OnlyALineThatMentionsTheKeywordNeedsTheCheck) {
+  for (std::string_view copy : {"A$ = B$ + \"$INCLUD\"", "$", "X$", "$INCLUDE", "", "$IN CLUDE x",
+                                "PRINT \"$include x\"", "A$: $Include y", "$INCLUDE a"}) {
+    RecordingProgress progress;
+    const bool checked = mentionsInclude(copy);
+    const bool found = includeTail(copy, progress).has_value();
+    if (!checked) {
+      EXPECT_FALSE(found) << copy;
+      EXPECT_EQ(progress.workingCalls + progress.lineCalls, 0) << copy;
+    }
+    EXPECT_EQ(checked, copy.find("nclude") != std::string_view::npos ||
+                           copy.find("NCLUDE") != std::string_view::npos)
+        << copy;
+  }
+}
+
 TEST(IncludeLine, NameStopsAtTheClosingQuoteOrBeforeAComment) {
   struct Case {
     std::string_view tail, name;

@@ -9,6 +9,7 @@
 #include "output/cell_output.h"
 #include "scan/byte_sweeps.h"
 #include "scan/deferred_progress.h"
+#include "scan/include_line.h"
 #include "scan/line_markers.h"
 #include "scan/statement_scan.h"
 #include "scan/text_helpers.h"
@@ -101,8 +102,8 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
       first == ' ')
     text = takeLineNumber(text, items_);
-  // Only a line with a "$" can be an $INCLUDE line: the others leave no copy to test.
-  if (text.find('$') != npos)
+  // Only a line that mentions $INCLUDE has anything for the check: the others leave no copy.
+  if (mentionsInclude(text))
     state.includeLineCopy.assign(text);
   else
     state.includeLineCopy.clear();
