@@ -222,7 +222,7 @@ void ReferenceLoader::grow() {
   for (const Slot& slot : slots_) {
     if (slot.size == 0) continue;
     const std::uint32_t hash =
-        slot.size <= 16 ? shortHash(slot.first, slot.last, slot.size) : keyOf(view(slot)).hash;
+        slot.size <= 16 ? shortHash(slot.first, slot.last, slot.size) : halvesFolded(slot.first);
     std::size_t i = hash & mask;
     while (slots[i].size != 0) i = (i + 1) & mask;
     slots[i] = slot;
