@@ -1,7 +1,10 @@
 #include "report/print_reports.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <span>
+#include <string>
 
 #include "control/error_handling.h"
 #include "control/pause.h"
@@ -19,6 +22,7 @@ constexpr int kOutOfMemory = 7;
 // Progress rows and the pause keys are looked at once per this many records: a large source
 // gives millions of them.
 constexpr long kProgressEvery = 4096;
+constexpr std::size_t kReadAhead = 32;
 
 void showLoading(RunContext& ctx, long loaded) {
   auto& con = ctx.host.console();
@@ -40,18 +44,38 @@ void loadReferences(RunContext& ctx, ReferenceLoader& loader) {
   ctx.report.workFile = control::attempt(ctx, [&] { return ctx.host.dos().openInput(name); });
   platform::InputFile& file = *ctx.report.workFile;
   ctx.scan.recordCount = 0;
-  std::string record;
-  long read = 0;
+  // Records are read a few ahead of the loader (see addAll), never past a progress row, so
+  // that the rows show the same counts and the pause keys are polled after the same records.
+  std::array<std::string, kReadAhead> records;
+  std::size_t held = 0;
   long shown = 0;  // the count as it stood before the record last read
-  while (control::attempt(ctx, [&] { return file.readLine(record); })) {
-    shown = loader.loadedCount();
-    loader.add(record);
+  const auto addHeld = [&] {
+    if (held != 0) shown = loader.addAll(std::span(records.data(), held));
+    held = 0;
+  };
+  // The records read before a failed read are loaded before its handler runs, as they would
+  // be one at a time.
+  const auto readNext = [&] {
+    try {
+      return file.readLine(records[held]);
+    } catch (const platform::DosError&) {
+      addHeld();
+      throw;
+    }
+  };
+  long read = 0;
+  while (control::attempt(ctx, readNext)) {
+    ++held;
     if (++read % kProgressEvery == 0) {
+      addHeld();
       ctx.scan.recordCount = loader.loadedCount();
       showLoading(ctx, shown);
       control::pollPauseKeys(ctx);
+    } else if (held == kReadAhead) {
+      addHeld();
     }
   }
+  addHeld();
   if (read % kProgressEvery != 0) showLoading(ctx, shown);
   ctx.scan.recordCount = loader.loadedCount();
 }

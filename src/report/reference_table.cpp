@@ -1,6 +1,7 @@
 #include "report/reference_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "report/key_sort.h"
@@ -10,6 +11,7 @@ namespace qx::report {
 
 namespace {
 
+constexpr std::size_t kAhead = 32;         // records hashed before the first of them is added
 constexpr std::size_t kFirstSlots = 1024;  // a power of two
 constexpr std::size_t kFirstBlock = 64 * 1024;
 constexpr std::size_t kLargestBlock = 1024 * 1024;
@@ -43,29 +45,17 @@ std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b) {
   return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
 }
 
-// One 32-bit hash serves as the slot position and as the tag that spares most text compares.
-// Records are short and there are millions of them: one of 8 to 16 bytes costs two loads (the
-// first and the last eight bytes, overlapping) and one product.
-[[gnu::always_inline]] inline std::uint32_t hashOf(std::string_view text) {
-  constexpr std::uint64_t kSeed = 0xa0761d6478bd642full;
-  constexpr std::uint64_t kMix = 0xe7037ed1a0b428dbull;
-  const char* p = text.data();
-  const std::size_t n = text.size();
-  std::uint64_t seed = kSeed ^ n;
-  std::uint64_t first = 0, last = 0;
-  if (n > 16) {
-    const char* end = p + n - 16;
-    for (; p < end; p += 16) seed = foldedProduct(wordAt(p) ^ kMix, wordAt(p + 8) ^ seed);
-    first = wordAt(end);
-    last = wordAt(end + 8);
-  } else if (n >= 8) {
-    first = wordAt(p);
-    last = wordAt(p + n - 8);
-  } else {
-    first = shortWordAt(p, n);
-  }
-  const std::uint64_t h = foldedProduct(first ^ kMix, last ^ seed);
+constexpr std::uint64_t kSeed = 0xa0761d6478bd642full;
+constexpr std::uint64_t kMix = 0xe7037ed1a0b428dbull;
+
+std::uint32_t halvesFolded(std::uint64_t h) {
   return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// A text of up to 16 bytes hashes from its two words alone, and a longer one keeps its full
+// hash in a word, so the index grows without reading the texts' blocks.
+std::uint32_t shortHash(std::uint64_t first, std::uint64_t last, std::size_t n) {
+  return halvesFolded(foldedProduct(first ^ kMix, last ^ (kSeed ^ n)));
 }
 
 // Whether upper-casing could change the text: a letter "a" to "z" or a code of 128 or more in
@@ -95,13 +85,15 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
   return wordAt(a + n - 8) == wordAt(b + n - 8);
 }
 
-// Eight bytes of a text from `from` on as a big-endian number, zero-padded.
-std::uint64_t bigEndianAt(std::string_view text, std::size_t from) {
-  if (from >= text.size()) return 0;
-  const std::size_t left = text.size() - from;
-  const std::uint64_t w =
-      left >= 8 ? wordAt(text.data() + from) : shortWordAt(text.data() + from, left);
-  return __builtin_bswap64(w);
+// The sort key of a text: its first 16 bytes as two big-endian numbers, zero-padded. A text of
+// up to 16 bytes has them in its slot's words.
+SortKey sortKeyOf(const char* data, std::uint32_t size, std::uint64_t first, std::uint64_t last,
+                  std::uint32_t index) {
+  if (size > 16)
+    return {__builtin_bswap64(wordAt(data)), __builtin_bswap64(wordAt(data + 8)), index};
+  // The last word holds bytes size - 8 to size; bytes 8 on are its top ones.
+  const std::uint64_t rest = size > 8 ? last >> (8 * (16 - size)) : 0;
+  return {__builtin_bswap64(first), __builtin_bswap64(rest), index};
 }
 
 bool sameKey(const SortKey& a, const SortKey& b) {
@@ -110,60 +102,102 @@ bool sameKey(const SortKey& a, const SortKey& b) {
 
 }  // namespace
 
-ReferenceLoader::ReferenceLoader() : slots_(kFirstSlots, 0) {}
+// One 32-bit hash serves as the slot position. Records are short and there are millions of
+// them: one of 8 to 16 bytes costs two loads (the first and the last eight bytes,
+// overlapping) and one product, and the two words it loads are what the slot compares.
+[[gnu::always_inline]] inline ReferenceLoader::Key ReferenceLoader::keyOf(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  const auto size = static_cast<std::uint32_t>(n);
+  if (n > 16) {
+    std::uint64_t seed = kSeed ^ n;
+    const char* end = p + n - 16;
+    for (; p < end; p += 16) seed = foldedProduct(wordAt(p) ^ kMix, wordAt(p + 8) ^ seed);
+    const std::uint64_t h = foldedProduct(wordAt(end) ^ kMix, wordAt(end + 8) ^ seed);
+    return {h, wordAt(end + 8), size, halvesFolded(h)};
+  }
+  if (n >= 8) {
+    const std::uint64_t first = wordAt(p), last = wordAt(p + n - 8);
+    return {first, last, size, shortHash(first, last, n)};
+  }
+  const std::uint64_t first = shortWordAt(p, n);
+  return {first, 0, size, shortHash(first, 0, n)};
+}
+
+ReferenceLoader::ReferenceLoader() : slots_(kFirstSlots) {}
+
+inline ReferenceLoader::Key ReferenceLoader::prepare(std::string_view record) const {
+  const Key key = keyOf(record);
+  __builtin_prefetch(&slots_[key.hash & (slots_.size() - 1)]);
+  return key;
+}
 
 // The hot path calls nothing but at its ends, so that it needs no registers saved.
-void ReferenceLoader::add(std::string& record) {
-  if (record.empty()) return addEmpty();
-  // One hash finds the text, and its number tells a repeat of the record before.
-  const std::uint32_t tag = hashOf(record);
-  const Probe probe = find(record, tag);
-  if (probe.id == 0) return addNew(record, tag, probe.slot);
-  count(probe.id);
+inline void ReferenceLoader::add(std::string& record, const Key& key) {
+  if (key.size == 0) return addEmpty();
+  Slot& slot = find(record, key);
+  if (slot.size == 0) return addNew(record, key, &slot);
+  count(slot);
 }
 
 void ReferenceLoader::addEmpty() {  // an empty entry is no entry
-  if (previous_ != 0) ++loaded_;
-  previous_ = 0;
+  if (previous_ != nullptr) ++loaded_;
+  previous_ = nullptr;
 }
 
-inline void ReferenceLoader::count(std::uint32_t id) {
-  if (id == previous_) return;
-  previous_ = id;
+inline void ReferenceLoader::count(Slot& slot) {
+  if (slot.data == previous_) return;
+  previous_ = slot.data;
   ++loaded_;
-  ++texts_[id - 1].loads;
+  ++slot.loads;
 }
 
-// Most records repeat a text already seen: that path only hashes, probes and compares. A
-// record equal to a stored text needs no upper-casing, as the stored text had its own.
-inline ReferenceLoader::Probe ReferenceLoader::find(std::string_view record,
-                                                    std::uint32_t tag) const {
+// Most records repeat a text already seen: that path only hashes, probes and compares, inside
+// the slot for a text of up to 16 bytes. A record equal to a stored text needs no
+// upper-casing, as the stored text had its own. A free slot never matches: a record is never
+// empty here.
+inline ReferenceLoader::Slot& ReferenceLoader::find(std::string_view record, const Key& key) {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
-    const std::uint64_t entry = slots_[i];
-    if (entry == 0) return {0, i};
-    if ((entry >> 32) != tag) continue;
-    const auto id = static_cast<std::uint32_t>(entry);
-    const Text& text = texts_[id - 1];
-    if (text.size == record.size() && sameBytes(text.data, record.data(), record.size()))
-      return {id, i};
+  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (((slot.first ^ key.first) | (slot.last ^ key.last) | (slot.size ^ key.size)) == 0) {
+      // The words hold a longer text's hash and its last 8 bytes.
+      if (key.size <= 16 || sameBytes(slot.data, record.data(), key.size - 8)) return slot;
+    } else if (slot.size == 0) {
+      return slot;
+    }
   }
 }
 
-void ReferenceLoader::addNew(std::string& record, std::uint32_t tag, std::size_t slot) {
+void ReferenceLoader::add(std::string& record) {
+  add(record, prepare(record));
+}
+
+long ReferenceLoader::addAll(std::span<std::string> records) {
+  long before = loaded_;
+  std::array<Key, kAhead> keys;
+  for (std::size_t at = 0; at < records.size(); at += kAhead) {
+    const std::size_t n = std::min(kAhead, records.size() - at);
+    for (std::size_t i = 0; i < n; ++i) keys[i] = prepare(records[at + i]);
+    for (std::size_t i = 0; i < n; ++i) {
+      before = loaded_;
+      add(records[at + i], keys[i]);
+    }
+  }
+  return before;
+}
+
+void ReferenceLoader::addNew(std::string& record, Key key, Slot* slot) {
   if (mayHaveLowerCase(record)) {
     scan::upperCaseIn(record);
-    tag = hashOf(record);
-    const Probe again = find(record, tag);
-    if (again.id != 0) return count(again.id);
-    slot = again.slot;
+    key = keyOf(record);
+    slot = &find(record, key);
+    if (slot->size != 0) return count(*slot);
   }
-  texts_.push_back({store(record), static_cast<std::uint32_t>(record.size()), 0});
-  const auto id = static_cast<std::uint32_t>(texts_.size());
-  slots_[slot] = (std::uint64_t{tag} << 32) | id;
+  *slot = {key.first, key.last, store(record), key.size, 0};
+  count(*slot);
   // At most half full, so that a probe ends soon and always at a free slot.
-  if (texts_.size() * 2 > slots_.size()) grow();
-  count(id);
+  if (++used_ * 2 > slots_.size()) grow();
 }
 
 const char* ReferenceLoader::store(std::string_view record) {
@@ -183,12 +217,14 @@ const char* ReferenceLoader::store(std::string_view record) {
 
 void ReferenceLoader::grow() {
   const std::size_t size = slots_.size() * 2;
-  std::vector<std::uint64_t> slots(size, 0);
+  std::vector<Slot> slots(size);
   const std::size_t mask = size - 1;
-  for (std::uint64_t slot : slots_) {
-    if (slot == 0) continue;
-    std::size_t i = (slot >> 32) & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
+  for (const Slot& slot : slots_) {
+    if (slot.size == 0) continue;
+    const std::uint32_t hash =
+        slot.size <= 16 ? shortHash(slot.first, slot.last, slot.size) : halvesFolded(slot.first);
+    std::size_t i = hash & mask;
+    while (slots[i].size != 0) i = (i + 1) & mask;
     slots[i] = slot;
   }
   slots_.swap(slots);
@@ -200,36 +236,41 @@ long ReferenceLoader::lastRepeatIndex() const {
 }
 
 ReferenceTable ReferenceLoader::takeSorted() {
-  std::vector<std::uint64_t>(kFirstSlots, 0).swap(slots_);
+  // The texts gathered at the front of the index, in any order: the sort decides it.
+  std::vector<Slot> texts;
+  texts.swap(slots_);
+  texts.erase(std::remove_if(texts.begin(), texts.end(), [](const Slot& s) { return s.size == 0; }),
+              texts.end());
+  slots_.assign(kFirstSlots, Slot{});
+  used_ = 0;
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
   std::vector<SortKey> keys;
-  keys.reserve(texts_.size());
-  for (std::uint32_t i = 0; i < texts_.size(); ++i) {
-    const std::string_view text = view(texts_[i]);
-    keys.push_back({bigEndianAt(text, 0), bigEndianAt(text, 8), i});
+  keys.reserve(texts.size());
+  for (std::uint32_t i = 0; i < texts.size(); ++i) {
+    const Slot& t = texts[i];
+    keys.push_back(sortKeyOf(t.data, t.size, t.first, t.last, i));
   }
   sortKeys(keys);
   for (auto run = keys.begin(); run != keys.end();) {
     auto end = run + 1;
     while (end != keys.end() && sameKey(*run, *end)) ++end;
     if (end - run > 1)
-      std::sort(run, end, [this](const SortKey& a, const SortKey& b) {
-        return view(texts_[a.index]) < view(texts_[b.index]);
+      std::sort(run, end, [&texts](const SortKey& a, const SortKey& b) {
+        return view(texts[a.index]) < view(texts[b.index]);
       });
     run = end;
   }
 
-  greatestCount_ = keys.empty() ? 0 : texts_[keys.back().index].loads;
+  greatestCount_ = keys.empty() ? 0 : texts[keys.back().index].loads;
 
   ReferenceTable table;
   table.entries.reserve(keys.size());
-  for (const SortKey& k : keys) table.entries.push_back(view(texts_[k.index]));
+  for (const SortKey& k : keys) table.entries.push_back(view(texts[k.index]));
   table.bytes = std::move(blocks_);
   blocks_.clear();
-  std::vector<Text>().swap(texts_);
   free_ = nullptr;
   room_ = blockSize_ = 0;
-  previous_ = 0;  // it named a text that is gone; the counts stay
+  previous_ = nullptr;  // it named a text that is gone; the counts stay
   return table;
 }
 

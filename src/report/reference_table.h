@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ class ReferenceLoader {
   // case (the work file may have been written by anything). A record equal to the one loaded
   // just before it is skipped, and so is an empty first record.
   void add(std::string& record);
+  // The records one after another, as add would take them, and the count as it stood before
+  // the last of them. Most records cost one cache miss, on the slot where their text is
+  // looked for: hashing a few records before adding the first of them starts those fetches
+  // together, so that they overlap instead of following one another.
+  long addAll(std::span<std::string> records);
   // Records loaded so far, after the skip.
   long loadedCount() const { return loaded_; }
   // Once takeSorted has run: the last index the repeat removal of a full table would reach,
@@ -37,39 +43,51 @@ class ReferenceLoader {
   ReferenceTable takeSorted();
 
  private:
-  struct Text {
-    const char* data;
+  // What finding a record needs, worked out from its bytes alone.
+  struct Key {
+    // A text of up to 16 bytes is all in these two words; a longer one has its full hash in
+    // the first and its last 8 bytes in the second.
+    std::uint64_t first;
+    std::uint64_t last;
+    std::uint32_t size;
+    std::uint32_t hash;
+  };
+  // One distinct text. A record is found, compared and counted inside its slot: the text's
+  // bytes in its block are read only for a text longer than 16 bytes. A free slot has size 0.
+  struct alignas(32) Slot {
+    std::uint64_t first;
+    std::uint64_t last;
+    const char* data;  // the text in its block; also what tells one text from another
     std::uint32_t size;
     std::uint32_t loads;  // loaded entries equal to it
   };
 
-  static std::string_view view(const Text& t) { return {t.data, t.size}; }
-  // The text's number + 1 and its slot, or 0 and the free slot where it would go.
-  struct Probe {
-    std::uint32_t id;
-    std::size_t slot;
-  };
-  Probe find(std::string_view record, std::uint32_t tag) const;
+  static std::string_view view(const Slot& s) { return {s.data, s.size}; }
+  static Key keyOf(std::string_view text);
+  // The record's key; starts fetching the slot where the record will be looked for.
+  Key prepare(std::string_view record) const;
+  void add(std::string& record, const Key& key);
+  // The slot holding the record's text, or the free slot where it would go.
+  Slot& find(std::string_view record, const Key& key);
   // A record not found as it was read: upper-cased if need be, then found or stored.
-  void addNew(std::string& record, std::uint32_t tag, std::size_t slot);
+  void addNew(std::string& record, Key key, Slot* slot);
   void addEmpty();
   // Counts a loaded record of the text unless it repeats the one before.
-  void count(std::uint32_t id);
+  void count(Slot& slot);
   const char* store(std::string_view record);
   void grow();
 
-  std::uint32_t previous_ = 0;  // the record loaded last: its text's number + 1, 0 if empty
+  const char* previous_ = nullptr;  // the text of the record loaded last, null if empty
   long loaded_ = 0;
-  // The distinct texts in order of first appearance, their bytes packed into blocks (a large
-  // source has hundreds of thousands of them: one allocation each would double the memory),
-  // found again through an open-addressing index: per slot a 32-bit hash of the text (upper
-  // half) and its number + 1 (lower half, 0 = free), so that a probe reads one word.
+  std::size_t used_ = 0;  // slots taken
+  // The distinct texts' bytes packed into blocks (a large source has hundreds of thousands of
+  // them: one allocation each would double the memory), found through an open-addressing
+  // index at most half full.
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;  // the unused end of the last block
   std::size_t room_ = 0;
   std::size_t blockSize_ = 0;
-  std::vector<Text> texts_;
-  std::vector<std::uint64_t> slots_;
+  std::vector<Slot> slots_;
   long greatestCount_ = 0;  // loaded entries equal to the greatest text, once sorted
 };
 

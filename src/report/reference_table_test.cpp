@@ -190,5 +190,64 @@ TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
   EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
 }
 
+// Adding records in batches must load exactly as adding them one by one, whatever falls
+// inside one batch: a repeat of the record before, a text first stored earlier in the same
+// batch, a lower-case record whose upper-case form is near, an empty record, texts longer than
+// a slot holds, and the index growing halfway through a batch.
+TEST(ReferenceLoader, AddAllLoadsAsAddOneByOne) {
+  Texts records = {"", "A", "A", "", "", "b", "B", "b", "CALL x", "CALL X", "A"};
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string((i * 7919) % 1500);
+    records.push_back("V" + n);
+    if (i % 3 == 0) records.push_back("V" + n);
+    records.push_back("FUNCTION LONGNAME" + n + "(A, B)");
+    if (i % 5 == 0) records.push_back("function longname" + n + "(a, b)");
+    // Same size and same last 8 bytes as many others: only the whole text tells them apart.
+    records.push_back(n + std::string(20 - n.size(), '-') + "(X$, Y$)");
+    if (i % 7 == 0) records.push_back("");
+  }
+  struct Run {
+    long count;
+    long lastIndex;
+    Texts sorted;
+    std::vector<long> countsBefore;  // before the last record of each batch
+  };
+  const auto run = [&records](std::size_t batch, bool oneByOne) {
+    ReferenceLoader loader;
+    Run out{};
+    for (std::size_t at = 0; at < records.size(); at += batch) {
+      Texts held(records.begin() + at, records.begin() + std::min(at + batch, records.size()));
+      if (oneByOne) {
+        long before = 0;
+        for (std::string& r : held) {
+          before = loader.loadedCount();
+          loader.add(r);
+        }
+        out.countsBefore.push_back(before);
+      } else {
+        out.countsBefore.push_back(loader.addAll(held));
+      }
+    }
+    out.count = loader.loadedCount();
+    out.sorted = textsOf(loader.takeSorted());
+    out.lastIndex = loader.lastRepeatIndex();
+    return out;
+  };
+  for (std::size_t batch : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{31},
+                            std::size_t{32}, std::size_t{33}, std::size_t{1000}, records.size()}) {
+    const Run plain = run(batch, true);
+    const Run batched = run(batch, false);
+    EXPECT_EQ(batched.count, plain.count) << batch;
+    EXPECT_EQ(batched.lastIndex, plain.lastIndex) << batch;
+    EXPECT_EQ(batched.sorted, plain.sorted) << batch;
+    EXPECT_EQ(batched.countsBefore, plain.countsBefore) << batch;
+  }
+  // Each text once, in byte order, whichever way it was loaded.
+  std::set<std::string> expected;
+  for (const std::string& r : records)
+    if (!r.empty()) expected.insert(scan::toUpper(r));
+  EXPECT_EQ(run(32, false).sorted, Texts(expected.begin(), expected.end()));
+}
+
 }  // namespace
 }  // namespace qx::report
