@@ -66,6 +66,8 @@ class NoProgress : public scan::Progress {
 class CountingPort : public output::OutputPort {
  public:
   void writeLine(std::string_view bytes) override { written += bytes.size() + 2; }
+  void writeLineInPlace(char*, std::size_t size) override { written += size + 2; }
+  void enterCellOutput() override {}
   std::string date() override { return "01-02-2026"; }
   std::string time() override { return "03:04:05"; }
   std::string sourceName() override { return "C:\\WORK\\PROG.BAS"; }
