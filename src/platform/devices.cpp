@@ -107,6 +107,7 @@ void PrinterStream::start() {
   if (target_.kind == PrinterTarget::file) {
     fd_ = ::open(target_.text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) fail(dosErrorFromErrno(errno, true));
+    if (isRegularFile(fd_)) sink_.writeInBackground();
     return;
   }
 
@@ -184,7 +185,7 @@ void PrinterStream::flush() {
 
 void PrinterStream::end() {
   if (fd_ >= 0) {
-    if (!dead_) sink_.flush(fd_);
+    if (!dead_) sink_.finish(fd_);
     ::close(fd_);
     fd_ = -1;
   }

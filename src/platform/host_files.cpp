@@ -1,5 +1,6 @@
 #include "platform/host_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +10,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/background_writer.h"
 
 namespace qx::platform {
 
@@ -23,6 +26,11 @@ int writeAll(int fd, std::string_view bytes, size_t& written) {
     written += static_cast<size_t>(n);
   }
   return 0;
+}
+
+bool isRegularFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // ---- reading -----------------------------------------------------------------------------
@@ -199,9 +207,24 @@ std::string_view HostInputFile::takeLongLine(size_t stop) {
 
 // ---- writing -----------------------------------------------------------------------------
 
+BufferedSink::BufferedSink() : data_(new char[kBufferSize]), capacity_(kBufferSize) {}
+
+BufferedSink::~BufferedSink() = default;
+
+void BufferedSink::writeInBackground() {
+  background_ = true;
+  limit_ = kBackgroundBufferSize;
+  if (capacity_ < limit_) {
+    std::unique_ptr<char[]> larger(new char[limit_]);
+    std::memcpy(larger.get(), data_.get(), size_);
+    data_ = std::move(larger);
+    capacity_ = limit_;
+  }
+}
+
 int BufferedSink::makeRoom(size_t n, int fd) {
-  if (size_ != 0 && size_ + n > kBufferSize)
-    if (int err = flush(fd)) return err;
+  if (size_ != 0 && size_ + n > limit_)
+    if (int err = background_ ? handOff(fd) : flush(fd)) return err;
   if (size_ + n > capacity_) {
     std::unique_ptr<char[]> larger(new char[size_ + n]);
     std::memcpy(larger.get(), data_.get(), size_);
@@ -211,7 +234,45 @@ int BufferedSink::makeRoom(size_t n, int fd) {
   return 0;
 }
 
-int BufferedSink::flush(int fd) {
+int BufferedSink::collect() {
+  if (!inFlight_) return 0;
+  inFlight_ = false;
+  size_t written = 0;
+  const int err = writer_->wait(written);
+  unwrittenFrom_ += written;
+  return err;
+}
+
+int BufferedSink::settle(int fd) {
+  if (int err = collect()) return err;
+  size_t written = 0;
+  const int err = writeAll(
+      fd, std::string_view(spare_.get() + unwrittenFrom_, unwrittenEnd_ - unwrittenFrom_), written);
+  unwrittenFrom_ += written;
+  return err;
+}
+
+int BufferedSink::handOff(int fd) {
+  if (int err = settle(fd)) return err;
+  if (!writer_) writer_ = std::make_unique<BackgroundWriter>();
+  if (!spare_) {
+    spare_.reset(new char[limit_]);
+    spareCapacity_ = limit_;
+  }
+  if (!writer_->start(fd, std::string_view(data_.get(), size_))) {
+    background_ = false;  // no thread to be had: written here, as before
+    return writeHeld(fd);
+  }
+  std::swap(data_, spare_);
+  std::swap(capacity_, spareCapacity_);
+  unwrittenFrom_ = 0;
+  unwrittenEnd_ = size_;
+  size_ = 0;
+  inFlight_ = true;
+  return 0;
+}
+
+int BufferedSink::writeHeld(int fd) {
   size_t written = 0;
   int err = writeAll(fd, std::string_view(data_.get(), size_), written);
   std::memmove(data_.get(), data_.get() + written, size_ - written);
@@ -219,12 +280,30 @@ int BufferedSink::flush(int fd) {
   return err;
 }
 
+int BufferedSink::flush(int fd) {
+  if (int err = settle(fd)) return err;
+  return writeHeld(fd);
+}
+
+int BufferedSink::finish(int fd) {
+  collect();  // already shown, or never to be: the rest is tried once more below
+  return flush(fd);
+}
+
+void BufferedSink::discard() {
+  collect();
+  unwrittenFrom_ = unwrittenEnd_ = 0;
+  size_ = 0;
+}
+
 HostOutputFile::HostOutputFile(int fd, FaultProbe writeProbe)
-    : fd_(fd), probe_(std::move(writeProbe)), faultsArmed_(probe_.armed()) {}
+    : fd_(fd), probe_(std::move(writeProbe)), faultsArmed_(probe_.armed()) {
+  if (isRegularFile(fd_)) sink_.writeInBackground();
+}
 
 HostOutputFile::~HostOutputFile() {
   if (fd_ < 0) return;
-  sink_.flush(fd_);
+  sink_.finish(fd_);
   ::close(fd_);
 }
 

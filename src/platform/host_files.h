@@ -13,6 +13,8 @@
 namespace qx::platform {
 
 inline constexpr size_t kBufferSize = 64 * 1024;
+// What a sink gathers before its writer thread takes it: enough that waking the thread is rare.
+inline constexpr size_t kBackgroundBufferSize = 512 * 1024;
 
 // The first CR, LF or code 26 at or after `from`. There must be one (a sentinel after the
 // data), and kLineStopSlack - 1 bytes readable after it, which are never used.
@@ -69,11 +71,22 @@ class HostInputFile : public InputFile {
   std::string held_;     // the last line that ran over the end of the buffer
 };
 
-// Bytes for a file descriptor, held until 64 KiB gather. `append` takes all of its bytes or
-// none: it flushes what was held first and fails before taking anything.
+class BackgroundWriter;
+
+// Bytes for a file descriptor, held until 64 KiB gather (512 KiB in the background). `append`
+// takes all of its bytes or none: it flushes what was held first and fails before taking
+// anything.
 class BufferedSink {
  public:
-  BufferedSink() : data_(new char[kBufferSize]), capacity_(kBufferSize) {}
+  BufferedSink();
+  ~BufferedSink();
+  BufferedSink(const BufferedSink&) = delete;
+  BufferedSink& operator=(const BufferedSink&) = delete;
+
+  // From here on a full buffer goes out on a thread of its own while the next one fills (for
+  // regular files: the copy into the page cache overlaps the program's work). A failure there
+  // shows at the next full buffer, flush or finish; what it left goes out first on the retry.
+  void writeInBackground();
   int append(std::string_view bytes, int fd) {  // 0, or errno with nothing taken
     if (!fits(bytes.size()))
       if (int err = makeRoom(bytes.size(), fd)) return err;
@@ -87,7 +100,7 @@ class BufferedSink {
     return 0;
   }
   // `n` more bytes are taken without a flush: append then cannot fail, and put may be used.
-  bool fits(size_t n) const { return size_ + n <= kBufferSize; }
+  bool fits(size_t n) const { return size_ + n <= limit_; }
   // Where they fit; the copy comes last, so that a caller's call of it can be a jump.
   void put(std::string_view bytes) {
     char* at = data_.get() + size_;
@@ -112,16 +125,33 @@ class BufferedSink {
     std::memcpy(at, from, n);
   }
   int flush(int fd);  // 0 or errno; what was written is gone, the rest stays
-  bool empty() const { return size_ == 0; }
-  void discard() { size_ = 0; }
+  // The flush before `fd` closes: a failure met in the background gets one more try.
+  int finish(int fd);
+  bool empty() const { return size_ == 0 && !inFlight_ && unwrittenFrom_ == unwrittenEnd_; }
+  void discard();
 
  private:
-  // Flushes when what is held and `n` more pass 64 KiB; grows for a larger `n`.
+  // Flushes when what is held and `n` more pass the limit; grows for a larger `n`.
   int makeRoom(size_t n, int fd);
+  int writeHeld(int fd);
+  // Gives the full buffer to the writer, once the one before it is out.
+  int handOff(int fd);
+  // Waits for the writer, and writes what a failure of it left; the failure itself once.
+  int settle(int fd);
+  int collect();
 
   std::unique_ptr<char[]> data_;
   size_t size_ = 0;
-  size_t capacity_;  // kBufferSize, or more after a larger append
+  size_t capacity_;  // limit_, or more after a larger append
+  size_t limit_ = kBufferSize;
+  bool background_ = false;
+  // The buffer the writer has, or had: [unwrittenFrom_, unwrittenEnd_) is still to go out.
+  std::unique_ptr<char[]> spare_;
+  size_t spareCapacity_ = 0;
+  size_t unwrittenFrom_ = 0, unwrittenEnd_ = 0;
+  bool inFlight_ = false;
+  // Last, so that it stops before the buffers go.
+  std::unique_ptr<BackgroundWriter> writer_;
 };
 
 // A host file written through a BufferedSink; flushed on close and when destroyed.
@@ -149,5 +179,8 @@ class HostOutputFile : public OutputFile {
 
 // Writes all of `bytes` to `fd`, retrying short writes; 0 or errno, `written` counts progress.
 int writeAll(int fd, std::string_view bytes, size_t& written);
+// Pipes, terminals and devices are written as the program goes, so that their failures
+// show at the write that met them.
+bool isRegularFile(int fd);
 
 }  // namespace qx::platform

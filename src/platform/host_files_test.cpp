@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 
 #include "platform/dos_error.h"
@@ -238,18 +241,13 @@ TEST(HostOutputFile, DiskFullShowsWhenTheBufferGoesOut) {
 }
 
 TEST(HostOutputFile, WritesAndLinesKeepTheirOrderAcrossFlushes) {
-  // Pieces around the buffer's size: just filling it, passing it by one, larger than it.
-  const std::string near(kBufferSize - 2, 'n'), over(kBufferSize + 1, 'o'),
-      huge(3 * kBufferSize, 'h');
+  // Pieces around both buffer sizes: just filling one, passing it by one, larger than it.
   struct Piece {
     std::string text;
     bool line;
   };
-  const std::vector<std::vector<Piece>> runs = {
+  std::vector<std::vector<Piece>> runs = {
       {{"a", true}, {"", true}, {"b", false}},
-      {{near, true}, {"x", true}, {near, false}, {"yz", false}, {"w", true}},
-      {{"s", false}, {over, false}, {over, true}, {"t", true}},
-      {{huge, true}, {"after", false}, {huge, false}},
       // Lines of every length around the short ones copied in two moves.
       [] {
         std::vector<Piece> lines;
@@ -257,17 +255,38 @@ TEST(HostOutputFile, WritesAndLinesKeepTheirOrderAcrossFlushes) {
           lines.push_back({std::string("abcdefghijklmnopqrst", n), true});
         return lines;
       }(),
+      // Many buffers of numbered lines: a swapped or lost one shows.
+      [] {
+        std::vector<Piece> lines;
+        for (int n = 0; lines.size() < 300'000; ++n)
+          lines.push_back({std::to_string(n) + std::string(n % 37, '.'), n % 3 != 0});
+        return lines;
+      }(),
   };
+  for (size_t size : {kBufferSize, kBackgroundBufferSize}) {
+    const std::string near(size - 2, 'n'), over(size + 1, 'o'), huge(3 * size, 'h');
+    runs.push_back({{near, true}, {"x", true}, {near, false}, {"yz", false}, {"w", true}});
+    runs.push_back({{"s", false}, {over, false}, {over, true}, {"t", true}});
+    runs.push_back({{huge, true}, {"after", false}, {huge, false}});
+  }
   TempDir tmp;
   for (const auto& run : runs) {
     std::string expected;
+    for (const Piece& p : run) expected += p.text + (p.line ? "\r\n" : "");
+    // A regular file is written in the background; the sink alone writes as it goes.
     {
       HostOutputFile out(::open(tmp.at("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), {});
-      for (const Piece& p : run) {
-        p.line ? out.writeLine(p.text) : out.write(p.text);
-        expected += p.text + (p.line ? "\r\n" : "");
-      }
+      for (const Piece& p : run) p.line ? out.writeLine(p.text) : out.write(p.text);
       out.close();
+    }
+    EXPECT_EQ(tmp.read("out"), expected);
+    {
+      const int fd = ::open(tmp.at("out").c_str(), O_WRONLY | O_TRUNC);
+      BufferedSink sink;
+      for (const Piece& p : run)
+        EXPECT_EQ(p.line ? sink.appendLine(p.text, fd) : sink.append(p.text, fd), 0);
+      EXPECT_EQ(sink.flush(fd), 0);
+      ::close(fd);
     }
     EXPECT_EQ(tmp.read("out"), expected);
   }
@@ -288,11 +307,76 @@ TEST(HostOutputFile, AFailedLineNeitherLosesNorDoubles) {
 
 TEST(HostOutputFile, FlushedWhenDestroyed) {
   TempDir tmp;
-  {
-    HostOutputFile out(::open(tmp.at("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), {});
-    out.write("kept");
+  for (const std::string& bytes :
+       {std::string("kept"), std::string(3 * kBackgroundBufferSize + 5, 'k') + "tail"}) {
+    {
+      HostOutputFile out(::open(tmp.at("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), {});
+      out.write(bytes);  // a buffer or more with the writer, the tail held
+    }
+    EXPECT_EQ(tmp.read("out"), bytes);
   }
-  EXPECT_EQ(tmp.read("out"), "kept");
+}
+
+// A pipe that takes one page at a time and then refuses (EAGAIN) until the test reads it:
+// every background write fails part way, and so do the retries.
+struct NarrowPipe {
+  int read = -1, write = -1;
+  std::string got;
+  NarrowPipe() {
+    int fds[2];
+    EXPECT_EQ(::pipe2(fds, O_NONBLOCK), 0);
+    read = fds[0];
+    write = fds[1];
+    ::fcntl(write, F_SETPIPE_SZ, 4096);
+  }
+  ~NarrowPipe() {
+    ::close(read);
+    ::close(write);
+  }
+  void drain() {
+    char buf[65536];
+    for (ssize_t n; (n = ::read(read, buf, sizeof buf)) > 0;)
+      got.append(buf, static_cast<size_t>(n));
+  }
+};
+
+TEST(BufferedSink, ABackgroundFailureShowsLaterAndItsRestGoesFirst) {
+  NarrowPipe pipe;
+  BufferedSink sink;
+  sink.writeInBackground();
+  std::string expected;
+  int failures = 0;
+  auto retried = [&](auto call) {
+    while (int err = call()) {
+      EXPECT_EQ(err, EAGAIN);
+      ++failures;
+      pipe.drain();
+    }
+  };
+  for (int n = 0; expected.size() < 3 * kBackgroundBufferSize; ++n) {
+    const std::string line = "line " + std::to_string(n);
+    retried([&] { return sink.appendLine(line, pipe.write); });
+    expected += line + "\r\n";
+  }
+  retried([&] { return sink.flush(pipe.write); });
+  pipe.drain();
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(pipe.got, expected);  // nothing lost, doubled or out of order
+}
+
+TEST(BufferedSink, DiskFullInTheBackgroundShowsAtTheNextBufferAndAgainOnRetry) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  BufferedSink sink;
+  sink.writeInBackground();
+  const std::string full(kBackgroundBufferSize, 'f');
+  EXPECT_EQ(sink.append(full, fd), 0);
+  EXPECT_EQ(sink.append("x", fd), 0);        // the full buffer goes to the writer: no failure yet
+  EXPECT_EQ(sink.append(full, fd), ENOSPC);  // the writer's, at the next buffer
+  EXPECT_EQ(sink.append(full, fd), ENOSPC);  // the retry's own
+  EXPECT_EQ(sink.flush(fd), ENOSPC);
+  EXPECT_EQ(sink.finish(fd), ENOSPC);
+  ::close(fd);
 }
 
 }  // namespace

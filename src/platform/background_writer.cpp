@@ -1,0 +1,71 @@
+#include "platform/background_writer.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <system_error>
+
+#include "platform/host_files.h"
+
+namespace qx::platform {
+
+BackgroundWriter::~BackgroundWriter() {
+  if (!thread_.joinable()) return;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !busy_; });
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+bool BackgroundWriter::start(int fd, std::string_view bytes) {
+  if (!thread_.joinable()) {
+    // The thread takes the mask of the one that starts it.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!thread_.joinable()) return false;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    fd_ = fd;
+    bytes_ = bytes;
+    busy_ = true;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+int BackgroundWriter::wait(size_t& written) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return !busy_; });
+  written = written_;
+  return error_;
+}
+
+void BackgroundWriter::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return busy_ || stopping_; });
+    if (!busy_) return;
+    const int fd = fd_;
+    const std::string_view bytes = bytes_;
+    lock.unlock();
+    size_t written = 0;
+    const int err = writeAll(fd, bytes, written);
+    lock.lock();
+    written_ = written;
+    error_ = err;
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace qx::platform
