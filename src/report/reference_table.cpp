@@ -197,7 +197,7 @@ void ReferenceLoader::addNew(std::string& record, Key key, Slot* slot) {
   *slot = {key.first, key.last, store(record), key.size, 0};
   count(*slot);
   // At most half full, so that a probe ends soon and always at a free slot.
-  if (++used_ * 2 > slots_.size()) grow();
+  if (++used_ * 4 > slots_.size() * 3) grow();
 }
 
 const char* ReferenceLoader::store(std::string_view record) {
@@ -241,6 +241,9 @@ ReferenceTable ReferenceLoader::takeSorted() {
   texts.swap(slots_);
   texts.erase(std::remove_if(texts.begin(), texts.end(), [](const Slot& s) { return s.size == 0; }),
               texts.end());
+  // The index is up to four times larger than its texts: the sort keys and the table are
+  // made after it has gone.
+  texts.shrink_to_fit();
   slots_.assign(kFirstSlots, Slot{});
   used_ = 0;
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.

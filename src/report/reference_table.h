@@ -82,7 +82,8 @@ class ReferenceLoader {
   std::size_t used_ = 0;  // slots taken
   // The distinct texts' bytes packed into blocks (a large source has hundreds of thousands of
   // them: one allocation each would double the memory), found through an open-addressing
-  // index at most half full.
+  // index at most three quarters full: its slots hold the short texts themselves, so a
+  // sparser one would cost more memory than the probes it saves.
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;  // the unused end of the last block
   std::size_t room_ = 0;
