@@ -7,7 +7,15 @@
 namespace qx::scan {
 
 void ListOneSink::cellOutput(std::string_view text, double action) {
-  engine_.cellOutput(text, action);
+  // The two actions of nearly every item, while the console defers the cursor move: no call
+  // but the engine's own.
+  if (action == output::kAddCell && port_.enterCellOutputDeferred()) [[likely]] {
+    engine_.addCell(text);
+  } else if (action == output::kEndRow && port_.enterCellOutputDeferred()) {
+    engine_.endRow(text);
+  } else {
+    engine_.cellOutput(text, action);
+  }
 }
 
 void ListOneSink::appendRecord(std::string_view upperText) {
