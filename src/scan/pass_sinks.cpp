@@ -19,8 +19,21 @@ void ListOneSink::cellOutput(std::string_view text, double action) {
 }
 
 void ListOneSink::appendRecord(std::string_view upperText) {
-  control::attempt(ctx_, [&] { ctx_.scan.workFile->writeLine(upperText); });
+  // The first try needs no loop: kept in the sink, the record costs the call no saved
+  // registers.
+  failedRecord_ = upperText;
+  try {
+    ctx_.scan.workFile->writeLine(upperText);
+  } catch (const platform::DosError& e) {
+    retryRecordAfter(e);
+  }
   ++ctx_.scan.recordCount;
+}
+
+void ListOneSink::retryRecordAfter(const platform::DosError& error) {
+  const std::string_view record = failedRecord_;
+  control::handleError(ctx_, error);
+  control::attempt(ctx_, [&] { ctx_.scan.workFile->writeLine(record); });
 }
 
 int ListOneSink::layoutWidth() {
