@@ -8,7 +8,6 @@
 namespace qx::output {
 
 namespace {
-constexpr int kCursorRow = 22;
 constexpr int kBadFileNumber = 52;  // writing to a channel that is not open
 
 // Out of line, so that the usual write needs no registers for building the error.
@@ -24,6 +23,27 @@ void ContextPort::writeLineInPlace(char* bytes, std::size_t size) {
 }
 
 void ContextPort::writeEnded(std::string_view line) {
+  platform::OutputFile* channel = ctx_.setup.outputChannel.get();
+  if (!channel) [[unlikely]] {
+    writeUnderHandlers(line);
+    return;
+  }
+  // The first try needs no loop: kept in the port, the line costs the call no saved registers.
+  failedLine_ = line;
+  try {
+    channel->write(line);
+  } catch (const platform::DosError& e) {
+    retryAfter(e);
+  }
+}
+
+void ContextPort::retryAfter(const platform::DosError& error) {
+  const std::string_view line = failedLine_;
+  control::handleError(ctx_, error);
+  writeUnderHandlers(line);
+}
+
+void ContextPort::writeUnderHandlers(std::string_view line) {
   control::attempt(ctx_, [&] {
     if (!ctx_.setup.outputChannel) noChannel();
     ctx_.setup.outputChannel->write(line);
@@ -61,10 +81,6 @@ std::string ContextPort::sourceName() {
   const int level = ctx_.scan.currentLevel;
   if (level < 0 || level > scan::kMaxLevel) return {};
   return ctx_.scan.sourceNames[level];
-}
-
-void ContextPort::enterCellOutput() {
-  ctx_.host.console().locate(kCursorRow, 0);
 }
 
 }  // namespace qx::output

@@ -15,8 +15,7 @@ namespace {
 
 constexpr int kColumnWidth = 38;  // the narrowest column a cell may have
 constexpr int kMaxColumns = 3;
-// A cell's text must leave this many characters free, or it claims the next cell too.
-constexpr int kCellGap = 5;
+using detail::kCellGap;
 // A wrapped row is started on a fresh page when no more lines than this are left.
 constexpr int kWrapReserve = 6;
 constexpr int kDefaultPrintableLines = 60;
@@ -45,23 +44,9 @@ std::size_t paddingAfter(std::size_t length, std::size_t cellWidth) {
   s.row.resize(std::max(size, 2 * s.row.size()));
 }
 
-// Most cells are short words: those are copied without a library call.
-void copyCell(char* to, std::string_view text) {
-  const std::size_t n = text.size();
-  if (n >= 8 && n <= 16) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, text.data(), 8);
-    std::memcpy(&tail, text.data() + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else {
-    std::memcpy(to, text.data(), n);
-  }
-}
-
 void appendToRow(OutputState& s, std::string_view text) {
   const std::size_t end = s.rowLength + text.size();
-  if (s.row.size() < end + 2) growRow(s, end + 2);
+  if (s.row.size() < end + detail::kRowSlack) growRow(s, end + detail::kRowSlack);
   std::memcpy(s.row.data() + s.rowLength, text.data(), text.size());
   s.rowLength = end;
 }
@@ -70,6 +55,10 @@ void appendToRow(OutputState& s, std::string_view text) {
 
 void Engine::cellOutput(std::string_view text, double action) {
   port_.enterCellOutput();
+  if (action == kAddCell) {
+    addCell(text);
+    return;
+  }
   switch (actionCode(action)) {
     case kActAddCell:
       addCell(text);
@@ -99,8 +88,7 @@ void Engine::cellOutput(std::string_view text, double action) {
   if (s_.rowLength != 0) s_.scattered = true;
 }
 
-// Inlined into cellOutput: it is the path of nearly every call.
-[[gnu::always_inline]] inline void Engine::addCell(std::string_view text) {
+void Engine::addCellSlowly(std::string_view text) {
   if (s_.columnCount == 0 || s_.nextCell == 0 || s_.cellWidth == 0) layout();
   const long long length = static_cast<long long>(text.size());
   if (static_cast<long long>(s_.columnCount - s_.nextCell + 1) * s_.cellWidth < length) {
@@ -125,14 +113,14 @@ void Engine::cellOutput(std::string_view text, double action) {
   const std::size_t blanks = s_.owedBlanks;
   const std::size_t at = s_.rowLength + blanks;
   const std::size_t end = at + text.size();
-  // The CR LF may go after the row.
-  if (s_.row.size() < end + 2) growRow(s_, end + 2);
+  // The CR LF may go after the row; the usual cell wants more room still (addCell).
+  if (s_.row.size() < end + detail::kRowSlack) growRow(s_, end + detail::kRowSlack);
   char* row = s_.row.data();
   s_.cells[static_cast<std::size_t>(s_.nextCell)] = {at, text.size()};
   s_.rowLength = end;
   s_.owedBlanks = paddingAfter(text.size(), static_cast<std::size_t>(std::max(1, s_.cellWidth)));
   if (blanks != 0) std::memset(row + at - blanks, ' ', blanks);
-  copyCell(row + at, text);
+  detail::copyCell(row + at, text);
 }
 
 [[gnu::noinline]] void Engine::placeScattered(std::string_view text) {
@@ -160,7 +148,51 @@ std::string_view Engine::trimRight(std::string_view row) {
   return row;
 }
 
+bool Engine::printsPlainly() const {
+  const std::size_t size = s_.rowLength;
+  // A row with text has room for the CR LF after it (placeCell, addCell).
+  return !s_.scattered && size != 0 && s_.row[size - 1] != ' ' &&
+         static_cast<long long>(size) <= width();
+}
+
+bool Engine::countsPlainly() const {
+  if (!pageControlOn()) return true;
+  const int counted = s_.lineCounter;
+  return counted >= 0 && counted < settings_.printableLines - 1;
+}
+
 void Engine::endRow(std::string_view text) {
+  if (!printsPlainly()) [[unlikely]] {
+    endRowSlowly(text);
+    return;
+  }
+  port_.writeLineInPlace(s_.row.data(), s_.rowLength);
+  // The count is decided after the write, as printRow's is: a handler may have run.
+  if (!countsPlainly()) [[unlikely]] {
+    countLines(0);
+    resetRow();
+    pageStep(text, false);
+    return;
+  }
+  // countLines(0) then countLines(1), neither reaching the page's end: no eject, no header.
+  if (pageControlOn()) {
+    ++s_.lineCounter;
+  } else {
+    s_.lineCounter = 3;
+  }
+  s_.linesRemaining = settings_.printableLines - s_.lineCounter;
+  resetRow();
+}
+
+void Engine::resetRow() {
+  s_.nextCell = 1;
+  s_.rowLength = 0;
+  s_.cells = {};
+  s_.owedBlanks = 0;
+  s_.scattered = false;
+}
+
+void Engine::endRowSlowly(std::string_view text) {
   if (s_.scattered) {
     printScatteredRow();
   } else {
@@ -170,11 +202,7 @@ void Engine::endRow(std::string_view text) {
     // which a retried or abandoned line still needs.
     printRow(row, row.size() == s_.rowLength);
   }
-  s_.nextCell = 1;
-  s_.rowLength = 0;
-  s_.cells = {};
-  s_.owedBlanks = 0;
-  s_.scattered = false;
+  resetRow();
   pageStep(text, false);
 }
 

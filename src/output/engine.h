@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,10 @@ class Engine {
       : s_(state), settings_(settings), port_(port) {}
 
   void cellOutput(std::string_view text, double action);
+  // cellOutput(text, kAddCell) and (text, kEndRow) for a caller that has made the port's
+  // enterCellOutput itself: the usual cell is placed inline.
+  void addCell(std::string_view text);
+  void endRow(std::string_view text);
   int advanceLines(int n);
   void printPageHeader(std::string_view title, std::string_view fileName, int ruleCode, int width,
                        int extraRule);
@@ -51,13 +57,22 @@ class Engine {
 
  private:
   void layout();
-  void addCell(std::string_view text);
+  // A cell in column order, not the first or an empty one, leaving the gap in its column:
+  // the one the usual cell needs. Every other case goes through addCellSlowly.
+  bool placesPlainly(std::size_t length) const;
+  void addCellSlowly(std::string_view text);
   void placeCell(std::string_view text);
   void placeScattered(std::string_view text);
   // A row whose cells a reset has put out of order, put together in `out`.
   std::string_view assembleScattered(std::string& out) const;
   static std::string_view trimRight(std::string_view row);
-  void endRow(std::string_view text);
+  // A row in column order that ends in text and fits the page: written from the row buffer
+  // without trimming. Once written, a line that leaves the page unfinished is counted
+  // without a page step.
+  bool printsPlainly() const;
+  bool countsPlainly() const;
+  void endRowSlowly(std::string_view text);
+  void resetRow();
   void printScatteredRow();
   void pageStep(std::string_view text, bool pageBreak);
   // `inBuffer`: the row is the whole of the row buffer, which has room for the CR LF after it.
@@ -73,5 +88,87 @@ class Engine {
   setup::SetupState& settings_;
   OutputPort& port_;
 };
+
+namespace detail {
+
+// A cell's text must leave this many characters free, or it claims the next cell too.
+inline constexpr int kCellGap = 5;
+// Room after a placed cell's padding and text: fillBlanks' first 48 bytes and its overshoot,
+// the CR LF.
+inline constexpr std::size_t kRowSlack = 64;
+
+// Fills [to, to + n) with blanks: 48 bytes whatever n is (nearly every cell's padding), then
+// 16 at a time, overshooting by less than 16.
+inline void fillBlanks(char* to, std::size_t n) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  for (int i = 0; i < 6; ++i) std::memcpy(to + 8 * i, &kBlanks, 8);
+  for (std::size_t i = 48; i < n; i += 16) {
+    std::memcpy(to + i, &kBlanks, 8);
+    std::memcpy(to + i + 8, &kBlanks, 8);
+  }
+}
+
+template <std::size_t N>
+inline void move(char* to, const char* from) {
+  char bytes[N];
+  std::memcpy(bytes, from, N);
+  std::memcpy(to, bytes, N);
+}
+
+// Copies a text of one byte or more without a library call, so that the usual cell needs no
+// registers kept across one: the moves overlap where the length is not a multiple.
+inline void copyCell(char* to, std::string_view text) {
+  const std::size_t n = text.size();
+  const char* from = text.data();
+  if (n >= 16) {
+    if (n > 32) [[unlikely]] {
+      for (std::size_t i = 16; i + 16 < n; i += 16) move<16>(to + i, from + i);
+    }
+    move<16>(to, from);
+    move<16>(to + n - 16, from + n - 16);
+  } else if (n >= 8) {
+    move<8>(to, from);
+    move<8>(to + n - 8, from + n - 8);
+  } else if (n >= 4) {
+    move<4>(to, from);
+    move<4>(to + n - 4, from + n - 4);
+  } else {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+}  // namespace detail
+
+inline bool Engine::placesPlainly(std::size_t length) const {
+  // cellWidth is 0 until the first layout, so a layout has been made; nextCell then lies in
+  // 1..columnCount.
+  return !s_.scattered && length != 0 &&
+         static_cast<long long>(length) + detail::kCellGap < s_.cellWidth &&
+         s_.rowLength + s_.owedBlanks + length + detail::kRowSlack <= s_.row.size();
+}
+
+inline void Engine::addCell(std::string_view text) {
+  const std::size_t n = text.size();
+  if (!placesPlainly(n)) [[unlikely]] {
+    addCellSlowly(text);
+    return;
+  }
+  OutputState& s = s_;
+  char* row = s.row.data();
+  const std::size_t at = s.rowLength + s.owedBlanks;
+  detail::fillBlanks(row + s.rowLength, s.owedBlanks);
+  detail::copyCell(row + at, text);
+  s.cells[static_cast<std::size_t>(s.nextCell)] = {at, n};
+  s.rowLength = at + n;
+  // Shorter than the cell: the padding fills it.
+  s.owedBlanks = static_cast<std::size_t>(s.cellWidth) - n;
+  if (s.nextCell == s.columnCount) {
+    endRow(text);
+  } else {
+    ++s.nextCell;
+  }
+}
 
 }  // namespace qx::output

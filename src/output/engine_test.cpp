@@ -174,6 +174,76 @@ TEST(OutputEngineCells, ResetMidRowKeepsLaterCellsAtNewWidth) {
   }
 }
 
+// The usual cell is placed inline when the row buffer has room to spare; a buffer cut to the
+// row's length sends every cell the general way. Both must build the same rows and state,
+// across the text lengths the inline copy tells apart, the longest cell it takes and the
+// first it leaves, paddings past 48 bytes, and rows ending at the page's foot.
+TEST(OutputEngineCells, InlineAndGeneralPlacementAgree) {
+  struct Case {
+    int width;
+    int printable;
+    std::vector<std::string> cells;  // "|" ends the row
+  };
+  const Case cases[] = {
+      {80, 60, {"A", "BC", "DEF", "GHIJ", text(7), text(8), text(15), text(16), text(17), "|"}},
+      {80, 60, {text(32), text(33), text(34), text(35), text(40), "|", "X", "|"}},
+      {132, 60, {text(38), text(39), text(1), "", "Z", "|", "|", text(44), "Q"}},
+      {256, 60, {"A", "B", "C", "D", text(79), text(80), "E", "|"}},
+      {120, 4, {"A", "B", "C", "D", "E", "F", "G", "|", "H", "I", "|", "|", "J"}},
+      {40, 3, {"A", "B", "C", text(33), text(34), "D", "|", "E"}},
+  };
+  for (const Case& c : cases) {
+    EngineRig plain(c.width, c.printable), general(c.width, c.printable);
+    for (const std::string& cell : c.cells) {
+      for (EngineRig* rig : {&plain, &general}) {
+        if (cell == "|") {
+          rig->endRow("x");
+        } else {
+          if (rig == &general) rig->state.row.resize(rig->state.rowLength);
+          rig->add(cell);
+        }
+      }
+      ASSERT_EQ(plain.port.lines, general.port.lines) << c.width << " " << cell;
+      EXPECT_EQ(plain.state.nextCell, general.state.nextCell);
+      EXPECT_EQ(plain.state.rowLength, general.state.rowLength);
+      EXPECT_EQ(plain.state.owedBlanks, general.state.owedBlanks);
+      EXPECT_EQ(plain.state.lineCounter, general.state.lineCounter);
+      EXPECT_EQ(plain.state.linesRemaining, general.state.linesRemaining);
+    }
+    plain.endRow();
+    general.endRow();
+    EXPECT_EQ(plain.port.lines, general.port.lines) << c.width;
+  }
+}
+
+// A row ending in a word is written from the row buffer and counted in one step unless the page
+// is at its foot; one ending in a blank goes the general way. The same rows must eject and
+// head pages alike from any line count, printable length and page control.
+TEST(OutputEnginePages, PlainAndTrimmedRowsCountAlike) {
+  struct Case {
+    int printable;
+    bool pageControl;
+    std::int16_t startCount;
+  };
+  const Case cases[] = {{60, true, 0}, {4, true, 0},   {2, true, 0},  {1, true, 0},
+                        {0, true, 0},  {4, true, -2},  {4, true, 3},  {4, true, 9},
+                        {-3, true, 0}, {60, false, 0}, {0, false, 5}, {32767, true, 32766}};
+  for (const Case& c : cases) {
+    EngineRig plain(80, c.printable, c.pageControl), trimmed(80, c.printable, c.pageControl);
+    plain.state.lineCounter = trimmed.state.lineCounter = c.startCount;
+    for (int i = 0; i < 7; ++i) {
+      plain.add("A");
+      plain.endRow(i % 3 ? "x" : "");
+      trimmed.add("A ");
+      trimmed.endRow(i % 3 ? "x" : "");
+      ASSERT_EQ(plain.port.lines, trimmed.port.lines) << c.printable << " " << c.startCount;
+      EXPECT_EQ(plain.state.lineCounter, trimmed.state.lineCounter);
+      EXPECT_EQ(plain.state.linesRemaining, trimmed.state.linesRemaining);
+      EXPECT_EQ(plain.settings.printableLines, trimmed.settings.printableLines);
+    }
+  }
+}
+
 TEST(OutputEnginePages, FormFeedAfterSixtiethLineAndHeaderWhenTextGiven) {
   EngineRig rig(80, 60);
   for (int i = 0; i < 59; ++i) rig.endRow();

@@ -47,8 +47,11 @@ class Console {
   void border(int) {}
   void cls();                     // clear the active page in the current colours; cursor 1,1
   void locate(int row, int col);  // 0 leaves that coordinate unchanged
-  int cursorRow() const;          // CSRLIN on the active page
-  int cursorCol() const;          // POS(0)
+  // The locate while the progress rows are pending, kept for after them; false, with nothing
+  // done, when none are. Inline and call-free for the output engine's every cell.
+  bool locateDeferred(int row, int col);
+  int cursorRow() const;  // CSRLIN on the active page
+  int cursorCol() const;  // POS(0)
 
   void print(std::string_view text);      // PRINT text;
   void printLine(std::string_view text);  // PRINT text
@@ -159,16 +162,18 @@ inline void Console::deferConstantWorkingRow(std::string_view label) {
 }
 
 // Inline: every cell of the output engine places the cursor.
+inline bool Console::locateDeferred(int row, int col) {
+  if (!workingPending_ && !progressPending_) return false;
+  // Every output call moves the cursor away from the progress rows; writing them each time
+  // would cost more than the scan itself. Either row ends with a line end at column 1, so
+  // the locate can as well be applied after them.
+  if (row != 0) pendingRow_ = row;
+  if (col != 0) pendingCol_ = col;
+  return true;
+}
+
 inline void Console::locate(int row, int col) {
-  if (workingPending_ || progressPending_) {
-    // Every output call moves the cursor away from the progress rows; writing them each time
-    // would cost more than the scan itself. Either row ends with a line end at column 1, so
-    // the locate can as well be applied after them.
-    if (row != 0) pendingRow_ = row;
-    if (col != 0) pendingCol_ = col;
-    return;
-  }
-  locateNow(row, col);
+  if (!locateDeferred(row, col)) locateNow(row, col);
 }
 
 inline void Console::memoryFigures(double& text, double& memory, double& stack) {

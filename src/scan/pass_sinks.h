@@ -6,6 +6,7 @@
 #include "classify/item_sink.h"
 #include "output/context_port.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "scan/progress.h"
 
 namespace qx {
@@ -25,7 +26,12 @@ class ListOneSink : public classify::ItemSink {
   int layoutWidth() override;
 
  private:
+  // A handled failure of a record's first try: the record again, under the handlers as often
+  // as they ask.
+  [[gnu::noinline]] void retryRecordAfter(const platform::DosError& error);
+
   RunContext& ctx_;
+  std::string_view failedRecord_;
   // Built once for the pass rather than once per cell: both hold only references.
   output::ContextPort port_;
   output::Engine engine_;
