@@ -236,22 +236,30 @@ long ReferenceLoader::lastRepeatIndex() const {
 }
 
 ReferenceTable ReferenceLoader::takeSorted() {
-  // The texts gathered at the front of the index, in any order: the sort decides it.
-  std::vector<Slot> texts;
-  texts.swap(slots_);
-  texts.erase(std::remove_if(texts.begin(), texts.end(), [](const Slot& s) { return s.size == 0; }),
-              texts.end());
-  // The index is up to four times larger than its texts: the sort keys and the table are
-  // made after it has gone.
-  texts.shrink_to_fit();
+  // The texts and their counts are gathered first and the index goes before anything else
+  // is made: it is up to four times larger than its texts, the peak of a large source.
+  // The greatest text's count is all the counts are needed for: it is kept on the way.
+  std::vector<std::string_view> texts;
+  texts.reserve(used_);
+  std::string_view greatest;
+  greatestCount_ = 0;
+  for (const Slot& slot : slots_) {
+    if (slot.size == 0) continue;
+    texts.push_back(view(slot));
+    if (texts.size() == 1 || greatest < texts.back()) {
+      greatest = texts.back();
+      greatestCount_ = slot.loads;
+    }
+  }
+  std::vector<Slot>().swap(slots_);
   slots_.assign(kFirstSlots, Slot{});
   used_ = 0;
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
   std::vector<SortKey> keys;
   keys.reserve(texts.size());
   for (std::uint32_t i = 0; i < texts.size(); ++i) {
-    const Slot& t = texts[i];
-    keys.push_back(sortKeyOf(t.data, t.size, t.first, t.last, i));
+    const Key k = keyOf(texts[i]);
+    keys.push_back(sortKeyOf(texts[i].data(), k.size, k.first, k.last, i));
   }
   sortKeys(keys);
   for (auto run = keys.begin(); run != keys.end();) {
@@ -259,16 +267,14 @@ ReferenceTable ReferenceLoader::takeSorted() {
     while (end != keys.end() && sameKey(*run, *end)) ++end;
     if (end - run > 1)
       std::sort(run, end, [&texts](const SortKey& a, const SortKey& b) {
-        return view(texts[a.index]) < view(texts[b.index]);
+        return texts[a.index] < texts[b.index];
       });
     run = end;
   }
 
-  greatestCount_ = keys.empty() ? 0 : texts[keys.back().index].loads;
-
   ReferenceTable table;
   table.entries.reserve(keys.size());
-  for (const SortKey& k : keys) table.entries.push_back(view(texts[k.index]));
+  for (const SortKey& k : keys) table.entries.push_back(texts[k.index]);
   table.bytes = std::move(blocks_);
   blocks_.clear();
   free_ = nullptr;
