@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scan/basic_text.h"
+
 namespace qx::scan {
 
 namespace {
@@ -107,6 +109,26 @@ size_t findBlankThenGcr(std::string_view text, size_t from) {
   for (; i + 1 < n; ++i)
     if (blankThenGcr(p + i)) return i;
   return npos;
+}
+
+void upperCaseText(std::string_view text, char* to) {
+  const char* p = text.data();
+  const size_t n = text.size();
+#if defined(__GNUC__)
+  for (size_t i = 0; i < n; i += 16) {
+    const Bytes v = load(p + i);
+    const Bytes out = v ^ ((Bytes)((Bytes)(v - 'a') < 26) & 32);
+    std::memcpy(to + i, &out, sizeof out);
+    // The scan blanks every code from 128 up but the literal's mask: the table is rarely asked.
+    if (any((Bytes)(v >= 128))) {
+      const size_t end = n - i < 16 ? n : i + 16;
+      for (size_t k = i; k < end; ++k)
+        if (static_cast<unsigned char>(p[k]) >= 128) to[k] = upperChar(p[k]);
+    }
+  }
+#else
+  for (size_t i = 0; i < n; ++i) to[i] = upperChar(p[i]);
+#endif
 }
 
 }  // namespace qx::scan

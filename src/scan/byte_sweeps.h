@@ -19,5 +19,9 @@ LineBytes lineBytes(std::string_view text);
 // The first blank at or after `from` that an upper-case G, C or R follows (where every branch
 // keyword of a line begins), or npos.
 size_t findBlankThenGcr(std::string_view text, size_t from = 0);
+// The text upper-cased into `to` (the code page's letters from 128 up too). Both the text and
+// `to` are read or written up to 15 bytes past the text's length (what is written there is of
+// no use): a statement is upper-cased once for all its words.
+void upperCaseText(std::string_view text, char* to);
 
 }  // namespace qx::scan

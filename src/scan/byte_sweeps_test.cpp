@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "scan/basic_text.h"
+
 namespace qx::scan {
 namespace {
 
@@ -54,6 +56,24 @@ TEST(ByteSweeps, FindsEachBlankThenGcrInTurn) {
        at = findBlankThenGcr(text, at + 1))
     found.push_back(at);
   EXPECT_EQ(found, (std::vector<size_t>{1, 31}));
+}
+
+// The statement's copy agrees with toUpper at every length and place, the code page's letters
+// and the literal's mask included; what stands after the text is never taken for it.
+TEST(ByteSweeps, UpperCasesTheTextAsToUpperDoes) {
+  const std::string pieces[] = {"a", "z", "`", "{", "\x84", "\x87", "\xC4", "@", "[", "Q"};
+  for (size_t length = 0; length <= 40; ++length) {
+    for (const std::string& piece : pieces) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'm');
+        text[at] = piece[0];
+        const std::string padded = text + std::string(16, '\x84');
+        std::string out(length + 16, '?');
+        upperCaseText(std::string_view(padded).substr(0, length), out.data());
+        EXPECT_EQ(out.substr(0, length), toUpper(text)) << length << " " << at << " " << piece;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -204,9 +204,14 @@ void LineScanner::words(std::string_view s) {
   // those pass it on; the others leave it to the call after the loop.
   progress_.lineProgress(scan_.state.physicalLineCount);
   classify::ItemSink& items = scan_.items;
+  // The statement upper-cased once: each word's record is then a view into the copy.
+  std::string& upper = scan_.upper;
+  if (upper.size() < s.size() + 2 * kPadding) upper.resize(s.size() + 2 * kPadding);
+  upperCaseText(s, upper.data());
   WordCursor cursor(s, scan_.word);
   for (std::string_view word; cursor.next(word);) {
-    const std::string_view record = classify::wordRecord(word, scan_.record);
+    const std::string_view record =
+        classify::wordRecord(word, upper.data() + cursor.start(), scan_.record);
     if (record.empty()) continue;
     progress_.showWorkingRow(kWorkingTrimBoth);
     items.cellOutput(word, output::kAddCell);

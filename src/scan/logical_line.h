@@ -29,7 +29,8 @@ struct LineScan {
   std::string statement = {};  // a masked statement, or a metastatement
   std::string word = {};       // a word that gains "()"
   std::string item = {};       // a statement recorded whole
-  std::string record = {};     // a word's upper-case record
+  std::string upper = {};      // a statement upper-cased for its words' records
+  std::string record = {};     // the record of a word that gains "()"
 };
 
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine);

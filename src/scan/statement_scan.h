@@ -48,6 +48,9 @@ class WordCursor {
   // Inline: it runs for every word.
   bool next(std::string_view& word);
 
+  // Where the word last given begins in the statement (its "()" aside).
+  size_t start() const { return start_; }
+
   // Bit i set: byte from + i is a word byte and lies within the statement.
   std::uint32_t wordBytesAt(size_t from) const;
 
@@ -57,6 +60,7 @@ class WordCursor {
   std::string& buffer_;
   size_t base_ = 0;          // the sixteen-byte step words_ describes
   std::uint32_t words_ = 0;  // its word bytes not yet given out
+  size_t start_ = 0;
 };
 
 namespace detail {
@@ -111,7 +115,7 @@ inline bool WordCursor::next(std::string_view& word) {
     words_ = wordBytesAt(base_);
   }
   const unsigned first = static_cast<unsigned>(std::countr_zero(words_));
-  const size_t start = base_ + first;
+  const size_t start = start_ = base_ + first;
   // The word's bytes are the run of set bits from `first`; the bits below it are spent.
   std::uint32_t ends = ~words_ & (0xFFFFu << first) & 0xFFFFu;
   size_t end;
