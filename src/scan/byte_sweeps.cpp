@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "scan/basic_text.h"
 
@@ -30,10 +33,15 @@ Bytes load(const char* p) {
   return v;
 }
 
+// Whether any byte has its top bit set (every byte of a compare's result is 0 or 0xFF).
 bool any(Bytes v) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(reinterpret_cast<__m128i>(v)) != 0;
+#else
   std::uint64_t halves[2];
   std::memcpy(halves, &v, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+  return ((halves[0] | halves[1]) & 0x8080808080808080ull) != 0;
+#endif
 }
 
 // 0xFF in each byte of the block at p that begins a blank and G, C or R (p[16] is read too).
@@ -62,7 +70,7 @@ LineBytes lineBytes(std::string_view text) {
 #if defined(__GNUC__)
   // Each block tests the sixteen bytes from p + i + 1 on, with the byte before each for the
   // blank test; the last block only as far as the text goes (the padding is read, not used).
-  Bytes odd{}, quote{}, apostrophe{}, colon{}, gcr{};
+  Bytes odd{}, quote{}, apostrophe{}, colon{}, gcr{}, include{};
   auto block = [&](size_t i, Bytes inText) {
     const Bytes a = load(p + i), b = load(p + i + 1);
     odd |= (Bytes)((b - 32) > 94) & inText;
@@ -70,6 +78,7 @@ LineBytes lineBytes(std::string_view text) {
     apostrophe |= (Bytes)(b == '\'') & inText;
     colon |= (Bytes)(b == ':') & inText;
     gcr |= (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R'))) & inText;
+    include |= (Bytes)((a == '$') & ((b | 32) == 'i')) & inText;
   };
   size_t i = 0;
   for (; i + 17 <= n; i += 16) block(i, ~Bytes{});
@@ -82,10 +91,12 @@ LineBytes lineBytes(std::string_view text) {
   found.apostrophe |= any(apostrophe);
   found.colon |= any(colon);
   found.blankThenGcr = any(gcr);
+  found.dollarThenI = any(include);
 #else
   for (size_t i = 1; i < n; ++i) {
     noteByte(found, static_cast<unsigned char>(p[i]));
     found.blankThenGcr |= blankThenGcr(p + i - 1);
+    found.dollarThenI |= p[i - 1] == '$' && (p[i] | 32) == 'i';
   }
 #endif
   return found;

@@ -13,6 +13,7 @@ struct LineBytes {
   bool apostrophe = false;
   bool colon = false;
   bool blankThenGcr = false;  // a blank followed by an upper-case G, C or R
+  bool dollarThenI = false;   // "$" followed by I or i: perhaps "$INCLUDE"
 };
 // The text must be followed by 16 readable bytes (of any value).
 LineBytes lineBytes(std::string_view text);

@@ -20,25 +20,27 @@ LineBytes slowly(std::string_view t) {
     b.colon |= u == ':';
     b.blankThenGcr |=
         i + 1 < t.size() && u == ' ' && (t[i + 1] == 'G' || t[i + 1] == 'C' || t[i + 1] == 'R');
+    b.dollarThenI |= i + 1 < t.size() && u == '$' && (t[i + 1] == 'I' || t[i + 1] == 'i');
   }
   return b;
 }
 
 bool same(const LineBytes& a, const LineBytes& b) {
   return a.controlOrHigh == b.controlOrHigh && a.quote == b.quote && a.apostrophe == b.apostrophe &&
-         a.colon == b.colon && a.blankThenGcr == b.blankThenGcr;
+         a.colon == b.colon && a.blankThenGcr == b.blankThenGcr && a.dollarThenI == b.dollarThenI;
 }
 
 // Every length around the sixteen-byte steps, each telling byte at every place, and the
 // padding full of them: only the text counts.
 TEST(ByteSweeps, FindWhatTheBytesHoldWhereverTheyStand) {
-  const std::string pieces[] = {"\"", "'", ":", " G", " C", " R", "\x01", "\x7F", "\xC4", "G"};
+  const std::string pieces[] = {"\"",   "'",    ":", " G", " C", " R", "\x01",
+                                "\x7F", "\xC4", "G", "$I", "$i", "$",  "$J"};
   for (size_t length = 0; length <= 40; ++length) {
     for (const std::string& piece : pieces) {
       for (size_t at = 0; at + piece.size() <= length; ++at) {
         std::string text(length, 'a');
         text.replace(at, piece.size(), piece);
-        const std::string padded = text + "\" ':\x01 G\" ':\x01 G";  // 16 bytes
+        const std::string padded = text + "I\" ':\x01 G\" ':\x01 $I";  // 16 bytes
         const std::string_view view = std::string_view(padded).substr(0, length);
         const LineBytes expected = slowly(text);
         EXPECT_TRUE(same(lineBytes(view), expected)) << length << " " << at << " " << piece;

@@ -102,15 +102,15 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
       first == ' ')
     text = takeLineNumber(text, items_);
-  // Only a line that mentions $INCLUDE has anything for the check: the others leave no copy.
-  if (mentionsInclude(text))
-    state.includeLineCopy.assign(text);
-  else
-    state.includeLineCopy.clear();
+  // The include check's text: the line as it is now, before its control codes are blanked.
+  // Only a line that mentions $INCLUDE keeps a copy; the line sweep tells which may.
+  const size_t includeLength = text.size();
+  state.includeLineCopy.clear();
   progress_.workingRow(kWorkingTrimLeft);
   text = trimLeft(text);
   if (text.empty() || text[0] == '\'' || classify::beginsUpper(text, "REM "))
     return LineOutcome::dropped;
+  const size_t ownLength = text.size();  // the line's own text, without its leading blanks
 
   std::string& pending = state.pendingContinuation;
   if (!pending.empty()) {
@@ -126,6 +126,14 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
 
   progress_.lineProgress(state.physicalLineCount);
   LineBytes holds = lineBytes(text);
+  if (holds.dollarThenI) {
+    // The line's own text ends the logical line; its leading blanks were trimmed off.
+    const std::string_view own = text.substr(text.size() - ownLength);
+    if (mentionsInclude(own)) {
+      state.includeLineCopy.assign(includeLength - ownLength, ' ');
+      state.includeLineCopy += own;
+    }
+  }
   if (holds.controlOrHigh) {
     char* p = line.data() + (text.data() - line.data());
     for (size_t i = 0; i < text.size(); ++i)
