@@ -47,22 +47,28 @@ void padAfter(std::string& buffer, std::string_view& view) {
   }
 }
 
-// Each TAB two blanks.
-std::string_view widenTabsIn(std::string& buffer, std::string_view text) {
-  size_t tabs = 0;
-  for (char c : text) tabs += c == '\t';
-  const size_t length = text.size() + tabs;
-  if (buffer.size() < length + kPadding) buffer.resize(length + kPadding);
+// Each TAB two blanks; `tab` is the first. The text between TABs is moved whole.
+std::string_view widenTabsIn(std::string& buffer, std::string_view text, size_t tab) {
+  // At most twice the length: the buffer is sized once, the length known at the end.
+  if (buffer.size() < 2 * text.size() + kPadding) buffer.resize(2 * text.size() + kPadding);
   char* out = buffer.data();
-  for (char c : text) {
-    if (c == '\t') {
-      *out++ = ' ';
-      *out++ = ' ';
-    } else {
-      *out++ = c;
-    }
+  size_t from = 0;
+  for (; tab != npos; tab = text.find('\t', from)) {
+    std::memcpy(out, text.data() + from, tab - from);
+    out += tab - from;
+    *out++ = ' ';
+    *out++ = ' ';
+    from = tab + 1;
   }
-  return {buffer.data(), length};
+  std::memcpy(out, text.data() + from, text.size() - from);
+  out += text.size() - from;
+  return {buffer.data(), static_cast<size_t>(out - buffer.data())};
+}
+
+// Whether the statement begins with "REM " in any case; nearly every one is ruled out by its
+// first letter.
+bool beginsRem(std::string_view s) {
+  return s.size() >= 4 && (s[0] | 32) == 'r' && classify::beginsUpper(s, "REM ");
 }
 
 // One physical line through the scan. The line is copied once into scan.line (padded), and
@@ -87,13 +93,18 @@ class LineScanner {
 LineOutcome LineScanner::line(std::string_view physicalLine) {
   ScanState& state = scan_.state;
   std::string& line = scan_.line;
-  if (isBlank(physicalLine)) return LineOutcome::dropped;
   // Leading blanks and TABs would all be trimmed: only the TABs after them are widened.
   size_t lead = 0;
-  while (lead < physicalLine.size() && (physicalLine[lead] == ' ' || physicalLine[lead] == '\t'))
-    ++lead;
+  bool leadingTab = false;
+  for (; lead < physicalLine.size(); ++lead) {
+    const char c = physicalLine[lead];
+    if (c != ' ' && c != '\t') break;
+    leadingTab |= c == '\t';
+  }
+  if (lead == physicalLine.size() && !leadingTab) return LineOutcome::dropped;  // blanks only
   const std::string_view rest = physicalLine.substr(lead);
-  std::string_view text = rest.find('\t') == npos ? placeIn(line, rest) : widenTabsIn(line, rest);
+  const size_t tab = rest.find('\t');
+  std::string_view text = tab == npos ? placeIn(line, rest) : widenTabsIn(line, rest, tab);
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
 
@@ -108,8 +119,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   state.includeLineCopy.clear();
   progress_.workingRow(kWorkingTrimLeft);
   text = trimLeft(text);
-  if (text.empty() || text[0] == '\'' || classify::beginsUpper(text, "REM "))
-    return LineOutcome::dropped;
+  if (text.empty() || text[0] == '\'' || beginsRem(text)) return LineOutcome::dropped;
   const size_t ownLength = text.size();  // the line's own text, without its leading blanks
 
   std::string& pending = state.pendingContinuation;
@@ -172,7 +182,7 @@ StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
     progress_.workingRow(kWorkingTrimLeft);
     s = trimLeft(s);
   }
-  if (s.empty() || classify::beginsUpper(s, "REM ")) return StatementOutcome::done;
+  if (s.empty() || beginsRem(s)) return StatementOutcome::done;
 
   if (s[0] == '$') {
     scan_.statement.assign(s);

@@ -74,7 +74,8 @@ TEST(LogicalLine, RecordsOfSingleLines) {
       {"ON X GOSUB 10, 20", {"X", "(GOSUB 10, 20)"}},
       {"IF A THEN RETURN", {"A"}},
       {"if a then goto 100", {"A"}},
-      {"GOSUB\t100", {"(GOSUB  100)"}},  // a TAB is two blanks
+      {"GOSUB\t100", {"(GOSUB  100)"}},              // a TAB is two blanks
+      {" \t CALL\tA(\t\tB)\t", {"CALL  A(    B)"}},  // leading ones trimmed, the rest widened
       {"CALL Show(\"hi\", X)", {"CALL SHOW(" + kMasked + ", X)"}},
       {"SHARED Total, Count", {"SHARED TOTAL, COUNT"}},
       {"DECLARE SUB Foo", {"FOO"}},
@@ -100,6 +101,7 @@ TEST(LogicalLine, RecordsOfSingleLines) {
       {"", {}},
       {"   ", {}},
       {"\t\t", {}},
+      {" \t rem\tX", {}},
       {"' comment", {}},
       {"rem comment", {}},
       {"  REM", {"REM"}} /* no blank after it: reserved word, dropped */,

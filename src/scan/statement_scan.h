@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "scan/text_helpers.h"
 
@@ -94,12 +97,16 @@ inline std::uint32_t WordCursor::wordBytesAt(size_t from) const {
   const Bytes words =
       (Bytes) ~((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
                 ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
+#if defined(__SSE2__)
+  bits = static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(words)));
+#else
   std::uint64_t halves[2];
   std::memcpy(halves, &words, sizeof halves);
   // The top bit of each byte, gathered into the top byte by one multiply per half.
   constexpr std::uint64_t kTops = 0x8080808080808080ull, kGather = 0x0002040810204081ull;
   bits = static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
          static_cast<std::uint32_t>(((halves[1] & kTops) * kGather) >> 56) << 8;
+#endif
 #else
   for (size_t i = 0; i < 16; ++i)
     bits |= std::uint32_t{detail::isWordByte(static_cast<unsigned char>(p[i]))} << i;
