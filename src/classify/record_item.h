@@ -24,6 +24,10 @@ bool isPlainNumber(std::string_view text);
 // separating rows in list 1.
 void recordItem(std::string& text, ItemSink& sink);
 
+// What recordItem does with a text it accepts, but for the record: the separating rows of a
+// procedure header or end and the item's own cell. The text as written.
+void recordCells(std::string_view text, ItemSink& sink);
+
 // recordItem's judgement of a word of a statement (no blanks: never a procedure header or
 // end): its upper-case record, or "" when recordItem would record nothing (its one cell is the
 // word as written). `upper` holds the word upper-cased at least as far as its key (the word

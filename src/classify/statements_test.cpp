@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "classify/metastatement.h"
+#include "classify/record_item.h"
 #include "classify/testing_item_sink.h"
 #include "classify/whole_statements.h"
 
@@ -65,6 +66,26 @@ TEST(WholeStatements, CellsKeepTheCaseAsWritten) {
   std::string buffer;
   recordWholeStatement("gosub Init", wholeStatementForm("gosub Init"), sink, buffer);
   EXPECT_EQ(sink.cells, Strings{"add:(gosub Init)"});
+}
+
+// The whole statements skip recordItem's tests: they give its cells, rows and record.
+TEST(WholeStatements, RecordAsRecordItemDoes) {
+  std::string buffer;  // one for all, as the scan keeps it: a long item, then short ones
+  for (std::string_view statement :
+       {"CALL AVeryLongProcedureName(WithArguments, AndMore, \xC4 , Masked)", "GOTO 100",
+        "gosub Init", "GOSUB", "Return 200", "call Plot", "SHARED Total, Count", "End Sub",
+        "END DEF", "end function", "END SUB X", "DEF FNArea(R) = 3 * R", "Sub PrintIt(X$)",
+        "FUNCTION = 5", "local \x84x"}) {
+    const WholeForm form = wholeStatementForm(statement);
+    ASSERT_NE(form, WholeForm::none) << statement;
+    RecordingSink whole(12), general(12);
+    recordWholeStatement(statement, form, whole, buffer);
+    std::string item = form == WholeForm::parenthesised ? "(" + std::string(statement) + ")"
+                                                        : std::string(statement);
+    recordItem(item, general);
+    EXPECT_EQ(whole.cells, general.cells) << statement;
+    EXPECT_EQ(whole.records, general.records) << statement;
+  }
 }
 
 TEST(WholeStatements, FormsByPrefix) {

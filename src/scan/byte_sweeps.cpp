@@ -122,23 +122,32 @@ size_t findBlankThenGcr(std::string_view text, size_t from) {
   return npos;
 }
 
+namespace {
+
+[[gnu::noinline]] void upperCaseByTable(std::string_view text, char* to) {
+  for (size_t k = 0; k < text.size(); ++k) to[k] = upperChar(text[k]);
+}
+
+}  // namespace
+
 void upperCaseText(std::string_view text, char* to) {
   const char* p = text.data();
   const size_t n = text.size();
 #if defined(__GNUC__)
-  for (size_t i = 0; i < n; i += 16) {
+  // The code page's lower-case letters all lie in 129-164; the scan blanks every code from 128
+  // up but the literal's mask (196), so the table is next to never asked.
+  auto block = [&](size_t i) {
     const Bytes v = load(p + i);
     const Bytes out = v ^ ((Bytes)((Bytes)(v - 'a') < 26) & 32);
     std::memcpy(to + i, &out, sizeof out);
-    // The scan blanks every code from 128 up but the literal's mask: the table is rarely asked.
-    if (any((Bytes)(v >= 128))) {
-      const size_t end = n - i < 16 ? n : i + 16;
-      for (size_t k = i; k < end; ++k)
-        if (static_cast<unsigned char>(p[k]) >= 128) to[k] = upperChar(p[k]);
-    }
-  }
+    return (Bytes)((Bytes)(v - 129) < 36);
+  };
+  // The last block's bytes past the text may ask for the table too: it gives the same bytes.
+  Bytes accents{};
+  for (size_t i = 0; i < n; i += 16) accents |= block(i);
+  if (any(accents)) upperCaseByTable(text, to);
 #else
-  for (size_t i = 0; i < n; ++i) to[i] = upperChar(p[i]);
+  upperCaseByTable(text, to);
 #endif
 }
 
