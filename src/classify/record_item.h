@@ -77,7 +77,14 @@ inline std::string_view wordRecord(std::string_view word, const char* upper, std
   const std::uint16_t kind = detail::kFirstByteKinds[static_cast<unsigned char>(word[0])];
   if (kind >= detail::kNumberFirst) {
     if (kind & detail::kNeverFirst) return {};
-    if ((kind & detail::kNumberFirst) && isPlainNumber(word)) return {};
+    if (kind & detail::kNumberFirst) {
+      // Digits alone, as isPlainNumber decides them, without the call: most numbers are so.
+      size_t digits = 0;
+      while (digits < word.size() && static_cast<unsigned char>(word[digits] - '0') < 10) ++digits;
+      if (digits < word.size() ? isPlainNumber(word)
+                               : word.size() <= 15 && (word[0] != '0' || word.size() == 1))
+        return {};
+    }
     if ((kind & detail::kMaskFirst) && word.size() == 1) return {};
     if ((kind & detail::kBracketFirst) && (word == "()" || word == "[]")) return {};
   }

@@ -99,7 +99,7 @@ TEST(RecordItem, WordRecordAgreesWithRecordItem) {
            "zdefghijklmnopq",
            // the first byte picks the tests
            ".5", "9A", mask + "X", "[]", "(X", "%MAX", "$STATIC", "$static()", "Jump", "yield",
-           "REG", "Regs", "xor", "\x80SC"}) {
+           "REG", "Regs", "xor", "\x80SC", "00", "123456789012345", "7.5", "1.", "12%"}) {
     RecordingSink sink;
     std::string text = word;
     recordItem(text, sink);

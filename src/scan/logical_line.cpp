@@ -37,16 +37,6 @@ std::string_view placeIn(std::string& buffer, std::string_view text) {
   return {buffer.data(), text.size()};
 }
 
-// Makes sure the buffer is padded after the view, a part of it (moved along if it grows).
-void padAfter(std::string& buffer, std::string_view& view) {
-  if (view.empty()) return;  // an empty view may point nowhere
-  const size_t start = static_cast<size_t>(view.data() - buffer.data());
-  if (buffer.size() < start + view.size() + kPadding) {
-    buffer.resize(start + view.size() + kPadding);
-    view = std::string_view(buffer.data() + start, view.size());
-  }
-}
-
 // Each TAB two blanks; `tab` is the first. The text between TABs is moved whole.
 std::string_view widenTabsIn(std::string& buffer, std::string_view text, size_t tab) {
   // At most twice the length: the buffer is sized once, the length known at the end.
@@ -198,7 +188,6 @@ StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
   }
   if (mayHaveQuote && s.find('"') != npos) {
     s = maskStrings(s, scan_.statement, progress_);
-    padAfter(scan_.statement, s);
   }
   progress_.workingRow(kWorkingTrimLeft);
   s = trimLeft(s);
@@ -258,23 +247,30 @@ size_t commentCut(std::string_view line) {
 }
 
 std::string_view maskStrings(std::string_view text, std::string& out, Progress& progress) {
-  out.clear();
+  // A literal takes two bytes at least and leaves three: the result is at most half as long
+  // again, so the buffer is sized once and written without appends.
+  const size_t n = text.size();
+  if (out.size() < 2 * n + kPadding) out.resize(2 * n + kPadding);
+  char* o = out.data();
+  size_t length = 0;
   size_t pos = 0;
   for (;;) {
-    size_t open = text.find('"', pos);
+    const size_t open = text.find('"', pos);
     if (open == npos) {
-      out.append(text.substr(pos));
-      return out;
+      std::memcpy(o + length, text.data() + pos, n - pos);
+      return {o, length + n - pos};
     }
-    out.append(text.substr(pos, open - pos));
-    size_t close = text.find('"', open + 1);
-    if (close == npos || close + 1 == text.size()) {
+    std::memcpy(o + length, text.data() + pos, open - pos);
+    length += open - pos;
+    const size_t close = text.find('"', open + 1);
+    if (close == npos || close + 1 == n) {
       progress.workingRow(kWorkingTrimBoth);
-      return trimBoth(out);
+      return trimBoth({o, length});
     }
-    out += ' ';
-    out += classify::kMaskChar;
-    out += ' ';
+    o[length] = ' ';
+    o[length + 1] = classify::kMaskChar;
+    o[length + 2] = ' ';
+    length += 3;
     pos = close + 1;
   }
 }

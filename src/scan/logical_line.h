@@ -36,8 +36,8 @@ struct LineScan {
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine);
 
 // Each string literal becomes " " + maskChar + " "; a literal that ends the text, or one that
-// is never closed, is dropped with everything after its opening quote. The result is in `out`
-// (which the text must not be part of).
+// is never closed, is dropped with everything after its opening quote. The result is a view
+// into `out` (which the text must not be part of), followed by 16 bytes of it.
 std::string_view maskStrings(std::string_view text, std::string& out, Progress& progress);
 // The length of the line without its apostrophe comment (an apostrophe outside literals).
 size_t commentCut(std::string_view line);
