@@ -108,6 +108,24 @@ TEST(WholeStatements, FormsByPrefix) {
   for (const auto& c : cases) EXPECT_EQ(wholeStatementForm(c.statement), c.form) << c.statement;
 }
 
+// The four-byte test in front of the whole one lets every statement through that the whole
+// test takes, in any case.
+TEST(WholeStatements, FirstBytesPassWhatTheWholeTestTakes) {
+  for (std::string statement :
+       {"goto 1",  "gosub 2",      "return 3",    "resume next", "call x",  "local a", "end def",
+        "end sub", "end function", "static a",    "shared a",    "sub x",   "def fnx", "function f",
+        "gotoxy",  "gosub",        "locate 1, 2", "end if",      "return",  "sub",     "def seg",
+        "end",     "endx",         "calls",       "function",    "@nd sub", "{all x",  "c`ll x"}) {
+    for (int variant = 0; variant < 3; ++variant) {
+      std::string s = statement;
+      for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] >= 'a' && s[i] <= 'z' && (variant == 1 || (variant == 2 && i % 2 == 0)))
+          s[i] = static_cast<char>(s[i] - 32);
+      EXPECT_EQ(wholeStatementForm(s), wholeStatementFormOf(s)) << s;
+    }
+  }
+}
+
 TEST(Metastatements, IgnoresRecordsOrPassesOn) {
   using M = MetaOutcome;
   struct Case {
