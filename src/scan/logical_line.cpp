@@ -214,8 +214,7 @@ void LineScanner::words(std::string_view s) {
   // The statement upper-cased once: each word's record is then a view into the copy.
   std::string& upper = scan_.upper;
   if (upper.size() < s.size() + 2 * kPadding) upper.resize(s.size() + 2 * kPadding);
-  upperCaseText(s, upper.data());
-  WordCursor cursor(s, scan_.word);
+  WordCursor cursor(s, scan_.word, upper.data());
   for (std::string_view word; cursor.next(word);) {
     const std::string_view record =
         classify::wordRecord(word, upper.data() + cursor.start(), scan_.record);
