@@ -35,15 +35,20 @@ size_t findBlankThenGcr(std::string_view text, size_t from) {
   const char* p = text.data();
   const size_t n = text.size();
   size_t i = from;
-#if defined(__GNUC__)
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 17 <= n; i += 16) {
-      const Bytes found = blankThenGcrBytes(p + i);
-      std::uint64_t halves[2];
-      std::memcpy(halves, &found, sizeof halves);
-      if (halves[0]) return i + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
-      if (halves[1]) return i + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
-    }
+#if defined(__GNUC__) && defined(__SSE2__)
+  auto positions = [&](size_t at) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(reinterpret_cast<__m128i>(blankThenGcrBytes(p + at))));
+  };
+  for (; i + 17 <= n; i += 16)
+    if (const unsigned found = positions(i))
+      return i + static_cast<size_t>(std::countr_zero(found));
+  if (i + 1 < n && n >= 17) {
+    // The last block ends with the text and overlaps the one before: the places before `i`
+    // are already known to hold none.
+    const size_t at = n - 17;
+    const unsigned found = positions(at) >> (i - at);
+    return found ? i + static_cast<size_t>(std::countr_zero(found)) : npos;
   }
 #endif
   for (; i + 1 < n; ++i)

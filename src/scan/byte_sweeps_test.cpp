@@ -58,6 +58,21 @@ TEST(ByteSweeps, FindsEachBlankThenGcrInTurn) {
        at = findBlankThenGcr(text, at + 1))
     found.push_back(at);
   EXPECT_EQ(found, (std::vector<size_t>{1, 31}));
+
+  // From every place of lines of every length around the steps, as a byte search finds it.
+  for (size_t length = 0; length <= 50; ++length) {
+    std::string line(length, 'x');
+    for (size_t at = 0; at < length; at += 7) line[at] = ' ';
+    for (size_t at = 1; at < length; at += 5) line[at] = at % 2 ? 'C' : 'R';
+    const std::string padded = line + " G G G G G G G G ";
+    for (size_t from = 0; from <= length; ++from) {
+      size_t expected = std::string_view::npos;
+      for (size_t i = from; i + 1 < length && expected == std::string_view::npos; ++i)
+        if (line[i] == ' ' && (line[i + 1] == 'C' || line[i + 1] == 'R')) expected = i;
+      EXPECT_EQ(findBlankThenGcr(std::string_view(padded).substr(0, length), from), expected)
+          << length << " " << from;
+    }
+  }
 }
 
 // The statement's copy agrees with toUpper at every length and place, the code page's letters
