@@ -93,8 +93,24 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
 
 bool recordLabelLine(std::string_view line, classify::ItemSink& sink) {
   if (line.empty() || line.back() != ':' || line.find(' ') != std::string_view::npos) return false;
-  std::string marker = "label (" + std::string(line) + ")";
-  classify::recordItem(marker, sink);
+  // Its marker is none of the texts recordItem turns away or gives rows (it is longer than any
+  // key and no procedure header or end): its one cell and its record go straight to the sink.
+  constexpr std::string_view kOpen = "label (";
+  const size_t length = kOpen.size() + line.size() + 1;
+  char shortMarker[128];
+  std::string longMarker;
+  char* marker = shortMarker;
+  if (2 * length + 16 > sizeof shortMarker) {
+    longMarker.resize(2 * length + 16);
+    marker = longMarker.data();
+  }
+  std::memcpy(marker, kOpen.data(), kOpen.size());
+  std::memcpy(marker + kOpen.size(), line.data(), line.size());
+  marker[length - 1] = ')';
+  sink.cellOutput({marker, length}, output::kAddCell);
+  char* record = marker + length;
+  upperCaseText({marker, length}, record);
+  sink.appendRecord({record, length});
   return true;
 }
 
@@ -120,7 +136,9 @@ unsigned branchKeywordsIn(std::string_view text) {
   for (size_t i = findBlankThenGcr(text); i != std::string_view::npos;
        i = findBlankThenGcr(text, i + 1))
     for (size_t k = 0; k < kBranchKeywords.size(); ++k)
-      if (text.substr(i).starts_with(kBranchKeywords[k].search)) present |= 1u << k;
+      if (kBranchKeywords[k].search[1] == text[i + 1] &&
+          text.substr(i).starts_with(kBranchKeywords[k].search))
+        present |= 1u << k;
   return present;
 }
 

@@ -54,10 +54,20 @@ TEST(LabelLine, IsANameAndAColonWithoutBlanks) {
       {"Start:", "LABEL (START:)"}, {"ELSE:", "LABEL (ELSE:)"},  // keywords are not known here
       {"Start: X = 1", nullptr},    {"Start", nullptr},         {"A:B:", "LABEL (A:B:)"},
   };
+  const std::string longLine = std::string(200, 'n') + ":";
   for (const auto& c : cases) {
     classify::RecordingSink sink;
     EXPECT_EQ(recordLabelLine(c.line, sink), c.marker != nullptr) << c.line;
     EXPECT_EQ(sink.records, c.marker ? Strings{c.marker} : Strings{}) << c.line;
+  }
+  // The marker skips recordItem: its one cell is what recordItem would give, short or long.
+  for (std::string_view line : {std::string_view("caf\x82:"), std::string_view(longLine)}) {
+    classify::RecordingSink sink, expected;
+    std::string marker = "label (" + std::string(line) + ")";
+    classify::recordItem(marker, expected);
+    EXPECT_TRUE(recordLabelLine(line, sink));
+    EXPECT_EQ(sink.cells, expected.cells);
+    EXPECT_EQ(sink.records, expected.records);
   }
 }
 

@@ -30,9 +30,14 @@ bool isControlOrHigh(unsigned char u) {
 // the words are then read eight bytes at a time.
 constexpr size_t kPadding = WordCursor::kPadding;
 
-// Puts the text (not a part of the buffer) into the buffer, padded.
-std::string_view placeIn(std::string& buffer, std::string_view text) {
-  if (buffer.size() < text.size() + kPadding) buffer.resize(text.size() + kPadding);
+[[gnu::noinline]] void grow(std::string& buffer, size_t size) {
+  buffer.resize(size);
+}
+
+// Puts the text (not a part of the buffer) into the buffer, padded. Inline, once for every
+// line; the buffer seldom grows.
+inline std::string_view placeIn(std::string& buffer, std::string_view text) {
+  if (buffer.size() < text.size() + kPadding) grow(buffer, text.size() + kPadding);
   std::memcpy(buffer.data(), text.data(), text.size());
   return {buffer.data(), text.size()};
 }
