@@ -56,6 +56,14 @@ void recordItem(std::string& text, ItemSink& sink) {
     return;
   }
 
+  recordCells(text, sink);
+  // The text is spent once its cells are out: its record is the text upper-cased.
+  scan::upperCaseIn(text);
+  sink.appendRecord(text);
+  text.clear();
+}
+
+void recordCells(std::string_view text, ItemSink& sink) {
   if (isProcedureHeader(text)) {
     sink.cellOutput(text, output::kEndRow);
     sink.cellOutput(text, output::kEndRow);
@@ -71,10 +79,6 @@ void recordItem(std::string& text, ItemSink& sink) {
     sink.cellOutput("", output::kEndRow);
     sink.cellOutput(text, output::kEndRow);
   }
-  // The text is spent once its cells are out: its record is the text upper-cased.
-  scan::upperCaseIn(text);
-  sink.appendRecord(text);
-  text.clear();
 }
 
 }  // namespace qx::classify

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,17 @@ bool isPlainNumber(std::string_view text);
 // separating rows in list 1.
 void recordItem(std::string& text, ItemSink& sink);
 
+// What recordItem does with a text it accepts, but for the record: the separating rows of a
+// procedure header or end and the item's own cell. The text as written.
+void recordCells(std::string_view text, ItemSink& sink);
+
 // recordItem's judgement of a word of a statement (no blanks: never a procedure header or
-// end): its upper-case record, kept in `buffer`, or "" when recordItem would record nothing
-// (its one cell is the word as written). The word is read in whole 8-byte words: 7 bytes past
-// its end must be readable (the scan's buffers are padded).
-inline std::string_view wordRecord(std::string_view word, std::string& buffer);
+// end): its upper-case record, or "" when recordItem would record nothing (its one cell is the
+// word as written). `upper` holds the word upper-cased at least as far as its key (the word
+// without a trailing "()"), and 16 bytes after that key are readable: the statement is
+// upper-cased once for all its words. The record is a view into `upper`, or into `buffer` for
+// a word that ends with "()".
+inline std::string_view wordRecord(std::string_view word, const char* upper, std::string& buffer);
 
 namespace detail {
 
@@ -65,24 +72,33 @@ inline constexpr auto kFirstByteKinds = [] {
 // Inline: it runs for every word. The first byte decides which tests the word needs: most
 // words are names, which need only the keyword test, and that only for the key lengths that
 // some key of their first letter has.
-inline std::string_view wordRecord(std::string_view word, std::string& buffer) {
+inline std::string_view wordRecord(std::string_view word, const char* upper, std::string& buffer) {
   if (word.empty()) return {};
   const std::uint16_t kind = detail::kFirstByteKinds[static_cast<unsigned char>(word[0])];
   if (kind >= detail::kNumberFirst) {
     if (kind & detail::kNeverFirst) return {};
-    if ((kind & detail::kNumberFirst) && isPlainNumber(word)) return {};
+    if (kind & detail::kNumberFirst) {
+      // Digits alone, as isPlainNumber decides them, without the call: most numbers are so.
+      size_t digits = 0;
+      while (digits < word.size() && static_cast<unsigned char>(word[digits] - '0') < 10) ++digits;
+      if (digits < word.size() ? isPlainNumber(word)
+                               : word.size() <= 15 && (word[0] != '0' || word.size() == 1))
+        return {};
+    }
     if ((kind & detail::kMaskFirst) && word.size() == 1) return {};
     if ((kind & detail::kBracketFirst) && (word == "()" || word == "[]")) return {};
   }
-  // Upper-cased once, into the record, which the keyword test then reads.
   const size_t n = word.size();
-  if (buffer.size() < n + 16) buffer.resize(n + 16);
-  char* out = buffer.data();
-  scan::upperCaseWords(word.data(), n, out);
-  const size_t keyLength = n >= 2 && word[n - 2] == '(' && word[n - 1] == ')' ? n - 2 : n;
-  if (keyLength <= kLongestKeyword && (kind >> keyLength & 1) && isReservedKey(out, keyLength))
+  const bool brackets = n >= 2 && word[n - 2] == '(' && word[n - 1] == ')';
+  const size_t keyLength = brackets ? n - 2 : n;
+  if (keyLength <= kLongestKeyword && (kind >> keyLength & 1) && isReservedKey(upper, keyLength))
     return {};
-  return {out, n};
+  if (!brackets) return {upper, n};
+  if (buffer.size() < n) buffer.resize(n);
+  std::memcpy(buffer.data(), upper, keyLength);
+  buffer[keyLength] = '(';
+  buffer[keyLength + 1] = ')';
+  return {buffer.data(), n};
 }
 
 }  // namespace qx::classify

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classify/testing_item_sink.h"
+#include "scan/byte_sweeps.h"
 
 namespace qx::classify {
 namespace {
@@ -98,14 +99,16 @@ TEST(RecordItem, WordRecordAgreesWithRecordItem) {
            "zdefghijklmnopq",
            // the first byte picks the tests
            ".5", "9A", mask + "X", "[]", "(X", "%MAX", "$STATIC", "$static()", "Jump", "yield",
-           "REG", "Regs", "xor", "\x80SC"}) {
+           "REG", "Regs", "xor", "\x80SC", "00", "123456789012345", "7.5", "1.", "12%"}) {
     RecordingSink sink;
     std::string text = word;
     recordItem(text, sink);
     std::string padded = word + std::string(16, 'z');  // what follows a word is read, not used
+    std::string upper(padded.size() + 16, '?');
+    scan::upperCaseText(padded, upper.data());
     std::string buffer;
     const std::string_view record =
-        wordRecord(std::string_view(padded).substr(0, word.size()), buffer);
+        wordRecord(std::string_view(padded).substr(0, word.size()), upper.data(), buffer);
     EXPECT_EQ(std::string(record), sink.records.empty() ? "" : sink.records[0]) << word;
   }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -119,7 +122,74 @@ bool isReservedWord(std::string_view word);
 std::string dropReservedWord(std::string_view word);
 
 // The upper-case key (without "()", 1 to kLongestKeyword bytes) at `upper`, from which 16
-// bytes may be read: the key is compared as two whole words, without a byte loop.
-bool isReservedKey(const char* upper, size_t length);
+// bytes may be read: the key is compared as two whole words, without a byte loop. Inline: it
+// runs for most words of every statement.
+inline bool isReservedKey(const char* upper, size_t length);
+
+namespace detail {
+
+// Both tables in one open-addressing hash set, built at compile time: every word of every
+// statement is looked up, so one probe of whole words beats a search through a group. A key
+// is its first eight bytes as a little-endian word, its ninth byte and its length.
+inline constexpr size_t kKeySlots = 1024;  // a power of two, about three times the keys
+
+struct Key {
+  std::uint64_t head = 0;
+  unsigned char ninth = 0;
+  unsigned char length = 0;  // 0: an empty slot
+};
+
+constexpr Key keyOf(std::string_view text) {
+  Key key;
+  for (size_t i = 0; i < text.size() && i < 8; ++i)
+    key.head |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  key.ninth = text.size() > 8 ? static_cast<unsigned char>(text[8]) : 0;
+  key.length = static_cast<unsigned char>(text.size());
+  return key;
+}
+
+constexpr size_t slotOf(std::uint64_t head, unsigned char ninth, unsigned char length) {
+  const std::uint64_t mixed =
+      (head ^ (std::uint64_t{ninth} << 56 | length)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(mixed >> 54);  // the top ten bits
+}
+static_assert(kKeySlots == 1u << 10);
+
+inline constexpr auto kKeywordSet = [] {
+  std::array<Key, kKeySlots> slots{};
+  auto insert = [&](std::string_view text) {
+    const Key key = keyOf(text);
+    size_t i = slotOf(key.head, key.ninth, key.length);
+    while (slots[i].length != 0 && !(slots[i].head == key.head && slots[i].ninth == key.ninth &&
+                                     slots[i].length == key.length))
+      i = (i + 1) & (kKeySlots - 1);
+    slots[i] = key;
+  };
+  for (std::string_view key : coreKeywords) insert(key);
+  for (std::string_view key : extendedKeywords) insert(key);
+  return slots;
+}();
+
+inline std::uint64_t littleEndianWord(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+}  // namespace detail
+
+inline bool isReservedKey(const char* upper, size_t length) {
+  const std::uint64_t word = detail::littleEndianWord(upper);
+  const std::uint64_t head = length >= 8 ? word : word & ((std::uint64_t{1} << (8 * length)) - 1);
+  const unsigned char ninth = length > 8 ? static_cast<unsigned char>(upper[8]) : 0;
+  const auto size = static_cast<unsigned char>(length);
+  for (size_t i = detail::slotOf(head, ninth, size); detail::kKeywordSet[i].length != 0;
+       i = (i + 1) & (detail::kKeySlots - 1)) {
+    const detail::Key& slot = detail::kKeywordSet[i];
+    if (slot.head == head && slot.ninth == ninth && slot.length == size) return true;
+  }
+  return false;
+}
 
 }  // namespace qx::classify

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "classify/metastatement.h"
+#include "classify/record_item.h"
 #include "classify/testing_item_sink.h"
 #include "classify/whole_statements.h"
 
@@ -67,6 +68,26 @@ TEST(WholeStatements, CellsKeepTheCaseAsWritten) {
   EXPECT_EQ(sink.cells, Strings{"add:(gosub Init)"});
 }
 
+// The whole statements skip recordItem's tests: they give its cells, rows and record.
+TEST(WholeStatements, RecordAsRecordItemDoes) {
+  std::string buffer;  // one for all, as the scan keeps it: a long item, then short ones
+  for (std::string_view statement :
+       {"CALL AVeryLongProcedureName(WithArguments, AndMore, \xC4 , Masked)", "GOTO 100",
+        "gosub Init", "GOSUB", "Return 200", "call Plot", "SHARED Total, Count", "End Sub",
+        "END DEF", "end function", "END SUB X", "DEF FNArea(R) = 3 * R", "Sub PrintIt(X$)",
+        "FUNCTION = 5", "local \x84x"}) {
+    const WholeForm form = wholeStatementForm(statement);
+    ASSERT_NE(form, WholeForm::none) << statement;
+    RecordingSink whole(12), general(12);
+    recordWholeStatement(statement, form, whole, buffer);
+    std::string item = form == WholeForm::parenthesised ? "(" + std::string(statement) + ")"
+                                                        : std::string(statement);
+    recordItem(item, general);
+    EXPECT_EQ(whole.cells, general.cells) << statement;
+    EXPECT_EQ(whole.records, general.records) << statement;
+  }
+}
+
 TEST(WholeStatements, FormsByPrefix) {
   struct Case {
     std::string_view statement;
@@ -85,6 +106,24 @@ TEST(WholeStatements, FormsByPrefix) {
       {"\x87all X", WholeForm::none},  // an accented letter is no plain one
   };
   for (const auto& c : cases) EXPECT_EQ(wholeStatementForm(c.statement), c.form) << c.statement;
+}
+
+// The four-byte test in front of the whole one lets every statement through that the whole
+// test takes, in any case.
+TEST(WholeStatements, FirstBytesPassWhatTheWholeTestTakes) {
+  for (std::string statement :
+       {"goto 1",  "gosub 2",      "return 3",    "resume next", "call x",  "local a", "end def",
+        "end sub", "end function", "static a",    "shared a",    "sub x",   "def fnx", "function f",
+        "gotoxy",  "gosub",        "locate 1, 2", "end if",      "return",  "sub",     "def seg",
+        "end",     "endx",         "calls",       "function",    "@nd sub", "{all x",  "c`ll x"}) {
+    for (int variant = 0; variant < 3; ++variant) {
+      std::string s = statement;
+      for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] >= 'a' && s[i] <= 'z' && (variant == 1 || (variant == 2 && i % 2 == 0)))
+          s[i] = static_cast<char>(s[i] - 32);
+      EXPECT_EQ(wholeStatementForm(s), wholeStatementFormOf(s)) << s;
+    }
+  }
 }
 
 TEST(Metastatements, IgnoresRecordsOrPassesOn) {

@@ -1,7 +1,10 @@
 #include "classify/whole_statements.h"
 
+#include <cstring>
+
 #include "classify/record_item.h"
 #include "classify/text_match.h"
+#include "scan/byte_sweeps.h"
 
 namespace qx::classify {
 
@@ -39,14 +42,22 @@ WholeForm wholeStatementFormOf(std::string_view s) {
 
 void recordWholeStatement(std::string_view statement, WholeForm form, ItemSink& sink,
                           std::string& buffer) {
+  // Each form begins with a letter or "(" and holds a blank or the parentheses, so none is
+  // what recordItem turns away (a number, a comment, the mask, "()" or a reserved word): it
+  // goes straight to the cells, and the record is upper-cased into the buffer after the item.
+  const size_t length = statement.size() + (form == WholeForm::parenthesised ? 2 : 0);
+  if (buffer.size() < 2 * length + 16) buffer.resize(2 * length + 16);
+  std::string_view item = statement;
   if (form == WholeForm::parenthesised) {
-    buffer.assign(1, '(');
-    buffer.append(statement);
-    buffer += ')';
-  } else {
-    buffer.assign(statement);
+    buffer[0] = '(';
+    std::memcpy(buffer.data() + 1, statement.data(), statement.size());
+    buffer[length - 1] = ')';
+    item = std::string_view(buffer.data(), length);
   }
-  recordItem(buffer, sink);
+  recordCells(item, sink);
+  char* record = buffer.data() + length;
+  scan::upperCaseText(item, record);
+  sink.appendRecord({record, length});
 }
 
 }  // namespace qx::classify

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,8 +19,8 @@ enum class WholeForm {
   procedureHeader,  // DEF FN, SUB, FUNCTION
 };
 
-// How a statement (leading blanks removed, literals masked) is recorded. Inline: its first two
-// letters decide for nearly every statement, the whole test runs only for the rest.
+// How a statement (leading blanks removed, literals masked) is recorded. Inline: its first four
+// bytes decide for nearly every statement, the whole test runs only for the rest.
 inline WholeForm wholeStatementForm(std::string_view statement);
 // The whole test.
 WholeForm wholeStatementFormOf(std::string_view statement);
@@ -25,40 +28,43 @@ WholeForm wholeStatementFormOf(std::string_view statement);
 void recordWholeStatement(std::string_view statement, WholeForm form, ItemSink& sink,
                           std::string& buffer);
 
+namespace detail {
+
+// Four bytes as one word, in the order a load from memory gives them.
+constexpr std::uint32_t fourBytes(std::string_view four) {
+  std::uint32_t w = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int at = std::endian::native == std::endian::little ? i : 3 - i;
+    w |= std::uint32_t{static_cast<unsigned char>(four[static_cast<size_t>(i)])} << (8 * at);
+  }
+  return w;
+}
+
+}  // namespace detail
+
 inline WholeForm wholeStatementForm(std::string_view s) {
   if (s.size() < 4) return WholeForm::none;  // "GOTO" and "SUB " are the shortest
-  // The first two letters of a prefix, either case: go re ca lo en st sh su de fu.
-  const char first = static_cast<char>(s[0] | 32), second = static_cast<char>(s[1] | 32);
-  bool maybe = false;
-  switch (first) {
-    case 'g':
-      maybe = second == 'o';
-      break;
-    case 'r':
-      maybe = second == 'e';
-      break;
-    case 'c':
-      maybe = second == 'a';
-      break;
-    case 'l':
-      maybe = second == 'o';
-      break;
-    case 'e':
-      maybe = second == 'n';
-      break;
-    case 's':
-      maybe = second == 't' || second == 'h' || second == 'u';
-      break;
-    case 'd':
-      maybe = second == 'e';
-      break;
-    case 'f':
-      maybe = second == 'u';
-      break;
+  // The first four bytes of a prefix, either case: OR 32 lower-cases a letter and leaves a
+  // blank a blank (what else it turns into one of them, the whole test turns away).
+  std::uint32_t w;
+  std::memcpy(&w, s.data(), 4);
+  switch (w | 0x20202020u) {
+    case detail::fourBytes("goto"):
+    case detail::fourBytes("gosu"):
+    case detail::fourBytes("retu"):
+    case detail::fourBytes("resu"):
+    case detail::fourBytes("call"):
+    case detail::fourBytes("loca"):
+    case detail::fourBytes("end "):
+    case detail::fourBytes("stat"):
+    case detail::fourBytes("shar"):
+    case detail::fourBytes("sub "):
+    case detail::fourBytes("def "):
+    case detail::fourBytes("func"):
+      return wholeStatementFormOf(s);
     default:
-      break;
+      return WholeForm::none;
   }
-  return maybe ? wholeStatementFormOf(s) : WholeForm::none;
 }
 
 }  // namespace qx::classify

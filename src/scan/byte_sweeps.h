@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Whole-line tests, sixteen bytes at a step: nearly every line passes them with nothing found.
 namespace qx::scan {
@@ -13,11 +18,100 @@ struct LineBytes {
   bool apostrophe = false;
   bool colon = false;
   bool blankThenGcr = false;  // a blank followed by an upper-case G, C or R
+  bool dollarThenI = false;   // "$" followed by I or i: perhaps "$INCLUDE"
 };
-// The text must be followed by 16 readable bytes (of any value).
-LineBytes lineBytes(std::string_view text);
+// The text must be followed by 16 readable bytes (of any value). Inline: its answers stay in
+// registers rather than being packed into the struct and out again, once for every line.
+inline LineBytes lineBytes(std::string_view text);
 // The first blank at or after `from` that an upper-case G, C or R follows (where every branch
 // keyword of a line begins), or npos.
 size_t findBlankThenGcr(std::string_view text, size_t from = 0);
+// The text upper-cased into `to` (the code page's letters from 128 up too). Both the text and
+// `to` are read or written up to 15 bytes past the text's length (what is written there is of
+// no use): a statement is upper-cased once for all its words.
+void upperCaseText(std::string_view text, char* to);
+
+namespace detail {
+
+#if defined(__GNUC__)
+// GCC and Clang vectors: plain SSE2 (or NEON) compares; a mask move where SSE2 has one.
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+inline Bytes load(const char* p) {
+  Bytes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether any byte has its top bit set (every byte of a compare's result is 0 or 0xFF).
+inline bool any(Bytes v) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(reinterpret_cast<__m128i>(v)) != 0;
+#else
+  std::uint64_t halves[2];
+  std::memcpy(halves, &v, sizeof halves);
+  return ((halves[0] | halves[1]) & 0x8080808080808080ull) != 0;
+#endif
+}
+#endif
+
+inline void noteByte(LineBytes& found, unsigned char c) {
+  found.controlOrHigh |= static_cast<unsigned char>(c - 32) >= 95;
+  found.quote |= c == '"';
+  found.apostrophe |= c == '\'';
+  found.colon |= c == ':';
+}
+
+}  // namespace detail
+
+inline LineBytes lineBytes(std::string_view text) {
+  LineBytes found;
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n == 0) return found;
+  detail::noteByte(found, static_cast<unsigned char>(p[0]));
+#if defined(__GNUC__)
+  // Each block tests the sixteen bytes from p + i + 1 on, with the byte before each for the
+  // pair tests. Whatever a block finds stays found, so a long line's last block overlaps the
+  // one before it and ends with the text; a short line's one block reads the padding but only
+  // uses the text.
+  using detail::any;
+  using detail::Bytes;
+  using detail::load;
+  using Signed = signed char __attribute__((vector_size(16)));
+  Bytes odd{}, quote{}, apostrophe{}, colon{}, gcr{}, include{};
+  auto block = [&](size_t i, Bytes inText) {
+    const Bytes a = load(p + i), b = load(p + i + 1);
+    // Below 32 or from 127 up: after adding 1, 127 and up read as negative.
+    odd |= (Bytes)((Signed)(b + 1) < 33) & inText;
+    quote |= (Bytes)(b == '"') & inText;
+    apostrophe |= (Bytes)(b == '\'') & inText;
+    colon |= (Bytes)(b == ':') & inText;
+    gcr |= (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R'))) & inText;
+    include |= (Bytes)((a == '$') & ((b | 32) == 'i')) & inText;
+  };
+  if (n >= 17) {
+    size_t i = 0;
+    for (; i + 17 <= n; i += 16) block(i, ~Bytes{});
+    if (i + 1 < n) block(n - 17, ~Bytes{});
+  } else if (n >= 2) {
+    const Bytes lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    block(0, (Bytes)(lanes < static_cast<unsigned char>(n - 1)));
+  }
+  found.controlOrHigh |= any(odd);
+  found.quote |= any(quote);
+  found.apostrophe |= any(apostrophe);
+  found.colon |= any(colon);
+  found.blankThenGcr = any(gcr);
+  found.dollarThenI = any(include);
+#else
+  for (size_t i = 1; i < n; ++i) {
+    detail::noteByte(found, static_cast<unsigned char>(p[i]));
+    found.blankThenGcr |= p[i - 1] == ' ' && (p[i] == 'G' || p[i] == 'C' || p[i] == 'R');
+    found.dollarThenI |= p[i - 1] == '$' && (p[i] | 32) == 'i';
+  }
+#endif
+  return found;
+}
 
 }  // namespace qx::scan

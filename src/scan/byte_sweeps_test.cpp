@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "scan/basic_text.h"
+
 namespace qx::scan {
 namespace {
 
@@ -18,25 +20,27 @@ LineBytes slowly(std::string_view t) {
     b.colon |= u == ':';
     b.blankThenGcr |=
         i + 1 < t.size() && u == ' ' && (t[i + 1] == 'G' || t[i + 1] == 'C' || t[i + 1] == 'R');
+    b.dollarThenI |= i + 1 < t.size() && u == '$' && (t[i + 1] == 'I' || t[i + 1] == 'i');
   }
   return b;
 }
 
 bool same(const LineBytes& a, const LineBytes& b) {
   return a.controlOrHigh == b.controlOrHigh && a.quote == b.quote && a.apostrophe == b.apostrophe &&
-         a.colon == b.colon && a.blankThenGcr == b.blankThenGcr;
+         a.colon == b.colon && a.blankThenGcr == b.blankThenGcr && a.dollarThenI == b.dollarThenI;
 }
 
 // Every length around the sixteen-byte steps, each telling byte at every place, and the
 // padding full of them: only the text counts.
 TEST(ByteSweeps, FindWhatTheBytesHoldWhereverTheyStand) {
-  const std::string pieces[] = {"\"", "'", ":", " G", " C", " R", "\x01", "\x7F", "\xC4", "G"};
+  const std::string pieces[] = {"\"",   "'",    ":", " G", " C", " R", "\x01",
+                                "\x7F", "\xC4", "G", "$I", "$i", "$",  "$J"};
   for (size_t length = 0; length <= 40; ++length) {
     for (const std::string& piece : pieces) {
       for (size_t at = 0; at + piece.size() <= length; ++at) {
         std::string text(length, 'a');
         text.replace(at, piece.size(), piece);
-        const std::string padded = text + "\" ':\x01 G\" ':\x01 G";  // 16 bytes
+        const std::string padded = text + "I\" ':\x01 G\" ':\x01 $I";  // 16 bytes
         const std::string_view view = std::string_view(padded).substr(0, length);
         const LineBytes expected = slowly(text);
         EXPECT_TRUE(same(lineBytes(view), expected)) << length << " " << at << " " << piece;
@@ -54,6 +58,39 @@ TEST(ByteSweeps, FindsEachBlankThenGcrInTurn) {
        at = findBlankThenGcr(text, at + 1))
     found.push_back(at);
   EXPECT_EQ(found, (std::vector<size_t>{1, 31}));
+
+  // From every place of lines of every length around the steps, as a byte search finds it.
+  for (size_t length = 0; length <= 50; ++length) {
+    std::string line(length, 'x');
+    for (size_t at = 0; at < length; at += 7) line[at] = ' ';
+    for (size_t at = 1; at < length; at += 5) line[at] = at % 2 ? 'C' : 'R';
+    const std::string padded = line + " G G G G G G G G ";
+    for (size_t from = 0; from <= length; ++from) {
+      size_t expected = std::string_view::npos;
+      for (size_t i = from; i + 1 < length && expected == std::string_view::npos; ++i)
+        if (line[i] == ' ' && (line[i + 1] == 'C' || line[i + 1] == 'R')) expected = i;
+      EXPECT_EQ(findBlankThenGcr(std::string_view(padded).substr(0, length), from), expected)
+          << length << " " << from;
+    }
+  }
+}
+
+// The statement's copy agrees with toUpper at every length and place, the code page's letters
+// and the literal's mask included; what stands after the text is never taken for it.
+TEST(ByteSweeps, UpperCasesTheTextAsToUpperDoes) {
+  const std::string pieces[] = {"a", "z", "`", "{", "\x84", "\x87", "\xC4", "@", "[", "Q"};
+  for (size_t length = 0; length <= 40; ++length) {
+    for (const std::string& piece : pieces) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'm');
+        text[at] = piece[0];
+        const std::string padded = text + std::string(16, '\x84');
+        std::string out(length + 16, '?');
+        upperCaseText(std::string_view(padded).substr(0, length), out.data());
+        EXPECT_EQ(out.substr(0, length), toUpper(text)) << length << " " << at << " " << piece;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -42,6 +42,18 @@ class DeferredProgress final : public Progress {
   bool lineLast_ = false;
 };
 
+inline void DeferredProgress::pass() {
+  // The one called last goes last: it decides where the cursor ends.
+  if (lineLast_) {
+    if (workingPending_) target_.workingRow(label_);
+    if (linePending_) target_.lineProgress(count_);
+  } else {
+    if (linePending_) target_.lineProgress(count_);
+    if (workingPending_) target_.workingRow(label_);
+  }
+  workingPending_ = linePending_ = false;
+}
+
 // A sink that lets the progress rows catch up before each item it passes on.
 class FlushingSink final : public classify::ItemSink {
  public:

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "classify/record_item.h"
+#include "output/cell_output.h"
 #include "scan/basic_text.h"
 #include "scan/byte_sweeps.h"
 #include "scan/text_helpers.h"
@@ -60,17 +62,27 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
   if (!(first >= '0' && first <= '9') && first != '+' && first != '-' && first != '.' &&
       first != ' ')
     return line;
-  std::string marker = "line# (";
   std::string_view digits;
   if (plainLineNumber(line, digits)) {
     if (digits.empty()) return line;
-    marker += ' ';
-    marker += digits;
-  } else {
-    std::string number = strNumber(val(line));
-    if (number == " 0") return line;
-    marker += number;
+    // The usual number: its marker is none of the texts recordItem turns away or gives rows
+    // (it is longer than any key and no procedure header or end), so its one cell and its
+    // record go straight to the sink.
+    constexpr std::string_view kOpen = "line# ( ";
+    char marker[32];
+    std::memcpy(marker, kOpen.data(), kOpen.size());
+    std::memcpy(marker + kOpen.size(), digits.data(), digits.size());
+    const size_t length = kOpen.size() + digits.size() + 1;
+    marker[length - 1] = ')';
+    sink.cellOutput({marker, length}, output::kAddCell);
+    std::memcpy(marker, "LINE", 4);
+    sink.appendRecord({marker, length});
+    return digits.size() >= line.size() ? std::string_view{} : line.substr(digits.size());
   }
+  std::string marker = "line# (";
+  std::string number = strNumber(val(line));
+  if (number == " 0") return line;
+  marker += number;
   // Keep the rightmost len - len(n) + 1 characters. A short line with a number written in
   // E notation ("1E5") would ask for a negative count; it keeps nothing.
   const size_t cut = marker.size() - 8;  // the number's length less its sign position
@@ -81,8 +93,24 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
 
 bool recordLabelLine(std::string_view line, classify::ItemSink& sink) {
   if (line.empty() || line.back() != ':' || line.find(' ') != std::string_view::npos) return false;
-  std::string marker = "label (" + std::string(line) + ")";
-  classify::recordItem(marker, sink);
+  // Its marker is none of the texts recordItem turns away or gives rows (it is longer than any
+  // key and no procedure header or end): its one cell and its record go straight to the sink.
+  constexpr std::string_view kOpen = "label (";
+  const size_t length = kOpen.size() + line.size() + 1;
+  char shortMarker[128];
+  std::string longMarker;
+  char* marker = shortMarker;
+  if (2 * length + 16 > sizeof shortMarker) {
+    longMarker.resize(2 * length + 16);
+    marker = longMarker.data();
+  }
+  std::memcpy(marker, kOpen.data(), kOpen.size());
+  std::memcpy(marker + kOpen.size(), line.data(), line.size());
+  marker[length - 1] = ')';
+  sink.cellOutput({marker, length}, output::kAddCell);
+  char* record = marker + length;
+  upperCaseText({marker, length}, record);
+  sink.appendRecord({record, length});
   return true;
 }
 
@@ -108,7 +136,9 @@ unsigned branchKeywordsIn(std::string_view text) {
   for (size_t i = findBlankThenGcr(text); i != std::string_view::npos;
        i = findBlankThenGcr(text, i + 1))
     for (size_t k = 0; k < kBranchKeywords.size(); ++k)
-      if (text.substr(i).starts_with(kBranchKeywords[k].search)) present |= 1u << k;
+      if (kBranchKeywords[k].search[1] == text[i + 1] &&
+          text.substr(i).starts_with(kBranchKeywords[k].search))
+        present |= 1u << k;
   return present;
 }
 

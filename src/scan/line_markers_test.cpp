@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "classify/record_item.h"
 #include "classify/testing_item_sink.h"
 
 namespace qx::scan {
@@ -25,11 +26,23 @@ TEST(LineNumber, RecordsTheMarkerAndTakesTheDigitsOff) {
       {"-5 X", "5 X", "LINE# (-5)"},  // the sign takes the blank's place
       {"1E2 X", " X", "LINE# ( 100)"},
       {"1E5", "", "LINE# ( 100000)"},  // more digits written than the line has
+      {"123456789012345 X", " X", "LINE# ( 123456789012345)"},
+      {"1234567890123456 X", "", "LINE# ( 1.23456789012346E+15)"},
+      {"12.", ".", "LINE# ( 12)"},
+      {"7E", "E", "LINE# ( 7)"},
+      {"+7 X", "7 X", "LINE# ( 7)"},
   };
   for (const auto& c : cases) {
     classify::RecordingSink sink;
     EXPECT_EQ(takeLineNumber(c.line, sink), c.rest) << c.line;
     EXPECT_EQ(sink.records, c.marker ? Strings{c.marker} : Strings{}) << c.line;
+    // The usual number skips recordItem: its one cell is what recordItem would give.
+    classify::RecordingSink expected;
+    if (c.marker) {
+      std::string text = "line" + std::string(c.marker).substr(4);
+      classify::recordItem(text, expected);
+    }
+    EXPECT_EQ(sink.cells, expected.cells) << c.line;
   }
 }
 
@@ -41,10 +54,20 @@ TEST(LabelLine, IsANameAndAColonWithoutBlanks) {
       {"Start:", "LABEL (START:)"}, {"ELSE:", "LABEL (ELSE:)"},  // keywords are not known here
       {"Start: X = 1", nullptr},    {"Start", nullptr},         {"A:B:", "LABEL (A:B:)"},
   };
+  const std::string longLine = std::string(200, 'n') + ":";
   for (const auto& c : cases) {
     classify::RecordingSink sink;
     EXPECT_EQ(recordLabelLine(c.line, sink), c.marker != nullptr) << c.line;
     EXPECT_EQ(sink.records, c.marker ? Strings{c.marker} : Strings{}) << c.line;
+  }
+  // The marker skips recordItem: its one cell is what recordItem would give, short or long.
+  for (std::string_view line : {std::string_view("caf\x82:"), std::string_view(longLine)}) {
+    classify::RecordingSink sink, expected;
+    std::string marker = "label (" + std::string(line) + ")";
+    classify::recordItem(marker, expected);
+    EXPECT_TRUE(recordLabelLine(line, sink));
+    EXPECT_EQ(sink.cells, expected.cells);
+    EXPECT_EQ(sink.records, expected.records);
   }
 }
 

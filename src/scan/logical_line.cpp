@@ -30,39 +30,40 @@ bool isControlOrHigh(unsigned char u) {
 // the words are then read eight bytes at a time.
 constexpr size_t kPadding = WordCursor::kPadding;
 
-// Puts the text (not a part of the buffer) into the buffer, padded.
-std::string_view placeIn(std::string& buffer, std::string_view text) {
-  if (buffer.size() < text.size() + kPadding) buffer.resize(text.size() + kPadding);
+[[gnu::noinline]] void grow(std::string& buffer, size_t size) {
+  buffer.resize(size);
+}
+
+// Puts the text (not a part of the buffer) into the buffer, padded. Inline, once for every
+// line; the buffer seldom grows.
+inline std::string_view placeIn(std::string& buffer, std::string_view text) {
+  if (buffer.size() < text.size() + kPadding) grow(buffer, text.size() + kPadding);
   std::memcpy(buffer.data(), text.data(), text.size());
   return {buffer.data(), text.size()};
 }
 
-// Makes sure the buffer is padded after the view, a part of it (moved along if it grows).
-void padAfter(std::string& buffer, std::string_view& view) {
-  if (view.empty()) return;  // an empty view may point nowhere
-  const size_t start = static_cast<size_t>(view.data() - buffer.data());
-  if (buffer.size() < start + view.size() + kPadding) {
-    buffer.resize(start + view.size() + kPadding);
-    view = std::string_view(buffer.data() + start, view.size());
+// Each TAB two blanks; `tab` is the first. The text between TABs is moved whole.
+std::string_view widenTabsIn(std::string& buffer, std::string_view text, size_t tab) {
+  // At most twice the length: the buffer is sized once, the length known at the end.
+  if (buffer.size() < 2 * text.size() + kPadding) buffer.resize(2 * text.size() + kPadding);
+  char* out = buffer.data();
+  size_t from = 0;
+  for (; tab != npos; tab = text.find('\t', from)) {
+    std::memcpy(out, text.data() + from, tab - from);
+    out += tab - from;
+    *out++ = ' ';
+    *out++ = ' ';
+    from = tab + 1;
   }
+  std::memcpy(out, text.data() + from, text.size() - from);
+  out += text.size() - from;
+  return {buffer.data(), static_cast<size_t>(out - buffer.data())};
 }
 
-// Each TAB two blanks.
-std::string_view widenTabsIn(std::string& buffer, std::string_view text) {
-  size_t tabs = 0;
-  for (char c : text) tabs += c == '\t';
-  const size_t length = text.size() + tabs;
-  if (buffer.size() < length + kPadding) buffer.resize(length + kPadding);
-  char* out = buffer.data();
-  for (char c : text) {
-    if (c == '\t') {
-      *out++ = ' ';
-      *out++ = ' ';
-    } else {
-      *out++ = c;
-    }
-  }
-  return {buffer.data(), length};
+// Whether the statement begins with "REM " in any case; nearly every one is ruled out by its
+// first letter.
+bool beginsRem(std::string_view s) {
+  return s.size() >= 4 && (s[0] | 32) == 'r' && classify::beginsUpper(s, "REM ");
 }
 
 // One physical line through the scan. The line is copied once into scan.line (padded), and
@@ -87,13 +88,18 @@ class LineScanner {
 LineOutcome LineScanner::line(std::string_view physicalLine) {
   ScanState& state = scan_.state;
   std::string& line = scan_.line;
-  if (isBlank(physicalLine)) return LineOutcome::dropped;
   // Leading blanks and TABs would all be trimmed: only the TABs after them are widened.
   size_t lead = 0;
-  while (lead < physicalLine.size() && (physicalLine[lead] == ' ' || physicalLine[lead] == '\t'))
-    ++lead;
+  bool leadingTab = false;
+  for (; lead < physicalLine.size(); ++lead) {
+    const char c = physicalLine[lead];
+    if (c != ' ' && c != '\t') break;
+    leadingTab |= c == '\t';
+  }
+  if (lead == physicalLine.size() && !leadingTab) return LineOutcome::dropped;  // blanks only
   const std::string_view rest = physicalLine.substr(lead);
-  std::string_view text = rest.find('\t') == npos ? placeIn(line, rest) : widenTabsIn(line, rest);
+  const size_t tab = rest.find('\t');
+  std::string_view text = tab == npos ? placeIn(line, rest) : widenTabsIn(line, rest, tab);
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
 
@@ -102,15 +108,14 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
       first == ' ')
     text = takeLineNumber(text, items_);
-  // Only a line that mentions $INCLUDE has anything for the check: the others leave no copy.
-  if (mentionsInclude(text))
-    state.includeLineCopy.assign(text);
-  else
-    state.includeLineCopy.clear();
+  // The include check's text: the line as it is now, before its control codes are blanked.
+  // Only a line that mentions $INCLUDE keeps a copy; the line sweep tells which may.
+  const size_t includeLength = text.size();
+  state.includeLineCopy.clear();
   progress_.workingRow(kWorkingTrimLeft);
   text = trimLeft(text);
-  if (text.empty() || text[0] == '\'' || classify::beginsUpper(text, "REM "))
-    return LineOutcome::dropped;
+  if (text.empty() || text[0] == '\'' || beginsRem(text)) return LineOutcome::dropped;
+  const size_t ownLength = text.size();  // the line's own text, without its leading blanks
 
   std::string& pending = state.pendingContinuation;
   if (!pending.empty()) {
@@ -126,6 +131,14 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
 
   progress_.lineProgress(state.physicalLineCount);
   LineBytes holds = lineBytes(text);
+  if (holds.dollarThenI) {
+    // The line's own text ends the logical line; its leading blanks were trimmed off.
+    const std::string_view own = text.substr(text.size() - ownLength);
+    if (mentionsInclude(own)) {
+      state.includeLineCopy.assign(includeLength - ownLength, ' ');
+      state.includeLineCopy += own;
+    }
+  }
   if (holds.controlOrHigh) {
     char* p = line.data() + (text.data() - line.data());
     for (size_t i = 0; i < text.size(); ++i)
@@ -164,7 +177,7 @@ StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
     progress_.workingRow(kWorkingTrimLeft);
     s = trimLeft(s);
   }
-  if (s.empty() || classify::beginsUpper(s, "REM ")) return StatementOutcome::done;
+  if (s.empty() || beginsRem(s)) return StatementOutcome::done;
 
   if (s[0] == '$') {
     scan_.statement.assign(s);
@@ -180,7 +193,6 @@ StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
   }
   if (mayHaveQuote && s.find('"') != npos) {
     s = maskStrings(s, scan_.statement, progress_);
-    padAfter(scan_.statement, s);
   }
   progress_.workingRow(kWorkingTrimLeft);
   s = trimLeft(s);
@@ -204,9 +216,13 @@ void LineScanner::words(std::string_view s) {
   // those pass it on; the others leave it to the call after the loop.
   progress_.lineProgress(scan_.state.physicalLineCount);
   classify::ItemSink& items = scan_.items;
-  WordCursor cursor(s, scan_.word);
+  // The statement upper-cased once: each word's record is then a view into the copy.
+  std::string& upper = scan_.upper;
+  if (upper.size() < s.size() + 2 * kPadding) upper.resize(s.size() + 2 * kPadding);
+  WordCursor cursor(s, scan_.word, upper.data());
   for (std::string_view word; cursor.next(word);) {
-    const std::string_view record = classify::wordRecord(word, scan_.record);
+    const std::string_view record =
+        classify::wordRecord(word, upper.data() + cursor.start(), scan_.record);
     if (record.empty()) continue;
     progress_.showWorkingRow(kWorkingTrimBoth);
     items.cellOutput(word, output::kAddCell);
@@ -235,23 +251,30 @@ size_t commentCut(std::string_view line) {
 }
 
 std::string_view maskStrings(std::string_view text, std::string& out, Progress& progress) {
-  out.clear();
+  // A literal takes two bytes at least and leaves three: the result is at most half as long
+  // again, so the buffer is sized once and written without appends.
+  const size_t n = text.size();
+  if (out.size() < 2 * n + kPadding) out.resize(2 * n + kPadding);
+  char* o = out.data();
+  size_t length = 0;
   size_t pos = 0;
   for (;;) {
-    size_t open = text.find('"', pos);
+    const size_t open = text.find('"', pos);
     if (open == npos) {
-      out.append(text.substr(pos));
-      return out;
+      std::memcpy(o + length, text.data() + pos, n - pos);
+      return {o, length + n - pos};
     }
-    out.append(text.substr(pos, open - pos));
-    size_t close = text.find('"', open + 1);
-    if (close == npos || close + 1 == text.size()) {
+    std::memcpy(o + length, text.data() + pos, open - pos);
+    length += open - pos;
+    const size_t close = text.find('"', open + 1);
+    if (close == npos || close + 1 == n) {
       progress.workingRow(kWorkingTrimBoth);
-      return trimBoth(out);
+      return trimBoth({o, length});
     }
-    out += ' ';
-    out += classify::kMaskChar;
-    out += ' ';
+    o[length] = ' ';
+    o[length + 1] = classify::kMaskChar;
+    o[length + 2] = ' ';
+    length += 3;
     pos = close + 1;
   }
 }

@@ -29,14 +29,15 @@ struct LineScan {
   std::string statement = {};  // a masked statement, or a metastatement
   std::string word = {};       // a word that gains "()"
   std::string item = {};       // a statement recorded whole
-  std::string record = {};     // a word's upper-case record
+  std::string upper = {};      // a statement upper-cased for its words' records
+  std::string record = {};     // the record of a word that gains "()"
 };
 
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine);
 
 // Each string literal becomes " " + maskChar + " "; a literal that ends the text, or one that
-// is never closed, is dropped with everything after its opening quote. The result is in `out`
-// (which the text must not be part of).
+// is never closed, is dropped with everything after its opening quote. The result is a view
+// into `out` (which the text must not be part of), followed by 16 bytes of it.
 std::string_view maskStrings(std::string_view text, std::string& out, Progress& progress);
 // The length of the line without its apostrophe comment (an apostrophe outside literals).
 size_t commentCut(std::string_view line);

@@ -74,7 +74,8 @@ TEST(LogicalLine, RecordsOfSingleLines) {
       {"ON X GOSUB 10, 20", {"X", "(GOSUB 10, 20)"}},
       {"IF A THEN RETURN", {"A"}},
       {"if a then goto 100", {"A"}},
-      {"GOSUB\t100", {"(GOSUB  100)"}},  // a TAB is two blanks
+      {"GOSUB\t100", {"(GOSUB  100)"}},              // a TAB is two blanks
+      {" \t CALL\tA(\t\tB)\t", {"CALL  A(    B)"}},  // leading ones trimmed, the rest widened
       {"CALL Show(\"hi\", X)", {"CALL SHOW(" + kMasked + ", X)"}},
       {"SHARED Total, Count", {"SHARED TOTAL, COUNT"}},
       {"DECLARE SUB Foo", {"FOO"}},
@@ -100,6 +101,7 @@ TEST(LogicalLine, RecordsOfSingleLines) {
       {"", {}},
       {"   ", {}},
       {"\t\t", {}},
+      {" \t rem\tX", {}},
       {"' comment", {}},
       {"rem comment", {}},
       {"  REM", {"REM"}} /* no blank after it: reserved word, dropped */,
@@ -132,10 +134,29 @@ TEST(LogicalLine, Outcomes) {
   }
 }
 
+// The copy is the last physical line as it stood after its number, before control codes were
+// blanked; a line that does not mention the keyword (in any case) keeps none.
 TEST(LogicalLine, IncludeCopyIsTakenAfterTheLineNumberBeforeTheComment) {
-  Fixture f;
-  f.feed({"10 $INCLUDE \"A.INC\" ' note"});
-  EXPECT_EQ(f.state.includeLineCopy, " $INCLUDE \"A.INC\" ' note");
+  struct Case {
+    Strings lines;
+    std::string copy;
+  } cases[] = {
+      {{"10 $INCLUDE \"A.INC\" ' note"}, " $INCLUDE \"A.INC\" ' note"},
+      {{"10   $include A.INC"}, "   $include A.INC"},
+      {{"$INCLUDE \"A\x01.INC\""}, "$INCLUDE \"A\x01.INC\""},
+      {{"X$ = A$ + I$: $IF 1"}, ""},
+      {{"$INC = 1"}, ""},
+      {{"PRINT \"$incLUDE\""}, "PRINT \"$incLUDE\""},
+      // after a continuation, the last physical line's own text only
+      {{"X = 1 _", "20  $INCLUDE B"}, "  $INCLUDE B"},
+      {{"$INCLUDE A _", "B"}, ""},
+      {{"$INCLUDE A _", "  $I"}, ""},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.feed(c.lines);
+    EXPECT_EQ(f.state.includeLineCopy, c.copy) << c.lines.back();
+  }
 }
 
 TEST(LogicalLine, Continuations) {

@@ -1,5 +1,7 @@
 #include "scan/statement_scan.h"
 
+#include "scan/basic_text.h"
+
 namespace qx::scan {
 
 namespace {
@@ -29,6 +31,10 @@ bool StatementCursor::next(std::string_view& statement) {
   statement = line_.substr(start_);
   done_ = true;
   return true;
+}
+
+void WordCursor::upperCaseByTable(size_t from, size_t length) const {
+  for (size_t i = from; i < from + length; ++i) upper_[i] = upperChar(p_[i]);
 }
 
 }  // namespace qx::scan

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "scan/text_helpers.h"
 
@@ -34,29 +37,40 @@ class StatementCursor {
 // "[" end a word and add "()" to it, the blank, ")" and the separators (# * + , - . / : ; < = >
 // ? @ \ ] ^ _ ` { | } ~) end it. An opening with no word before it makes no word ("()" would
 // record nothing).
-// The statement must be followed by kPadding readable bytes (of any value): its bytes are
-// told sixteen at a step, and the words it gives have as many after them.
+// The statement's bytes are told 64 at a step, sixteen at a time; as it goes, the cursor writes
+// the statement upper-cased into `upper` (the code page's letters from 128 up too), at least as
+// far as the end of each word it gives. The statement must be followed by kPadding readable
+// bytes (of any value), and `upper` must have room for the statement and kPadding bytes more;
+// the words it gives have as many bytes after them.
 class WordCursor {
  public:
   static constexpr size_t kPadding = 16;
 
-  explicit WordCursor(std::string_view statement, std::string& buffer)
-      : p_(statement.data()), n_(statement.size()), buffer_(buffer) {
+  WordCursor(std::string_view statement, std::string& buffer, char* upper)
+      : p_(statement.data()), n_(statement.size()), buffer_(buffer), upper_(upper) {
     if (n_ != 0) words_ = wordBytesAt(0);
   }
   // The next word: a view into the statement, or into the buffer for one that gains "()".
   // Inline: it runs for every word.
   bool next(std::string_view& word);
 
-  // Bit i set: byte from + i is a word byte and lies within the statement.
-  std::uint32_t wordBytesAt(size_t from) const;
+  // Where the word last given begins in the statement (its "()" aside).
+  size_t start() const { return start_; }
 
  private:
+  // Bit i set: byte from + i is a word byte and lies within the statement. Upper-cases the
+  // same bytes.
+  std::uint64_t wordBytesAt(size_t from) const;
+  std::uint32_t sixteenAt(size_t at, bool& accents) const;
+  void upperCaseByTable(size_t from, size_t length) const;
+
   const char* p_;
   size_t n_;
   std::string& buffer_;
-  size_t base_ = 0;          // the sixteen-byte step words_ describes
-  std::uint32_t words_ = 0;  // its word bytes not yet given out
+  char* upper_;
+  size_t base_ = 0;          // the 64-byte step words_ describes
+  std::uint64_t words_ = 0;  // its word bytes not yet given out
+  size_t start_ = 0;
 };
 
 namespace detail {
@@ -79,57 +93,91 @@ inline bool opensWord(char c) {
 
 }  // namespace detail
 
-inline std::uint32_t WordCursor::wordBytesAt(size_t from) const {
-  const char* p = p_ + from;
-  std::uint32_t bits = 0;
+inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents) const {
+  const char* p = p_ + at;
 #if defined(__GNUC__)
   // The bytes that are no word bytes are the blank, 35 and 40-47, 58-64, 91-96 and 123-126.
   using Bytes = unsigned char __attribute__((vector_size(16)));
   Bytes v;
   std::memcpy(&v, p, sizeof v);
+  const Bytes up = v ^ ((Bytes)((Bytes)(v - 'a') < 26) & 32);
+  std::memcpy(upper_ + at, &up, sizeof up);
+  // The code page's lower-case letters lie in 129-164 (the scan leaves none but in tests).
+  const Bytes accented = (Bytes)((Bytes)(v - 129) < 36);
   const Bytes words =
       (Bytes) ~((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
                 ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
+#if defined(__SSE2__)
+  accents |= _mm_movemask_epi8(reinterpret_cast<__m128i>(accented)) != 0;
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(words)));
+#else
   std::uint64_t halves[2];
+  std::memcpy(halves, &accented, sizeof halves);
+  accents |= (halves[0] | halves[1]) != 0;
   std::memcpy(halves, &words, sizeof halves);
   // The top bit of each byte, gathered into the top byte by one multiply per half.
   constexpr std::uint64_t kTops = 0x8080808080808080ull, kGather = 0x0002040810204081ull;
-  bits = static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
+  return static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
          static_cast<std::uint32_t>(((halves[1] & kTops) * kGather) >> 56) << 8;
-#else
-  for (size_t i = 0; i < 16; ++i)
-    bits |= std::uint32_t{detail::isWordByte(static_cast<unsigned char>(p[i]))} << i;
 #endif
+#else
+  std::uint32_t bits = 0;
+  for (size_t i = 0; i < 16; ++i) {
+    bits |= std::uint32_t{detail::isWordByte(static_cast<unsigned char>(p[i]))} << i;
+    upper_[at + i] = p[i];
+  }
+  accents = true;
+  return bits;
+#endif
+}
+
+inline std::uint64_t WordCursor::wordBytesAt(size_t from) const {
+  // Only the blocks that begin within the statement are read.
   const size_t left = n_ - from;
-  return left >= 16 ? bits : bits & ((1u << left) - 1);
+  bool accents = false;
+  std::uint64_t bits = sixteenAt(from, accents);
+  if (left > 16) {
+    bits |= std::uint64_t{sixteenAt(from + 16, accents)} << 16;
+    if (left > 32) {
+      bits |= std::uint64_t{sixteenAt(from + 32, accents)} << 32;
+      if (left > 48) bits |= std::uint64_t{sixteenAt(from + 48, accents)} << 48;
+    }
+  }
+  if (accents) upperCaseByTable(from, left < 64 ? left : 64);
+  return left >= 64 ? bits : bits & ((std::uint64_t{1} << left) - 1);
 }
 
 inline bool WordCursor::next(std::string_view& word) {
   while (words_ == 0) {
-    base_ += 16;
+    base_ += 64;
     if (base_ >= n_) return false;
     words_ = wordBytesAt(base_);
   }
   const unsigned first = static_cast<unsigned>(std::countr_zero(words_));
-  const size_t start = base_ + first;
+  const size_t start = start_ = base_ + first;
   // The word's bytes are the run of set bits from `first`; the bits below it are spent.
-  std::uint32_t ends = ~words_ & (0xFFFFu << first) & 0xFFFFu;
+  const std::uint64_t ends = ~words_ & (~std::uint64_t{0} << first);
   size_t end;
-  for (;;) {
-    if (ends != 0) {
-      const unsigned last = static_cast<unsigned>(std::countr_zero(ends));
-      end = base_ + last;
-      words_ &= ~0u << last;
-      break;
+  if (ends != 0) {
+    const unsigned last = static_cast<unsigned>(std::countr_zero(ends));
+    end = base_ + last;
+    words_ &= ~std::uint64_t{0} << last;
+  } else {
+    for (;;) {  // the word reaches the step's end and goes on into the next
+      base_ += 64;
+      if (base_ >= n_) {
+        end = n_;
+        words_ = 0;
+        break;
+      }
+      words_ = wordBytesAt(base_);
+      if (~words_ != 0) {
+        const unsigned last = static_cast<unsigned>(std::countr_zero(~words_));
+        end = base_ + last;
+        words_ &= ~std::uint64_t{0} << last;
+        break;
+      }
     }
-    base_ += 16;
-    if (base_ >= n_) {  // the word ends the statement at a step's end
-      end = n_;
-      words_ = 0;
-      break;
-    }
-    words_ = wordBytesAt(base_);
-    ends = ~words_ & 0xFFFFu;
   }
   if (end < n_ && detail::opensWord(p_[end])) {
     const size_t length = end - start + 2;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "scan/basic_text.h"
+
 namespace qx::scan {
 namespace {
 
@@ -35,13 +37,20 @@ TEST(StatementCursor, SplitsAtColonsOutsideLiterals) {
 }
 
 // The words of a statement, read from a buffer padded with bytes that would be word bytes,
-// so that a word that ran into the padding would show.
+// so that a word that ran into the padding would show. Each word's upper-case copy must be
+// written by the time the word is given.
 Strings wordsOf(std::string_view statement) {
   std::string padded = std::string(statement) + std::string(WordCursor::kPadding, 'Q');
   std::string buffer;
-  WordCursor cursor(std::string_view(padded).substr(0, statement.size()), buffer);
+  std::string upper(statement.size() + WordCursor::kPadding, '?');
+  WordCursor cursor(std::string_view(padded).substr(0, statement.size()), buffer, upper.data());
   Strings out;
-  for (std::string_view w; cursor.next(w);) out.emplace_back(w);
+  for (std::string_view w; cursor.next(w);) {
+    out.emplace_back(w);
+    const std::string_view word =
+        statement.substr(cursor.start(), w.size() - w.ends_with("()") * 2);
+    EXPECT_EQ(upper.substr(cursor.start(), word.size()), toUpper(word)) << statement;
+  }
   return out;
 }
 
@@ -72,6 +81,13 @@ TEST(WordCursor, PunctuationMakesTheWords) {
       {std::string(15, ' ') + "AB", {"AB"}},
       {std::string(40, ',') + "A" + std::string(20, ' '), {"A"}},
       {sixteen.substr(0, 15) + "(" + sixteen, {sixteen.substr(0, 15) + "()", sixteen}},
+      // and at and across the 64-byte steps, lower case and accented letters among them
+      {sixteen + sixteen + sixteen + sixteen, {sixteen + sixteen + sixteen + sixteen}},
+      {std::string(63, 'a') + " b", {std::string(63, 'a'), "b"}},
+      {std::string(64, 'a') + "(b", {std::string(64, 'a') + "()", "b"}},
+      {std::string(130, 'x') + ",y", {std::string(130, 'x'), "y"}},
+      {std::string(100, ' ') + "caf\x82 \x84x", {"caf\x82", "\x84x"}},
+      {"z" + std::string(127, ';') + "end", {"z", "end"}},
   };
   for (const auto& c : cases) EXPECT_EQ(wordsOf(c.statement), c.words) << c.statement;
 }
