@@ -103,9 +103,10 @@ TEST(RecordItem, WordRecordAgreesWithRecordItem) {
     RecordingSink sink;
     std::string text = word;
     recordItem(text, sink);
-    std::string padded = word + std::string(16, 'z');  // what follows a word is read, not used
+    // What follows a word is read, not used; the upper-cased copy has the same room.
+    std::string padded = word + std::string(32, 'z');
     std::string upper(padded.size() + 16, '?');
-    scan::upperCaseText(padded, upper.data());
+    scan::upperCaseText(std::string_view(padded).substr(0, word.size() + 16), upper.data());
     std::string buffer;
     const std::string_view record =
         wordRecord(std::string_view(padded).substr(0, word.size()), upper.data(), buffer);

@@ -10,8 +10,20 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// The scan's buffers hold 16 readable bytes after every statement; the whole-statement
+// sweeps read them.
+struct Padded {
+  explicit Padded(std::string_view text) : bytes(std::string(text) + std::string(16, ' ')) {
+    view = std::string_view(bytes).substr(0, text.size());
+  }
+  std::string bytes;
+  std::string_view view;
+};
+
 // The recogniser as the statement stage applies it.
-Strings recognise(std::string_view statement, bool* taken = nullptr) {
+Strings recognise(std::string_view text, bool* taken = nullptr) {
+  const Padded padded(text);
+  const std::string_view statement = padded.view;
   RecordingSink sink;
   const WholeForm form = wholeStatementForm(statement);
   std::string buffer;
@@ -71,11 +83,13 @@ TEST(WholeStatements, CellsKeepTheCaseAsWritten) {
 // The whole statements skip recordItem's tests: they give its cells, rows and record.
 TEST(WholeStatements, RecordAsRecordItemDoes) {
   std::string buffer;  // one for all, as the scan keeps it: a long item, then short ones
-  for (std::string_view statement :
+  for (std::string_view text :
        {"CALL AVeryLongProcedureName(WithArguments, AndMore, \xC4 , Masked)", "GOTO 100",
         "gosub Init", "GOSUB", "Return 200", "call Plot", "SHARED Total, Count", "End Sub",
         "END DEF", "end function", "END SUB X", "DEF FNArea(R) = 3 * R", "Sub PrintIt(X$)",
         "FUNCTION = 5", "local \x84x"}) {
+    const Padded padded(text);
+    const std::string_view statement = padded.view;
     const WholeForm form = wholeStatementForm(statement);
     ASSERT_NE(form, WholeForm::none) << statement;
     RecordingSink whole(12), general(12);
