@@ -11,7 +11,6 @@ namespace qx::report {
 
 namespace {
 
-constexpr std::size_t kAhead = 32;         // records hashed before the first of them is added
 constexpr std::size_t kFirstSlots = 1024;  // a power of two
 constexpr std::size_t kFirstBlock = 64 * 1024;
 constexpr std::size_t kLargestBlock = 1024 * 1024;
@@ -133,10 +132,10 @@ inline ReferenceLoader::Key ReferenceLoader::prepare(std::string_view record) co
 }
 
 // The hot path calls nothing but at its ends, so that it needs no registers saved.
-inline void ReferenceLoader::add(std::string& record, const Key& key) {
+inline void ReferenceLoader::add(const char* data, const Key& key) {
   if (key.size == 0) return addEmpty();
-  Slot& slot = find(record, key);
-  if (slot.size == 0) return addNew(record, key, &slot);
+  Slot& slot = find(data, key);
+  if (slot.size == 0) return addNew(data, key, &slot);
   count(slot);
 }
 
@@ -156,47 +155,66 @@ inline void ReferenceLoader::count(Slot& slot) {
 // the slot for a text of up to 16 bytes. A record equal to a stored text needs no
 // upper-casing, as the stored text had its own. A free slot never matches: a record is never
 // empty here.
-inline ReferenceLoader::Slot& ReferenceLoader::find(std::string_view record, const Key& key) {
+inline ReferenceLoader::Slot& ReferenceLoader::find(const char* data, const Key& key) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (((slot.first ^ key.first) | (slot.last ^ key.last) | (slot.size ^ key.size)) == 0) {
       // The words hold a longer text's hash and its last 8 bytes.
-      if (key.size <= 16 || sameBytes(slot.data, record.data(), key.size - 8)) return slot;
+      if (key.size <= 16 || sameBytes(slot.data, data, key.size - 8)) return slot;
     } else if (slot.size == 0) {
       return slot;
     }
   }
 }
 
-void ReferenceLoader::add(std::string& record) {
-  add(record, prepare(record));
+void ReferenceLoader::add(std::string_view record) {
+  add(record.data(), prepare(record));
 }
 
-long ReferenceLoader::addAll(std::span<std::string> records) {
-  long before = loaded_;
-  std::array<Key, kAhead> keys;
-  for (std::size_t at = 0; at < records.size(); at += kAhead) {
-    const std::size_t n = std::min(kAhead, records.size() - at);
-    for (std::size_t i = 0; i < n; ++i) keys[i] = prepare(records[at + i]);
-    for (std::size_t i = 0; i < n; ++i) {
-      before = loaded_;
-      add(records[at + i], keys[i]);
-    }
+void ReferenceLoader::hold(std::string_view record) {
+  const Key key = prepare(record);
+  heldKeys_[held_] = key;
+  if (key.size > 16) {
+    heldAt_[held_] = static_cast<std::uint32_t>(heldBytes_.size());
+    heldBytes_.append(record);
   }
+  ++held_;
+}
+
+long ReferenceLoader::addHeld() {
+  long before = loaded_;
+  const std::size_t n = held_;
+  held_ = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    before = loaded_;
+    const Key& key = heldKeys_[i];
+    add(key.size > 16 ? heldBytes_.data() + heldAt_[i] : nullptr, key);
+  }
+  heldBytes_.clear();
   return before;
 }
 
-void ReferenceLoader::addNew(std::string& record, Key key, Slot* slot) {
+void ReferenceLoader::addNew(const char* data, Key key, Slot* slot) {
+  // A text of up to 16 bytes is all in its key's words.
+  char shortText[16];
+  if (key.size <= 16) {
+    std::memcpy(shortText, &key.first, 8);
+    if (key.size > 8) std::memcpy(shortText + key.size - 8, &key.last, 8);
+    data = shortText;
+  }
+  std::string_view record(data, key.size);
   if (mayHaveLowerCase(record)) {
-    scan::upperCaseIn(record);
+    upperCased_.assign(record);
+    scan::upperCaseIn(upperCased_);
+    record = upperCased_;
     key = keyOf(record);
-    slot = &find(record, key);
+    slot = &find(record.data(), key);
     if (slot->size != 0) return count(*slot);
   }
   *slot = {key.first, key.last, store(record), key.size, 0};
   count(*slot);
-  // At most half full, so that a probe ends soon and always at a free slot.
+  // At most three quarters full, so that a probe ends soon and always at a free slot.
   if (++used_ * 4 > slots_.size() * 3) grow();
 }
 

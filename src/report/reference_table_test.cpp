@@ -190,7 +190,7 @@ TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
   EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
 }
 
-// Adding records in batches must load exactly as adding them one by one, whatever falls
+// Holding records a batch at a time must load exactly as adding them one by one, whatever falls
 // inside one batch: a repeat of the record before, a text first stored earlier in the same
 // batch, a lower-case record whose upper-case form is near, an empty record, texts longer than
 // a slot holds, and the index growing halfway through a batch.
@@ -225,7 +225,17 @@ TEST(ReferenceLoader, AddAllLoadsAsAddOneByOne) {
         }
         out.countsBefore.push_back(before);
       } else {
-        out.countsBefore.push_back(loader.addAll(held));
+        // Held as read, each record gone once taken.
+        long before = 0;
+        for (std::size_t i = 0; i < held.size(); i += ReferenceLoader::kAhead) {
+          for (std::size_t k = i; k < std::min(i + ReferenceLoader::kAhead, held.size()); ++k) {
+            std::string record = held[k];
+            loader.hold(record);
+            record.assign(record.size(), '?');
+          }
+          before = loader.addHeld();
+        }
+        out.countsBefore.push_back(before);
       }
     }
     out.count = loader.loadedCount();
