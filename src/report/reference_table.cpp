@@ -95,6 +95,18 @@ SortKey sortKeyOf(const char* data, std::uint32_t size, std::uint64_t first, std
   return {__builtin_bswap64(first), __builtin_bswap64(rest), index};
 }
 
+SortKey sortKeyOf(std::string_view text, std::uint32_t index) {
+  const char* p = text.data();
+  const auto n = static_cast<std::uint32_t>(text.size());
+  if (n > 16) return sortKeyOf(p, n, 0, 0, index);
+  return sortKeyOf(p, n, n >= 8 ? wordAt(p) : shortWordAt(p, n), n > 8 ? wordAt(p + n - 8) : 0,
+                   index);
+}
+
+unsigned __int128 wideKey(const SortKey& k) {
+  return (static_cast<unsigned __int128>(k.high) << 64) | k.low;
+}
+
 bool sameKey(const SortKey& a, const SortKey& b) {
   return a.high == b.high && a.low == b.low;
 }
@@ -259,13 +271,19 @@ ReferenceTable ReferenceLoader::takeSorted() {
   // The greatest text's count is all the counts are needed for: it is kept on the way.
   std::vector<std::string_view> texts;
   texts.reserve(used_);
+  // The greatest is told by the texts' first 16 bytes, which the slot holds for a short text;
+  // only a tie needs the texts compared.
   std::string_view greatest;
+  unsigned __int128 greatestKey = 0;
   greatestCount_ = 0;
   for (const Slot& slot : slots_) {
     if (slot.size == 0) continue;
     texts.push_back(view(slot));
-    if (texts.size() == 1 || greatest < texts.back()) {
+    const unsigned __int128 key =
+        wideKey(sortKeyOf(slot.data, slot.size, slot.first, slot.last, 0));
+    if (texts.size() == 1 || key > greatestKey || (key == greatestKey && greatest < texts.back())) {
       greatest = texts.back();
+      greatestKey = key;
       greatestCount_ = slot.loads;
     }
   }
@@ -275,10 +293,7 @@ ReferenceTable ReferenceLoader::takeSorted() {
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
   std::vector<SortKey> keys;
   keys.reserve(texts.size());
-  for (std::uint32_t i = 0; i < texts.size(); ++i) {
-    const Key k = keyOf(texts[i]);
-    keys.push_back(sortKeyOf(texts[i].data(), k.size, k.first, k.last, i));
-  }
+  for (std::uint32_t i = 0; i < texts.size(); ++i) keys.push_back(sortKeyOf(texts[i], i));
   sortKeys(keys);
   for (auto run = keys.begin(); run != keys.end();) {
     auto end = run + 1;

@@ -96,6 +96,33 @@ TEST(ReferenceLoader, SortsTextsWithLongCommonBeginnings) {
   EXPECT_EQ(load(records).sorted, Texts(expected.begin(), expected.end()));
 }
 
+// The last repeat index follows the greatest text's count, also where the greatest shares
+// its first 16 bytes (all the sort keys hold) with another text, in either loading order.
+TEST(ReferenceLoader, GreatestTextToldBeyondItsFirstSixteenBytes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string greatest;
+    std::string lesser;
+  };
+  const Case cases[] = {
+      {"ZZZZZZZZZZZZZZZZB", "ZZZZZZZZZZZZZZZZA"},
+      {"ZZZZZZZZZZZZZZZZ\0"s, "ZZZZZZZZZZZZZZZZ"},
+      {"ZZZZZZZZZZZZZZZZ", "ZZZZZZZZZZZZZZZ\0"s},
+      {"Z\0"s, "Z"},
+      {"ZZZZZZZZ\0"s, "ZZZZZZZZ"},
+  };
+  for (const Case& c : cases) {
+    for (bool greatestFirst : {true, false}) {
+      // The greatest loaded three times, the other once, and a smaller text between them.
+      Texts records = {c.greatest, "A", c.greatest, "A", c.greatest};
+      records.insert(greatestFirst ? records.end() : records.begin(), c.lesser);
+      const Loaded out = load(records);
+      EXPECT_EQ(out.lastIndex, out.count - 3 + 1) << c.lesser << greatestFirst;
+      EXPECT_EQ(out.sorted.back(), c.greatest);
+    }
+  }
+}
+
 // Records come back upper-cased from the first pass, so only a text not seen before is looked
 // at for lower case; a record in lower case must still load as its upper-cased form, found
 // again under it and merged with it.
