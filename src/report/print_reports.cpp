@@ -22,7 +22,6 @@ constexpr int kOutOfMemory = 7;
 // Progress rows and the pause keys are looked at once per this many records: a large source
 // gives millions of them.
 constexpr long kProgressEvery = 4096;
-constexpr std::size_t kReadAhead = 32;
 
 void showLoading(RunContext& ctx, long loaded) {
   auto& con = ctx.host.console();
@@ -44,20 +43,26 @@ void loadReferences(RunContext& ctx, ReferenceLoader& loader) {
   ctx.report.workFile = control::attempt(ctx, [&] { return ctx.host.dos().openInput(name); });
   platform::InputFile& file = *ctx.report.workFile;
   ctx.scan.recordCount = 0;
-  // Records are read a few ahead of the loader (see addAll), never past a progress row, so
-  // that the rows show the same counts and the pause keys are polled after the same records.
-  std::array<std::string, kReadAhead> records;
-  std::size_t held = 0;
+  // Records are read a few ahead of the loader (see hold), never past a progress row, so that
+  // the rows show the same counts and the pause keys are polled after the same records.
   long shown = 0;  // the count as it stood before the record last read
   const auto addHeld = [&] {
-    if (held != 0) shown = loader.addAll(std::span(records.data(), held));
-    held = 0;
+    if (loader.held() != 0) shown = loader.addHeld();
   };
-  // The records read before a failed read are loaded before its handler runs, as they would
-  // be one at a time.
+  // A record is seen where it lies in the file's buffer. The end is met by a plain read, so
+  // that the reads a fault counts are the same ones. The records read before a failed read
+  // are loaded before its handler runs, as they would be one at a time.
+  std::string last;
   const auto readNext = [&] {
     try {
-      return file.readLine(records[held]);
+      std::string_view line;
+      if (file.readLineView(line)) {
+        loader.hold(line);
+        return true;
+      }
+      if (!file.readLine(last)) return false;
+      loader.hold(last);
+      return true;
     } catch (const platform::DosError&) {
       addHeld();
       throw;
@@ -65,13 +70,12 @@ void loadReferences(RunContext& ctx, ReferenceLoader& loader) {
   };
   long read = 0;
   while (control::attempt(ctx, readNext)) {
-    ++held;
     if (++read % kProgressEvery == 0) {
       addHeld();
       ctx.scan.recordCount = loader.loadedCount();
       showLoading(ctx, shown);
       control::pollPauseKeys(ctx);
-    } else if (held == kReadAhead) {
+    } else if (loader.held() == ReferenceLoader::kAhead) {
       addHeld();
     }
   }

@@ -11,7 +11,6 @@ namespace qx::report {
 
 namespace {
 
-constexpr std::size_t kAhead = 32;         // records hashed before the first of them is added
 constexpr std::size_t kFirstSlots = 1024;  // a power of two
 constexpr std::size_t kFirstBlock = 64 * 1024;
 constexpr std::size_t kLargestBlock = 1024 * 1024;
@@ -96,6 +95,18 @@ SortKey sortKeyOf(const char* data, std::uint32_t size, std::uint64_t first, std
   return {__builtin_bswap64(first), __builtin_bswap64(rest), index};
 }
 
+SortKey sortKeyOf(std::string_view text, std::uint32_t index) {
+  const char* p = text.data();
+  const auto n = static_cast<std::uint32_t>(text.size());
+  if (n > 16) return sortKeyOf(p, n, 0, 0, index);
+  return sortKeyOf(p, n, n >= 8 ? wordAt(p) : shortWordAt(p, n), n > 8 ? wordAt(p + n - 8) : 0,
+                   index);
+}
+
+unsigned __int128 wideKey(const SortKey& k) {
+  return (static_cast<unsigned __int128>(k.high) << 64) | k.low;
+}
+
 bool sameKey(const SortKey& a, const SortKey& b) {
   return a.high == b.high && a.low == b.low;
 }
@@ -133,10 +144,10 @@ inline ReferenceLoader::Key ReferenceLoader::prepare(std::string_view record) co
 }
 
 // The hot path calls nothing but at its ends, so that it needs no registers saved.
-inline void ReferenceLoader::add(std::string& record, const Key& key) {
+inline void ReferenceLoader::add(const char* data, const Key& key) {
   if (key.size == 0) return addEmpty();
-  Slot& slot = find(record, key);
-  if (slot.size == 0) return addNew(record, key, &slot);
+  Slot& slot = find(data, key);
+  if (slot.size == 0) return addNew(data, key, &slot);
   count(slot);
 }
 
@@ -156,47 +167,66 @@ inline void ReferenceLoader::count(Slot& slot) {
 // the slot for a text of up to 16 bytes. A record equal to a stored text needs no
 // upper-casing, as the stored text had its own. A free slot never matches: a record is never
 // empty here.
-inline ReferenceLoader::Slot& ReferenceLoader::find(std::string_view record, const Key& key) {
+inline ReferenceLoader::Slot& ReferenceLoader::find(const char* data, const Key& key) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (((slot.first ^ key.first) | (slot.last ^ key.last) | (slot.size ^ key.size)) == 0) {
       // The words hold a longer text's hash and its last 8 bytes.
-      if (key.size <= 16 || sameBytes(slot.data, record.data(), key.size - 8)) return slot;
+      if (key.size <= 16 || sameBytes(slot.data, data, key.size - 8)) return slot;
     } else if (slot.size == 0) {
       return slot;
     }
   }
 }
 
-void ReferenceLoader::add(std::string& record) {
-  add(record, prepare(record));
+void ReferenceLoader::add(std::string_view record) {
+  add(record.data(), prepare(record));
 }
 
-long ReferenceLoader::addAll(std::span<std::string> records) {
-  long before = loaded_;
-  std::array<Key, kAhead> keys;
-  for (std::size_t at = 0; at < records.size(); at += kAhead) {
-    const std::size_t n = std::min(kAhead, records.size() - at);
-    for (std::size_t i = 0; i < n; ++i) keys[i] = prepare(records[at + i]);
-    for (std::size_t i = 0; i < n; ++i) {
-      before = loaded_;
-      add(records[at + i], keys[i]);
-    }
+void ReferenceLoader::hold(std::string_view record) {
+  const Key key = prepare(record);
+  heldKeys_[held_] = key;
+  if (key.size > 16) {
+    heldAt_[held_] = static_cast<std::uint32_t>(heldBytes_.size());
+    heldBytes_.append(record);
   }
+  ++held_;
+}
+
+long ReferenceLoader::addHeld() {
+  long before = loaded_;
+  const std::size_t n = held_;
+  held_ = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    before = loaded_;
+    const Key& key = heldKeys_[i];
+    add(key.size > 16 ? heldBytes_.data() + heldAt_[i] : nullptr, key);
+  }
+  heldBytes_.clear();
   return before;
 }
 
-void ReferenceLoader::addNew(std::string& record, Key key, Slot* slot) {
+void ReferenceLoader::addNew(const char* data, Key key, Slot* slot) {
+  // A text of up to 16 bytes is all in its key's words.
+  char shortText[16];
+  if (key.size <= 16) {
+    std::memcpy(shortText, &key.first, 8);
+    if (key.size > 8) std::memcpy(shortText + key.size - 8, &key.last, 8);
+    data = shortText;
+  }
+  std::string_view record(data, key.size);
   if (mayHaveLowerCase(record)) {
-    scan::upperCaseIn(record);
+    upperCased_.assign(record);
+    scan::upperCaseIn(upperCased_);
+    record = upperCased_;
     key = keyOf(record);
-    slot = &find(record, key);
+    slot = &find(record.data(), key);
     if (slot->size != 0) return count(*slot);
   }
   *slot = {key.first, key.last, store(record), key.size, 0};
   count(*slot);
-  // At most half full, so that a probe ends soon and always at a free slot.
+  // At most three quarters full, so that a probe ends soon and always at a free slot.
   if (++used_ * 4 > slots_.size() * 3) grow();
 }
 
@@ -241,13 +271,19 @@ ReferenceTable ReferenceLoader::takeSorted() {
   // The greatest text's count is all the counts are needed for: it is kept on the way.
   std::vector<std::string_view> texts;
   texts.reserve(used_);
+  // The greatest is told by the texts' first 16 bytes, which the slot holds for a short text;
+  // only a tie needs the texts compared.
   std::string_view greatest;
+  unsigned __int128 greatestKey = 0;
   greatestCount_ = 0;
   for (const Slot& slot : slots_) {
     if (slot.size == 0) continue;
     texts.push_back(view(slot));
-    if (texts.size() == 1 || greatest < texts.back()) {
+    const unsigned __int128 key =
+        wideKey(sortKeyOf(slot.data, slot.size, slot.first, slot.last, 0));
+    if (texts.size() == 1 || key > greatestKey || (key == greatestKey && greatest < texts.back())) {
       greatest = texts.back();
+      greatestKey = key;
       greatestCount_ = slot.loads;
     }
   }
@@ -257,10 +293,7 @@ ReferenceTable ReferenceLoader::takeSorted() {
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
   std::vector<SortKey> keys;
   keys.reserve(texts.size());
-  for (std::uint32_t i = 0; i < texts.size(); ++i) {
-    const Key k = keyOf(texts[i]);
-    keys.push_back(sortKeyOf(texts[i].data(), k.size, k.first, k.last, i));
-  }
+  for (std::uint32_t i = 0; i < texts.size(); ++i) keys.push_back(sortKeyOf(texts[i], i));
   sortKeys(keys);
   for (auto run = keys.begin(); run != keys.end();) {
     auto end = run + 1;

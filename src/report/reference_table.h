@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,15 +26,22 @@ struct ReferenceTable {
 class ReferenceLoader {
  public:
   ReferenceLoader();
-  // One record as read back. It is upper-cased where it stands if anything in it is lower
-  // case (the work file may have been written by anything). A record equal to the one loaded
-  // just before it is skipped, and so is an empty first record.
-  void add(std::string& record);
-  // The records one after another, as add would take them, and the count as it stood before
-  // the last of them. Most records cost one cache miss, on the slot where their text is
-  // looked for: hashing a few records before adding the first of them starts those fetches
-  // together, so that they overlap instead of following one another.
-  long addAll(std::span<std::string> records);
+  // Records are read a few ahead of the loader: most cost one cache miss, on the slot where
+  // their text is looked for, and holding a few before adding the first of them starts those
+  // fetches together, so that they overlap instead of following one another.
+  static constexpr std::size_t kAhead = 32;
+  // Takes one record as read back, while fewer than kAhead are held: its key is worked out and
+  // its slot fetched. The bytes are copied only for a text longer than its key holds, so the
+  // record may go once this returns.
+  void hold(std::string_view record);
+  std::size_t held() const { return held_; }
+  // Adds the held records one after another, as add would take them, and gives the count as
+  // it stood before the last of them; none are held afterwards.
+  long addHeld();
+  // One record as read back. It is loaded in upper case if anything in it is lower case (the
+  // work file may have been written by anything). A record equal to the one loaded just
+  // before it is skipped, and so is an empty first record.
+  void add(std::string_view record);
   // Records loaded so far, after the skip.
   long loadedCount() const { return loaded_; }
   // Once takeSorted has run: the last index the repeat removal of a full table would reach,
@@ -66,11 +74,12 @@ class ReferenceLoader {
   static Key keyOf(std::string_view text);
   // The record's key; starts fetching the slot where the record will be looked for.
   Key prepare(std::string_view record) const;
-  void add(std::string& record, const Key& key);
+  // `data` is read only for a text longer than 16 bytes: a shorter one is all in its key.
+  void add(const char* data, const Key& key);
   // The slot holding the record's text, or the free slot where it would go.
-  Slot& find(std::string_view record, const Key& key);
+  Slot& find(const char* data, const Key& key);
   // A record not found as it was read: upper-cased if need be, then found or stored.
-  void addNew(std::string& record, Key key, Slot* slot);
+  void addNew(const char* data, Key key, Slot* slot);
   void addEmpty();
   // Counts a loaded record of the text unless it repeats the one before.
   void count(Slot& slot);
@@ -89,6 +98,12 @@ class ReferenceLoader {
   std::size_t room_ = 0;
   std::size_t blockSize_ = 0;
   std::vector<Slot> slots_;
+  // The records held: their keys, and where a longer text's bytes lie in heldBytes_.
+  std::array<Key, kAhead> heldKeys_;
+  std::array<std::uint32_t, kAhead> heldAt_;
+  std::size_t held_ = 0;
+  std::string heldBytes_;
+  std::string upperCased_;  // a record with lower case in it, upper-cased
   long greatestCount_ = 0;  // loaded entries equal to the greatest text, once sorted
 };
 

@@ -96,6 +96,33 @@ TEST(ReferenceLoader, SortsTextsWithLongCommonBeginnings) {
   EXPECT_EQ(load(records).sorted, Texts(expected.begin(), expected.end()));
 }
 
+// The last repeat index follows the greatest text's count, also where the greatest shares
+// its first 16 bytes (all the sort keys hold) with another text, in either loading order.
+TEST(ReferenceLoader, GreatestTextToldBeyondItsFirstSixteenBytes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string greatest;
+    std::string lesser;
+  };
+  const Case cases[] = {
+      {"ZZZZZZZZZZZZZZZZB", "ZZZZZZZZZZZZZZZZA"},
+      {"ZZZZZZZZZZZZZZZZ\0"s, "ZZZZZZZZZZZZZZZZ"},
+      {"ZZZZZZZZZZZZZZZZ", "ZZZZZZZZZZZZZZZ\0"s},
+      {"Z\0"s, "Z"},
+      {"ZZZZZZZZ\0"s, "ZZZZZZZZ"},
+  };
+  for (const Case& c : cases) {
+    for (bool greatestFirst : {true, false}) {
+      // The greatest loaded three times, the other once, and a smaller text between them.
+      Texts records = {c.greatest, "A", c.greatest, "A", c.greatest};
+      records.insert(greatestFirst ? records.end() : records.begin(), c.lesser);
+      const Loaded out = load(records);
+      EXPECT_EQ(out.lastIndex, out.count - 3 + 1) << c.lesser << greatestFirst;
+      EXPECT_EQ(out.sorted.back(), c.greatest);
+    }
+  }
+}
+
 // Records come back upper-cased from the first pass, so only a text not seen before is looked
 // at for lower case; a record in lower case must still load as its upper-cased form, found
 // again under it and merged with it.
@@ -190,7 +217,7 @@ TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
   EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
 }
 
-// Adding records in batches must load exactly as adding them one by one, whatever falls
+// Holding records a batch at a time must load exactly as adding them one by one, whatever falls
 // inside one batch: a repeat of the record before, a text first stored earlier in the same
 // batch, a lower-case record whose upper-case form is near, an empty record, texts longer than
 // a slot holds, and the index growing halfway through a batch.
@@ -225,7 +252,17 @@ TEST(ReferenceLoader, AddAllLoadsAsAddOneByOne) {
         }
         out.countsBefore.push_back(before);
       } else {
-        out.countsBefore.push_back(loader.addAll(held));
+        // Held as read, each record gone once taken.
+        long before = 0;
+        for (std::size_t i = 0; i < held.size(); i += ReferenceLoader::kAhead) {
+          for (std::size_t k = i; k < std::min(i + ReferenceLoader::kAhead, held.size()); ++k) {
+            std::string record = held[k];
+            loader.hold(record);
+            record.assign(record.size(), '?');
+          }
+          before = loader.addHeld();
+        }
+        out.countsBefore.push_back(before);
       }
     }
     out.count = loader.loadedCount();
