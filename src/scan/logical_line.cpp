@@ -48,7 +48,7 @@ std::string_view widenTabsIn(std::string& buffer, std::string_view text, size_t 
   if (buffer.size() < 2 * text.size() + kPadding) buffer.resize(2 * text.size() + kPadding);
   char* out = buffer.data();
   size_t from = 0;
-  for (; tab != npos; tab = text.find('\t', from)) {
+  for (; tab != npos; tab = findByte(text, '\t', from)) {
     std::memcpy(out, text.data() + from, tab - from);
     out += tab - from;
     *out++ = ' ';
@@ -98,7 +98,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   }
   if (lead == physicalLine.size() && !leadingTab) return LineOutcome::dropped;  // blanks only
   const std::string_view rest = physicalLine.substr(lead);
-  const size_t tab = rest.find('\t');
+  const size_t tab = findByte(rest, '\t');
   std::string_view text = tab == npos ? placeIn(line, rest) : widenTabsIn(line, rest, tab);
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
@@ -191,7 +191,7 @@ StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
         break;
     }
   }
-  if (mayHaveQuote && s.find('"') != npos) {
+  if (mayHaveQuote && findByte(s, '"') != npos) {
     s = maskStrings(s, scan_.statement, progress_);
   }
   progress_.workingRow(kWorkingTrimLeft);
@@ -241,7 +241,7 @@ size_t commentCut(std::string_view line) {
     if (a == npos) return line.size();
     size_t q = quote.at(from);
     if (q != npos && q < a) {
-      size_t close = line.find('"', q + 1);
+      size_t close = findByte(line, '"', q + 1);
       if (close == npos || close + 1 >= line.size()) return line.size();
       from = close + 1;
       continue;
@@ -259,14 +259,14 @@ std::string_view maskStrings(std::string_view text, std::string& out, Progress& 
   size_t length = 0;
   size_t pos = 0;
   for (;;) {
-    const size_t open = text.find('"', pos);
+    const size_t open = findByte(text, '"', pos);
     if (open == npos) {
       std::memcpy(o + length, text.data() + pos, n - pos);
       return {o, length + n - pos};
     }
     std::memcpy(o + length, text.data() + pos, open - pos);
     length += open - pos;
-    const size_t close = text.find('"', open + 1);
+    const size_t close = findByte(text, '"', open + 1);
     if (close == npos || close + 1 == n) {
       progress.workingRow(kWorkingTrimBoth);
       return trimBoth({o, length});
