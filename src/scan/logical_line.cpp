@@ -22,10 +22,6 @@ constexpr size_t npos = std::string::npos;
 
 enum class StatementOutcome { done, abandonLine };
 
-bool isControlOrHigh(unsigned char u) {
-  return static_cast<unsigned char>(u - 32) >= 95;  // below 32 or 127 and up
-}
-
 // The buffers that words are read from have this many bytes (of any value) after the text:
 // the words are then read eight bytes at a time.
 constexpr size_t kPadding = WordCursor::kPadding;
@@ -89,13 +85,8 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   ScanState& state = scan_.state;
   std::string& line = scan_.line;
   // Leading blanks and TABs would all be trimmed: only the TABs after them are widened.
-  size_t lead = 0;
   bool leadingTab = false;
-  for (; lead < physicalLine.size(); ++lead) {
-    const char c = physicalLine[lead];
-    if (c != ' ' && c != '\t') break;
-    leadingTab |= c == '\t';
-  }
+  const size_t lead = leadingBlanks(physicalLine, leadingTab);
   if (lead == physicalLine.size() && !leadingTab) return LineOutcome::dropped;  // blanks only
   const std::string_view rest = physicalLine.substr(lead);
   const size_t tab = findByte(rest, '\t');
@@ -140,9 +131,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
     }
   }
   if (holds.controlOrHigh) {
-    char* p = line.data() + (text.data() - line.data());
-    for (size_t i = 0; i < text.size(); ++i)
-      if (isControlOrHigh(static_cast<unsigned char>(p[i]))) p[i] = ' ';
+    blankControlCodes(line.data() + (text.data() - line.data()), text.size());
     progress_.workingRow(kWorkingBlanked);
     holds.blankThenGcr = true;  // a blank that was a control code may begin a keyword
   }
