@@ -1,6 +1,7 @@
 #include "classify/record_item.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "classify/reserved_words.h"
 #include "classify/text_match.h"
@@ -23,8 +24,16 @@ bool isProcedureEnd(std::string_view text) {
          equalsUpper(text, "END FUNCTION");
 }
 
-std::string rule(char c, ItemSink& sink) {
-  return std::string(static_cast<size_t>(std::max(0, sink.layoutWidth())), c);
+// A rule across the layout as one cell; the usual widths need no allocation.
+void ruleCell(char c, ItemSink& sink) {
+  const auto width = static_cast<size_t>(std::max(0, sink.layoutWidth()));
+  char shortRule[256];
+  if (width > sizeof shortRule) {
+    sink.cellOutput(std::string(width, c), output::kAddCell);
+    return;
+  }
+  std::memset(shortRule, c, width);
+  sink.cellOutput({shortRule, width}, output::kAddCell);
 }
 
 }  // namespace
@@ -69,13 +78,13 @@ void recordCells(std::string_view text, ItemSink& sink) {
     sink.cellOutput(text, output::kEndRow);
     sink.cellOutput(text, output::kAddCell);
     sink.cellOutput(text, output::kEndRow);
-    sink.cellOutput(rule('-', sink), output::kAddCell);
+    ruleCell('-', sink);
     sink.cellOutput("", output::kEndRow);
   }
   sink.cellOutput(text, output::kAddCell);
   if (isProcedureEnd(text)) {
     sink.cellOutput(text, output::kEndRow);
-    sink.cellOutput(rule('_', sink), output::kAddCell);
+    ruleCell('_', sink);
     sink.cellOutput("", output::kEndRow);
     sink.cellOutput(text, output::kEndRow);
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "classify/testing_item_sink.h"
 #include "scan/byte_sweeps.h"
 
@@ -84,6 +87,23 @@ TEST(RecordItem, ProcedureEndGetsARuleOnlyForTheWholeText) {
     std::string t = notEnd;
     recordItem(t, s);
     EXPECT_EQ(s.cells, Strings{std::string("add:") + notEnd});
+  }
+}
+
+// The rules fill the layout's width whatever it is, on either side of the widths a rule is
+// built for without an allocation.
+TEST(RecordItem, RulesSpanTheLayoutWidth) {
+  for (int width : {-1, 0, 1, 132, 255, 256, 257, 400}) {
+    const auto n = static_cast<size_t>(std::max(0, width));
+    RecordingSink header(width), end(width);
+    std::string text = "SUB A";
+    recordItem(text, header);
+    text = "END SUB";
+    recordItem(text, end);
+    ASSERT_EQ(header.cells.size(), 7u);
+    EXPECT_EQ(header.cells[4], "add:" + std::string(n, '-')) << width;
+    ASSERT_EQ(end.cells.size(), 5u);
+    EXPECT_EQ(end.cells[2], "add:" + std::string(n, '_')) << width;
   }
 }
 

@@ -23,6 +23,12 @@ struct LineBytes {
 // The text must be followed by 16 readable bytes (of any value). Inline: its answers stay in
 // registers rather than being packed into the struct and out again, once for every line.
 inline LineBytes lineBytes(std::string_view text);
+// How many blanks and TABs, in any mix, begin the text; `tab` is set if a TAB is among them.
+// Reads nothing outside the text.
+inline size_t leadingBlanks(std::string_view text, bool& tab);
+// Each code below 32, or 127 and up, made a blank. The text must be followed by 16 writable
+// bytes, which keep their values: nearly every line has one such code (its carriage return).
+inline void blankControlCodes(char* text, size_t length);
 // The first blank at or after `from` that an upper-case G, C or R follows (where every branch
 // keyword of a line begins), or npos.
 size_t findBlankThenGcr(std::string_view text, size_t from = 0);
@@ -112,6 +118,53 @@ inline LineBytes lineBytes(std::string_view text) {
   }
 #endif
   return found;
+}
+
+inline size_t leadingBlanks(std::string_view text, bool& tab) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    __m128i v;
+    std::memcpy(&v, p + i, sizeof v);
+    const __m128i tabs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+    const auto blank = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(tabs, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
+    const auto tabBits = static_cast<unsigned>(_mm_movemask_epi8(tabs));
+    if (blank != 0xFFFF) {
+      const unsigned k = static_cast<unsigned>(__builtin_ctz(~blank));
+      tab |= (tabBits & ((1u << k) - 1)) != 0;
+      return i + k;
+    }
+    tab |= tabBits != 0;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] != ' ' && p[i] != '\t') break;
+    tab |= p[i] == '\t';
+  }
+  return i;
+}
+
+inline void blankControlCodes(char* p, size_t n) {
+#if defined(__GNUC__)
+  using detail::Bytes;
+  using Signed = signed char __attribute__((vector_size(16)));
+  const Bytes lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  for (size_t i = 0; i < n; i += 16) {
+    const Bytes v = detail::load(p + i);
+    const size_t left = n - i;
+    const Bytes inText = left >= 16 ? ~Bytes{} : (Bytes)(lanes < static_cast<unsigned char>(left));
+    // Below 32 or from 127 up: after adding 1, 127 and up read as negative.
+    const Bytes odd = (Bytes)((Signed)(v + 1) < 33) & inText;
+    const Bytes out = (v & ~odd) | (odd & ' ');
+    std::memcpy(p + i, &out, sizeof out);
+  }
+#else
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(p[i] - 32) >= 95) p[i] = ' ';
+#endif
 }
 
 }  // namespace qx::scan

@@ -93,5 +93,45 @@ TEST(ByteSweeps, UpperCasesTheTextAsToUpperDoes) {
   }
 }
 
+// Every length around the sixteen-byte steps, a code to blank at each place among letters and
+// the other codes that stand at the edges (31, 32, 126, 127, 255); the padding, full of codes,
+// must keep them.
+TEST(ByteSweeps, BlanksControlCodesInTheTextOnly) {
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t at = 0; at <= length; ++at) {
+      std::string text(length, 'a');
+      for (size_t i = 0; i < length; i += 7) text[i] = "\x1F ~\x7F\xFF"[i / 7 % 5];
+      if (at < length) text[at] = '\r';
+      std::string buffer = text + std::string(16, '\x01');
+      blankControlCodes(buffer.data(), length);
+      std::string expected = text;
+      for (char& c : expected)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = ' ';
+      ASSERT_EQ(buffer, expected + std::string(16, '\x01')) << "length=" << length << " at=" << at;
+    }
+  }
+}
+
+// The leading blanks and TABs, one block or more, the first other byte at every place, a TAB
+// before it or only after it.
+TEST(ByteSweeps, CountsTheLeadingBlanksAndTabs) {
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t lead = 0; lead <= length; ++lead) {
+      for (int tabAt : {-1, 0, 15, 16, 33}) {
+        std::string text(length, 'X');
+        for (size_t i = 0; i < lead; ++i) text[i] = ' ';
+        if (tabAt >= 0 && static_cast<size_t>(tabAt) < length) text[tabAt] = '\t';
+        size_t expectedLead = 0;
+        bool expectedTab = false;
+        while (expectedLead < length && (text[expectedLead] == ' ' || text[expectedLead] == '\t'))
+          expectedTab |= text[expectedLead++] == '\t';
+        bool tab = false;
+        ASSERT_EQ(leadingBlanks(text, tab), expectedLead) << length << " " << lead << " " << tabAt;
+        ASSERT_EQ(tab, expectedTab) << length << " " << lead << " " << tabAt;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::scan

@@ -22,10 +22,6 @@ constexpr size_t npos = std::string::npos;
 
 enum class StatementOutcome { done, abandonLine };
 
-bool isControlOrHigh(unsigned char u) {
-  return static_cast<unsigned char>(u - 32) >= 95;  // below 32 or 127 and up
-}
-
 // The buffers that words are read from have this many bytes (of any value) after the text:
 // the words are then read eight bytes at a time.
 constexpr size_t kPadding = WordCursor::kPadding;
@@ -48,7 +44,7 @@ std::string_view widenTabsIn(std::string& buffer, std::string_view text, size_t 
   if (buffer.size() < 2 * text.size() + kPadding) buffer.resize(2 * text.size() + kPadding);
   char* out = buffer.data();
   size_t from = 0;
-  for (; tab != npos; tab = text.find('\t', from)) {
+  for (; tab != npos; tab = findByte(text, '\t', from)) {
     std::memcpy(out, text.data() + from, tab - from);
     out += tab - from;
     *out++ = ' ';
@@ -89,16 +85,11 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   ScanState& state = scan_.state;
   std::string& line = scan_.line;
   // Leading blanks and TABs would all be trimmed: only the TABs after them are widened.
-  size_t lead = 0;
   bool leadingTab = false;
-  for (; lead < physicalLine.size(); ++lead) {
-    const char c = physicalLine[lead];
-    if (c != ' ' && c != '\t') break;
-    leadingTab |= c == '\t';
-  }
+  const size_t lead = leadingBlanks(physicalLine, leadingTab);
   if (lead == physicalLine.size() && !leadingTab) return LineOutcome::dropped;  // blanks only
   const std::string_view rest = physicalLine.substr(lead);
-  const size_t tab = rest.find('\t');
+  const size_t tab = findByte(rest, '\t');
   std::string_view text = tab == npos ? placeIn(line, rest) : widenTabsIn(line, rest, tab);
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
@@ -140,9 +131,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
     }
   }
   if (holds.controlOrHigh) {
-    char* p = line.data() + (text.data() - line.data());
-    for (size_t i = 0; i < text.size(); ++i)
-      if (isControlOrHigh(static_cast<unsigned char>(p[i]))) p[i] = ' ';
+    blankControlCodes(line.data() + (text.data() - line.data()), text.size());
     progress_.workingRow(kWorkingBlanked);
     holds.blankThenGcr = true;  // a blank that was a control code may begin a keyword
   }
@@ -191,7 +180,7 @@ StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
         break;
     }
   }
-  if (mayHaveQuote && s.find('"') != npos) {
+  if (mayHaveQuote && findByte(s, '"') != npos) {
     s = maskStrings(s, scan_.statement, progress_);
   }
   progress_.workingRow(kWorkingTrimLeft);
@@ -241,7 +230,7 @@ size_t commentCut(std::string_view line) {
     if (a == npos) return line.size();
     size_t q = quote.at(from);
     if (q != npos && q < a) {
-      size_t close = line.find('"', q + 1);
+      size_t close = findByte(line, '"', q + 1);
       if (close == npos || close + 1 >= line.size()) return line.size();
       from = close + 1;
       continue;
@@ -259,14 +248,14 @@ std::string_view maskStrings(std::string_view text, std::string& out, Progress& 
   size_t length = 0;
   size_t pos = 0;
   for (;;) {
-    const size_t open = text.find('"', pos);
+    const size_t open = findByte(text, '"', pos);
     if (open == npos) {
       std::memcpy(o + length, text.data() + pos, n - pos);
       return {o, length + n - pos};
     }
     std::memcpy(o + length, text.data() + pos, open - pos);
     length += open - pos;
-    const size_t close = text.find('"', open + 1);
+    const size_t close = findByte(text, '"', open + 1);
     if (close == npos || close + 1 == n) {
       progress.workingRow(kWorkingTrimBoth);
       return trimBoth({o, length});

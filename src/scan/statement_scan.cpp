@@ -18,7 +18,7 @@ bool StatementCursor::next(std::string_view& statement) {
     if (c == npos) break;
     const size_t q = quote_.at(from_);
     if (q != npos && q < c) {
-      const size_t close = line_.find('"', q + 1);
+      const size_t close = findByte(line_, '"', q + 1);
       if (close == npos || close >= last) break;
       from_ = close + 1;
       continue;

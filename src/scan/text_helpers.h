@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Text functions of the first pass. They are pure: the progress rows that accompany them are
 // shown by the callers (see progress.h), so they can be tested without a screen.
@@ -34,6 +38,32 @@ inline bool isBlank(std::string_view text) {
   return true;
 }
 
+// The first `c` at or after `from`, or npos. Inline: the texts searched are a line or less,
+// where a library call costs more than the search. Reads nothing outside the text.
+inline size_t findByte(std::string_view text, char c, size_t from = 0) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  auto hits = [&](size_t at) {
+    __m128i v;
+    std::memcpy(&v, p + at, sizeof v);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
+  };
+  for (; i + 16 <= n; i += 16)
+    if (const unsigned m = hits(i)) return i + static_cast<size_t>(__builtin_ctz(m));
+  if (i >= n) return std::string_view::npos;
+  if (n >= 16) {  // the last sixteen bytes, of which the lanes before i are already searched
+    const unsigned m = hits(n - 16) >> (16 - (n - i));
+    return m != 0 ? i + static_cast<size_t>(__builtin_ctz(m)) : std::string_view::npos;
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == c) return i;
+  return std::string_view::npos;
+}
+
 // The next occurrence of a character at or after a position that only grows, found once:
 // the scans of a line stay linear however many quotes, colons or apostrophes it holds.
 class NextOf {
@@ -41,7 +71,7 @@ class NextOf {
   NextOf(std::string_view text, char c) : text_(text), c_(c) {}
   size_t at(size_t from) {
     if (!known_ || (found_ != std::string_view::npos && found_ < from)) {
-      found_ = text_.find(c_, from);
+      found_ = findByte(text_, c_, from);
       known_ = true;
     }
     return found_;

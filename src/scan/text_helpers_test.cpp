@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace qx::scan {
 namespace {
 
@@ -39,6 +42,25 @@ TEST(TextHelpers, ReplaceAll) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(replaceAll(c.text, c.search, c.replacement), c.result) << c.text;
+}
+
+// The block search against the library's, where the blocks and the overlapping last one
+// meet: every length to three blocks, the wanted byte at each place or nowhere, each start.
+// The text sits inside a larger buffer whose other bytes are all the wanted one, so a read
+// outside the text shows as a wrong answer.
+TEST(TextHelpers, FindByteMatchesFind) {
+  std::string buffer(80, ':');
+  for (size_t n = 0; n <= 48; ++n) {
+    for (size_t at = 0; at <= n; ++at) {  // at == n: not in the text
+      std::fill(buffer.begin() + 16, buffer.begin() + 16 + static_cast<long>(n), 'x');
+      if (at < n) buffer[16 + at] = ':';
+      if (at + 5 < n) buffer[16 + at + 5] = ':';  // a second one, found from past the first
+      const std::string_view text(buffer.data() + 16, n);
+      for (size_t from = 0; from <= n + 1; ++from)
+        ASSERT_EQ(findByte(text, ':', from), text.find(':', from))
+            << "n=" << n << " at=" << at << " from=" << from;
+    }
+  }
 }
 
 }  // namespace
