@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <system_error>
 
@@ -21,6 +24,14 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 bool BackgroundWriter::start(int fd, std::string_view bytes) {
+  return begin(fd, bytes, false);
+}
+
+bool BackgroundWriter::startTruncate(int fd) {
+  return begin(fd, {}, true);
+}
+
+bool BackgroundWriter::begin(int fd, std::string_view bytes, bool truncate) {
   if (!thread_.joinable()) {
     // The thread takes the mask of the one that starts it.
     sigset_t all, old;
@@ -37,6 +48,7 @@ bool BackgroundWriter::start(int fd, std::string_view bytes) {
     std::lock_guard lock(mutex_);
     fd_ = fd;
     bytes_ = bytes;
+    truncate_ = truncate;
     busy_ = true;
   }
   changed_.notify_all();
@@ -57,9 +69,10 @@ void BackgroundWriter::run() {
     if (!busy_) return;
     const int fd = fd_;
     const std::string_view bytes = bytes_;
+    const bool truncate = truncate_;
     lock.unlock();
     size_t written = 0;
-    const int err = writeAll(fd, bytes, written);
+    const int err = truncate ? truncateFile(fd) : writeAll(fd, bytes, written);
     lock.lock();
     written_ = written;
     error_ = err;
