@@ -2,9 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <system_error>
 
@@ -24,14 +21,6 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 bool BackgroundWriter::start(int fd, std::string_view bytes) {
-  return begin(fd, bytes, false);
-}
-
-bool BackgroundWriter::startTruncate(int fd) {
-  return begin(fd, {}, true);
-}
-
-bool BackgroundWriter::begin(int fd, std::string_view bytes, bool truncate) {
   if (!thread_.joinable()) {
     // The thread takes the mask of the one that starts it.
     sigset_t all, old;
@@ -48,7 +37,6 @@ bool BackgroundWriter::begin(int fd, std::string_view bytes, bool truncate) {
     std::lock_guard lock(mutex_);
     fd_ = fd;
     bytes_ = bytes;
-    truncate_ = truncate;
     busy_ = true;
   }
   changed_.notify_all();
@@ -69,10 +57,9 @@ void BackgroundWriter::run() {
     if (!busy_) return;
     const int fd = fd_;
     const std::string_view bytes = bytes_;
-    const bool truncate = truncate_;
     lock.unlock();
     size_t written = 0;
-    const int err = truncate ? truncateFile(fd) : writeAll(fd, bytes, written);
+    const int err = writeAll(fd, bytes, written);
     lock.lock();
     written_ = written;
     error_ = err;

@@ -21,14 +21,10 @@ class BackgroundWriter {
   // Writes `bytes`, which must stay untouched until `wait`; the last one must have been
   // waited for. False when no thread could be started: nothing was written then.
   bool start(int fd, std::string_view bytes);
-  // Empties the file `fd` names, as the job waited for next: dropping a large file's pages
-  // takes milliseconds that the caller need not wait for.
-  bool startTruncate(int fd);
   // Waits for the last `start`: 0 or the errno of its failure, with how much of it went out.
   int wait(size_t& written);
 
  private:
-  bool begin(int fd, std::string_view bytes, bool truncate);
   void run();
 
   std::mutex mutex_;
@@ -36,7 +32,6 @@ class BackgroundWriter {
   std::thread thread_;
   int fd_ = -1;
   std::string_view bytes_;
-  bool truncate_ = false;
   bool busy_ = false, stopping_ = false;
   size_t written_ = 0;
   int error_ = 0;

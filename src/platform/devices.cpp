@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,19 +105,9 @@ void PrinterStream::start() {
   dead_ = false;
   sink_.discard();
   if (target_.kind == PrinterTarget::file) {
-    // Emptied on the writer's thread rather than by the open: freeing the pages of a large
-    // old listing would hold up the run. Nothing reaches the file before that is done.
-    fd_ = ::open(target_.text.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(target_.text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) fail(dosErrorFromErrno(errno, true));
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    sink_.writeInBackground();
-    if (st.st_size == 0) return;
-    if (int err = sink_.truncateFirst(fd_)) {
-      ::close(fd_);
-      fd_ = -1;
-      fail(dosErrorFromErrno(err, true));
-    }
+    if (isRegularFile(fd_)) sink_.writeInBackground();
     return;
   }
 

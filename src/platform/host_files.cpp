@@ -28,12 +28,6 @@ int writeAll(int fd, std::string_view bytes, size_t& written) {
   return 0;
 }
 
-int truncateFile(int fd) {
-  while (::ftruncate(fd, 0) != 0)
-    if (errno != EINTR) return errno;
-  return 0;
-}
-
 bool isRegularFile(int fd) {
   struct stat st {};
   return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -228,19 +222,6 @@ void BufferedSink::writeInBackground() {
   }
 }
 
-int BufferedSink::truncateFirst(int fd) {
-  truncateOwed_ = true;
-  if (!writer_) writer_ = std::make_unique<BackgroundWriter>();
-  if (writer_->startTruncate(fd)) {
-    inFlight_ = true;
-    unwrittenFrom_ = unwrittenEnd_ = 0;
-    return 0;
-  }
-  if (int err = truncateFile(fd)) return err;
-  truncateOwed_ = false;
-  return 0;
-}
-
 int BufferedSink::makeRoom(size_t n, int fd) {
   if (size_ != 0 && size_ + n > limit_)
     if (int err = background_ ? handOff(fd) : flush(fd)) return err;
@@ -259,16 +240,11 @@ int BufferedSink::collect() {
   size_t written = 0;
   const int err = writer_->wait(written);
   unwrittenFrom_ += written;
-  if (err == 0) truncateOwed_ = false;  // whatever the job was, the file is emptied by now
   return err;
 }
 
 int BufferedSink::settle(int fd) {
   if (int err = collect()) return err;
-  if (truncateOwed_) {  // the writer's try failed: once more here, before any byte goes out
-    if (int err = truncateFile(fd)) return err;
-    truncateOwed_ = false;
-  }
   size_t written = 0;
   const int err = writeAll(
       fd, std::string_view(spare_.get() + unwrittenFrom_, unwrittenEnd_ - unwrittenFrom_), written);
@@ -318,7 +294,6 @@ void BufferedSink::discard() {
   collect();
   unwrittenFrom_ = unwrittenEnd_ = 0;
   size_ = 0;
-  truncateOwed_ = false;
 }
 
 HostOutputFile::HostOutputFile(int fd, FaultProbe writeProbe)

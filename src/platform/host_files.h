@@ -87,10 +87,6 @@ class BufferedSink {
   // regular files: the copy into the page cache overlaps the program's work). A failure there
   // shows at the next full buffer, flush or finish; what it left goes out first on the retry.
   void writeInBackground();
-  // For a sink writing in the background: empties the file `fd` names on the writer's
-  // thread, before anything of the sink reaches it. 0, or errno when it could only be tried
-  // here and failed; a failure there shows as a write's.
-  int truncateFirst(int fd);
   int append(std::string_view bytes, int fd) {  // 0, or errno with nothing taken
     if (!fits(bytes.size()))
       if (int err = makeRoom(bytes.size(), fd)) return err;
@@ -154,7 +150,6 @@ class BufferedSink {
   size_t spareCapacity_ = 0;
   size_t unwrittenFrom_ = 0, unwrittenEnd_ = 0;
   bool inFlight_ = false;
-  bool truncateOwed_ = false;  // the file is still to be emptied: before any byte goes out
   // Last, so that it stops before the buffers go.
   std::unique_ptr<BackgroundWriter> writer_;
 };
@@ -184,8 +179,6 @@ class HostOutputFile : public OutputFile {
 
 // Writes all of `bytes` to `fd`, retrying short writes; 0 or errno, `written` counts progress.
 int writeAll(int fd, std::string_view bytes, size_t& written);
-// Empties the file: 0 or errno.
-int truncateFile(int fd);
 // Pipes, terminals and devices are written as the program goes, so that their failures
 // show at the write that met them.
 bool isRegularFile(int fd);

@@ -379,36 +379,5 @@ TEST(BufferedSink, DiskFullInTheBackgroundShowsAtTheNextBufferAndAgainOnRetry) {
   ::close(fd);
 }
 
-TEST(BufferedSink, TruncatedInTheBackgroundBeforeAnyByteGoesOut) {
-  TempDir tmp;
-  const std::string old(3 * kBackgroundBufferSize, 'o');
-  for (size_t size : {size_t{5}, kBackgroundBufferSize + 7}) {
-    tmp.file("out", old);
-    const int fd = ::open(tmp.at("out").c_str(), O_WRONLY);
-    BufferedSink sink;
-    sink.writeInBackground();
-    EXPECT_EQ(sink.truncateFirst(fd), 0);
-    const std::string text(size, 'n');
-    EXPECT_EQ(sink.append(text, fd), 0);
-    EXPECT_EQ(sink.append("x", fd), 0);
-    EXPECT_EQ(sink.finish(fd), 0);
-    ::close(fd);
-    EXPECT_EQ(tmp.read("out"), text + "x");
-  }
-}
-
-TEST(BufferedSink, AFailedTruncationShowsAtTheFlushAndIsTriedAgain) {
-  TempDir tmp;
-  tmp.file("out", "old");
-  const int fd = ::open(tmp.at("out").c_str(), O_RDONLY);  // ftruncate refuses it
-  BufferedSink sink;
-  sink.writeInBackground();
-  EXPECT_EQ(sink.truncateFirst(fd), 0);
-  EXPECT_NE(sink.flush(fd), 0);
-  EXPECT_NE(sink.flush(fd), 0);
-  ::close(fd);
-  EXPECT_EQ(tmp.read("out"), "old");
-}
-
 }  // namespace
 }  // namespace qx::platform
