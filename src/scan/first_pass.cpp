@@ -118,7 +118,9 @@ void readSources(RunContext& ctx) {
       continue;
     }
     ++scan.physicalLineCount;
-    if (processLogicalLine(lineScan, line) == LineOutcome::complete) {
+    // Nearly every line leaves no copy, and so nothing to follow.
+    if (processLogicalLine(lineScan, line) == LineOutcome::complete &&
+        !scan.includeLineCopy.empty()) {
       scan.currentLevel = followInclude(ctx, progress, scan.includeLineCopy, scan.currentLevel);
       scan.includeLineCopy.clear();
     }
