@@ -127,7 +127,6 @@ class BufferedSink {
   int flush(int fd);  // 0 or errno; what was written is gone, the rest stays
   // The flush before `fd` closes: a failure met in the background gets one more try.
   int finish(int fd);
-  bool empty() const { return size_ == 0 && !inFlight_ && unwrittenFrom_ == unwrittenEnd_; }
   void discard();
 
  private:

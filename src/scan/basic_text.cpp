@@ -10,6 +10,16 @@
 namespace qx::scan {
 
 namespace {
+// Eight bytes below 128 upper-cased at once: a byte's top bit after adding tells whether it
+// is at least "a", and at most "z"; the letters lose their 32.
+std::uint64_t upperWord(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t atLeastA = w + kOnes * (128 - 'a');
+  const std::uint64_t aboveZ = w + kOnes * (127 - 'z');
+  const std::uint64_t letters = atLeastA & ~aboveZ & (kOnes * 128);
+  return w ^ (letters >> 2);
+}
+
 constexpr unsigned char kLowerAccents[] = {132, 148, 129, 130, 164, 134, 135};
 constexpr unsigned char kUpperAccents[] = {142, 153, 154, 144, 165, 143, 128};
 }  // namespace
@@ -43,14 +53,14 @@ void upperCaseIn(std::string& text) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
     high |= w;
-    if ((w & 0x8080808080808080ull) == 0) w = detail::upperWord(w);
+    if ((w & 0x8080808080808080ull) == 0) w = upperWord(w);
     std::memcpy(p + i, &w, 8);
   }
   if (i < n) {
     std::uint64_t w = 0;
     std::memcpy(&w, p + i, n - i);
     high |= w;
-    if ((w & 0x8080808080808080ull) == 0) w = detail::upperWord(w);
+    if ((w & 0x8080808080808080ull) == 0) w = upperWord(w);
     std::memcpy(p + i, &w, n - i);
   }
   if ((high & 0x8080808080808080ull) == 0) return;
