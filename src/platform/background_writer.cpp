@@ -1,11 +1,9 @@
 #include "platform/background_writer.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <system_error>
 
 #include "platform/host_files.h"
+#include "platform/signal_free_thread.h"
 
 namespace qx::platform {
 
@@ -22,15 +20,10 @@ BackgroundWriter::~BackgroundWriter() {
 
 bool BackgroundWriter::start(int fd, std::string_view bytes) {
   if (!thread_.joinable()) {
-    // The thread takes the mask of the one that starts it.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
     try {
-      thread_ = std::thread([this] { run(); });
+      thread_ = startSignalFreeThread([this] { run(); });
     } catch (const std::system_error&) {
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (!thread_.joinable()) return false;
   }
   {
