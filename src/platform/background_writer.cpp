@@ -1,5 +1,8 @@
 #include "platform/background_writer.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "platform/host_files.h"
@@ -19,6 +22,19 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 bool BackgroundWriter::start(int fd, std::string_view bytes) {
+  return startJob(fd, bytes, false);
+}
+
+bool BackgroundWriter::startEmptying(int fd) {
+  return startJob(fd, {}, true);
+}
+
+bool BackgroundWriter::busy() {
+  std::lock_guard lock(mutex_);
+  return busy_;
+}
+
+bool BackgroundWriter::startJob(int fd, std::string_view bytes, bool emptying) {
   if (!thread_.joinable()) {
     try {
       thread_ = startSignalFreeThread([this] { run(); });
@@ -30,6 +46,7 @@ bool BackgroundWriter::start(int fd, std::string_view bytes) {
     std::lock_guard lock(mutex_);
     fd_ = fd;
     bytes_ = bytes;
+    emptying_ = emptying;
     busy_ = true;
   }
   changed_.notify_all();
@@ -50,9 +67,14 @@ void BackgroundWriter::run() {
     if (!busy_) return;
     const int fd = fd_;
     const std::string_view bytes = bytes_;
+    const bool emptying = emptying_;
     lock.unlock();
     size_t written = 0;
-    const int err = writeAll(fd, bytes, written);
+    int err = 0;
+    if (emptying)
+      err = ::ftruncate(fd, 0) == 0 ? 0 : errno;
+    else
+      err = writeAll(fd, bytes, written);
     lock.lock();
     written_ = written;
     error_ = err;
