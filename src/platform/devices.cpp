@@ -118,6 +118,8 @@ void PrinterStream::start() {
       (void)::ftruncate(fd_, 0);  // as an open would; a device or pipe has nothing to empty
       return;
     }
+    fileDevice_ = st.st_dev;
+    fileInode_ = st.st_ino;
     sink_.writeInBackground();
     if (st.st_size < kEmptyInBackgroundFrom) {
       if (st.st_size != 0 && ::ftruncate(fd_, 0) != 0) {
@@ -206,6 +208,13 @@ void PrinterStream::write(std::string_view bytes) {
 void PrinterStream::flush() {
   if (fd_ < 0 || dead_) return;
   if (int err = sink_.flush(fd_)) fail(errorForErrno(err));
+}
+
+bool PrinterStream::settleEmptyingOf(const struct stat& st) {
+  if (fd_ < 0 || !sink_.emptying() || st.st_dev != fileDevice_ || st.st_ino != fileInode_)
+    return false;
+  sink_.awaitEmptying(fd_);
+  return true;
 }
 
 void PrinterStream::end() {

@@ -242,6 +242,12 @@ int BufferedSink::emptyFirst(int fd) {
   return 0;
 }
 
+void BufferedSink::awaitEmptying(int fd) {
+  if (!emptyingInFlight_) return;
+  collect();  // a failure leaves emptyPending_: the next settle tries again and tells it
+  if (flushOwed_) flush(fd);
+}
+
 int BufferedSink::makeRoom(size_t n, int fd) {
   if (size_ != 0 && size_ + n > limit_) {
     // While the old content is still being emptied the buffer takes more, a piece at a time.
@@ -322,7 +328,11 @@ int BufferedSink::writeHeld(int fd) {
 int BufferedSink::flush(int fd) {
   // While the old content is still being emptied, what is held waits for it, as a full
   // buffer's bytes would: the program does not stop for the emptying.
-  if (emptyingInFlight_ && writer_->busy()) return 0;
+  if (emptyingInFlight_ && writer_->busy()) {
+    flushOwed_ = true;
+    return 0;
+  }
+  flushOwed_ = false;
   if (int err = settle(fd)) return err;
   return writeHeld(fd);
 }

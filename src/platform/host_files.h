@@ -93,6 +93,10 @@ class BufferedSink {
   // Once writing in the background: the file's old content is emptied on the writer's thread,
   // before anything is written to it. 0, or errno when it was emptied here and that failed.
   int emptyFirst(int fd);
+  bool emptying() const { return emptyingInFlight_; }
+  // Waits for the emptying, then writes what a flush left held meanwhile; a failure of
+  // either shows at the next write, flush or finish.
+  void awaitEmptying(int fd);
   int append(std::string_view bytes, int fd) {  // 0, or errno with nothing taken
     if (!fits(bytes.size()))
       if (int err = makeRoom(bytes.size(), fd)) return err;
@@ -159,6 +163,7 @@ class BufferedSink {
   bool inFlight_ = false;
   bool emptyingInFlight_ = false;  // the job in flight is the emptying
   bool emptyPending_ = false;      // the old content is not known to be gone
+  bool flushOwed_ = false;         // a flush met the emptying and left its bytes held
   // Last, so that it stops before the buffers go.
   std::unique_ptr<BackgroundWriter> writer_;
 };
