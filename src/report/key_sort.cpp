@@ -13,6 +13,8 @@ namespace {
 // Below this a thread costs more than it saves.
 constexpr std::size_t kPartFrom = 8192;
 constexpr unsigned kDefaultMostParts = 4;
+// Keys looked at to choose where the parts split.
+constexpr std::size_t kSampleSize = 512;
 
 using Keys = std::vector<SortKey>::iterator;
 
@@ -58,25 +60,26 @@ void sortKeys(std::vector<SortKey>& keys, unsigned mostParts) {
     std::sort(keys.begin(), keys.end(), keyLess);
     return;
   }
-  std::vector<std::size_t> bounds;
-  for (unsigned p = 0; p <= parts; ++p) bounds.push_back(keys.size() * p / parts);
-  runJobs(parts, [&](unsigned p) {
-    std::sort(keys.begin() + bounds[p], keys.begin() + bounds[p + 1], keyLess);
-  });
-  // Pairs of sorted runs are merged into the other buffer until one run is left.
-  std::vector<SortKey> other(keys.size());
-  std::vector<SortKey>* from = &keys;
-  std::vector<SortKey>* to = &other;
-  for (unsigned width = 1; width < parts; width *= 2) {
-    runJobs(parts / (width * 2), [&](unsigned m) {
-      const std::size_t first = bounds[2 * m * width], middle = bounds[(2 * m + 1) * width],
-                        last = bounds[(2 * m + 2) * width];
-      std::merge(from->begin() + first, from->begin() + middle, from->begin() + middle,
-                 from->begin() + last, to->begin() + first, keyLess);
+  // Split in place around keys drawn from an evenly spaced sample, as quicksort's first steps
+  // would: each part then holds no key greater than any in the part after it, and the parts
+  // are sorted on their own, with no merge and no second buffer (the table is sorted where
+  // memory is at its tightest).
+  std::vector<SortKey> sample;
+  const std::size_t step = keys.size() / kSampleSize;
+  for (std::size_t i = 0; i < kSampleSize; ++i) sample.push_back(keys[i * step]);
+  std::sort(sample.begin(), sample.end(), keyLess);
+  std::vector<Keys> bounds(parts + 1);
+  bounds[0] = keys.begin();
+  bounds[parts] = keys.end();
+  for (unsigned width = parts; width > 1; width /= 2) {
+    runJobs(parts / width, [&](unsigned m) {
+      const SortKey pivot = sample[kSampleSize * (m * width + width / 2) / parts];
+      bounds[m * width + width / 2] =
+          std::partition(bounds[m * width], bounds[(m + 1) * width],
+                         [&pivot](const SortKey& k) { return keyLess(k, pivot); });
     });
-    std::swap(from, to);
   }
-  if (from != &keys) keys.swap(other);
+  runJobs(parts, [&](unsigned p) { std::sort(bounds[p], bounds[p + 1], keyLess); });
 }
 
 }  // namespace qx::report

@@ -58,5 +58,18 @@ TEST(SortKeys, ManyKeysWithFewDistinctHighHalvesInAnyNumberOfParts) {
   }
 }
 
+// Keys all equal, or already in order, split as well as random ones.
+TEST(SortKeys, EqualOrOrderedKeysInParts) {
+  for (bool ordered : {false, true}) {
+    std::vector<SortKey> keys;
+    for (std::uint32_t i = 0; i < 40000; ++i) keys.push_back({ordered ? i : 7u, 0, i});
+    sortKeys(keys, 4);
+    for (std::uint32_t i = 1; i < keys.size(); ++i) ASSERT_LE(keys[i - 1].high, keys[i].high);
+    std::vector<bool> seen(keys.size());
+    for (const SortKey& k : keys) seen[k.index] = true;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 40000);
+  }
+}
+
 }  // namespace
 }  // namespace qx::report
