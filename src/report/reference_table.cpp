@@ -235,6 +235,7 @@ const char* ReferenceLoader::store(std::string_view record) {
     blockSize_ = std::clamp(blockSize_ * 2, kFirstBlock, kLargestBlock);
     const std::size_t size = std::max(blockSize_, record.size());
     blocks_.emplace_back(new char[size]);
+    blockBytes_ += size;
     free_ = blocks_.back().get();
     room_ = size;
   }
@@ -258,6 +259,14 @@ void ReferenceLoader::grow() {
     slots[i] = slot;
   }
   slots_.swap(slots);
+}
+
+bool ReferenceLoader::fitsWithin(std::size_t maxSlots, std::size_t maxBytes,
+                                 std::size_t size) const {
+  // Every held record, and the new one, may be a new text; a new block may be needed.
+  const std::size_t records = held_ + 1;
+  if ((used_ + records) * 4 > slots_.size() * 3 && slots_.size() * 2 > maxSlots) return false;
+  return blockBytes_ + heldBytes_.size() + records * 16 + size + kLargestBlock <= maxBytes;
 }
 
 long ReferenceLoader::lastRepeatIndex() const {
@@ -311,9 +320,16 @@ ReferenceTable ReferenceLoader::takeSorted() {
   table.bytes = std::move(blocks_);
   blocks_.clear();
   free_ = nullptr;
-  room_ = blockSize_ = 0;
+  room_ = blockSize_ = blockBytes_ = 0;
   previous_ = nullptr;  // it named a text that is gone; the counts stay
   return table;
+}
+
+// The key tells a text of up to 16 bytes exactly and a longer one by its hash and last bytes;
+// the count of records is in the chain of products.
+void RecordDigest::add(std::string_view record) {
+  const ReferenceLoader::Key key = ReferenceLoader::keyOf(record);
+  value_ = foldedProduct(value_ ^ key.first ^ kMix, key.last ^ (kSeed + key.size)) + key.first;
 }
 
 }  // namespace qx::report

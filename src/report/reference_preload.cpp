@@ -1,0 +1,168 @@
+#include "report/reference_preload.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <new>
+#include <system_error>
+
+namespace qx::report {
+
+std::unique_ptr<ReferencePreload> ReferencePreload::start(PreloadLimits limits) {
+  std::unique_ptr<ReferencePreload> preload;
+  try {
+    preload = std::make_unique<ReferencePreload>(limits);
+    // The thread takes the mask of the one that starts it: signals keep reaching the main
+    // thread, which is the one that looks for them.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    try {
+      preload->thread_ = std::thread([p = preload.get()] { p->run(); });
+    } catch (const std::system_error&) {
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!preload->thread_.joinable()) return nullptr;
+  return preload;
+}
+
+ReferencePreload::ReferencePreload(PreloadLimits limits) : limits_(limits), batches_(kBatches) {
+  loader_.emplace();
+  fill(batches_[0]);
+}
+
+ReferencePreload::~ReferencePreload() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void ReferencePreload::fill(Batch& batch) {
+  at_ = batch.bytes.get();
+  end_ = at_ + kBatchBytes;
+  sizeAt_ = batch.sizes.get();
+  sizesEnd_ = sizeAt_ + kBatchRecords;
+}
+
+void ReferencePreload::stopFeeding() {
+  at_ = end_ = nullptr;
+  sizeAt_ = sizesEnd_ = nullptr;
+}
+
+void ReferencePreload::addSlowly(std::string_view record) {
+  if (at_ == nullptr) return;
+  // A record longer than a batch ends the feed: it and those after it load after the pass.
+  if (record.size() > kBatchBytes) {
+    handOver(false);
+    {
+      std::lock_guard lock(mutex_);
+      fed_ = true;
+    }
+    changed_.notify_all();
+    return stopFeeding();
+  }
+  if (handOver(true)) add(record);
+}
+
+bool ReferencePreload::handOver(bool waitForRoom) {
+  Batch& batch = batches_[filled_ % kBatches];
+  batch.count = static_cast<std::size_t>(sizeAt_ - batch.sizes.get());
+  std::unique_lock lock(mutex_);
+  if (batch.count != 0) ++filled_;
+  if (filled_ - taken_ >= kWakeAt || !waitForRoom) changed_.notify_all();
+  if (waitForRoom) changed_.wait(lock, [&] { return filled_ - taken_ < kBatches || stopped_; });
+  if (stopped_ || !waitForRoom) {
+    stopFeeding();
+    return false;
+  }
+  fill(batches_[filled_ % kBatches]);
+  return true;
+}
+
+void ReferencePreload::finish() {
+  if (at_ != nullptr) handOver(false);
+  {
+    std::lock_guard lock(mutex_);
+    fed_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void ReferencePreload::release() {
+  loader_.reset();
+  std::vector<Mark>().swap(checkpoints_);
+}
+
+void ReferencePreload::run() {
+  try {
+    for (;;) {
+      const Batch* batch = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        if (taken_ == filled_)
+          changed_.wait(lock, [&] { return cancelled_ || fed_ || filled_ - taken_ >= kWakeAt; });
+        if (cancelled_) return;
+        if (taken_ == filled_) break;  // fed, and every batch loaded
+        batch = &batches_[taken_ % kBatches];
+      }
+      const bool more = load(*batch);
+      {
+        std::lock_guard lock(mutex_);
+        ++taken_;
+        stopped_ = !more;
+      }
+      changed_.notify_all();
+      if (!more) break;
+    }
+    if (loader_->held() != 0) shown_ = loader_->addHeld();
+    last_ = {digest_.value(), shown_, loader_->loadedCount()};
+  } catch (...) {
+    // Out of memory beside the pass: what was loaded is given up and loaded after the pass,
+    // where memory decides again.
+    giveUp();
+  }
+}
+
+bool ReferencePreload::load(const Batch& batch) {
+  ReferenceLoader& loader = *loader_;
+  const char* at = batch.bytes.get();
+  for (std::size_t i = 0; i < batch.count; ++i) {
+    const std::string_view record(at, batch.sizes[i]);
+    at += record.size();
+    if (!loader.fitsWithin(limits_.maxSlots, limits_.maxTextBytes, record.size())) {
+      if (loader.held() != 0) shown_ = loader.addHeld();
+      return false;
+    }
+    digest_.add(record);
+    loader.hold(record);
+    if (++records_ % kProgressEvery == 0) {
+      shown_ = loader.addHeld();
+      checkpoints_.push_back({digest_.value(), shown_, loader.loadedCount()});
+    } else if (loader.held() == ReferenceLoader::kAhead) {
+      shown_ = loader.addHeld();
+    }
+  }
+  return true;
+}
+
+void ReferencePreload::giveUp() {
+  release();
+  records_ = 0;
+  digest_ = {};
+  last_ = {};
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  changed_.notify_all();
+}
+
+}  // namespace qx::report
