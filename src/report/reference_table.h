@@ -48,6 +48,8 @@ class ReferenceLoader {
   // the index growing past `maxSlots` or the texts' blocks past `maxBytes` (a bound on what
   // may be built beside other work).
   bool fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t size) const;
+  std::size_t slotCount() const { return slots_.size(); }
+  std::size_t textBytes() const { return blockBytes_; }  // the blocks' sizes
   // Once takeSorted has run: the last index the repeat removal of a full table would reach,
   // the first index of the greatest text's run, or the last index when every entry is empty.
   long lastRepeatIndex() const;
