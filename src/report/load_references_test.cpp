@@ -129,7 +129,9 @@ TEST(LoadReferences, PreloadedRecordsReadBackAsLoadedAfterThePass) {
     SCOPED_TRACE(records.size());
     const Outcome plain = readBack(records);
     EXPECT_EQ(readBack(records, &records), plain);
-    if (records.size() >= 4096) EXPECT_EQ(plain.rows.size(), records.size() / 4096);
+    if (records.size() >= 4096) {
+      EXPECT_EQ(plain.rows.size(), records.size() / 4096);
+    }
   }
 }
 

@@ -29,7 +29,12 @@ std::unique_ptr<ReferencePreload> ReferencePreload::start(PreloadLimits limits) 
   return preload;
 }
 
-ReferencePreload::ReferencePreload(PreloadLimits limits) : limits_(limits), batches_(kBatches) {
+ReferencePreload::ReferencePreload(PreloadLimits limits)
+    : limits_(limits), block_(new char[kBatches * kSlice]) {
+  for (std::size_t i = 0; i < kBatches; ++i) {
+    batches_[i].bytes = block_.get() + i * kSlice;
+    batches_[i].sizes = reinterpret_cast<std::uint16_t*>(batches_[i].bytes + kBatchBytes + 1);
+  }
   loader_.emplace();
   fill(batches_[0]);
 }
@@ -45,9 +50,9 @@ ReferencePreload::~ReferencePreload() {
 }
 
 void ReferencePreload::fill(Batch& batch) {
-  at_ = batch.bytes.get();
+  at_ = batch.bytes;
   end_ = at_ + kBatchBytes;
-  sizeAt_ = batch.sizes.get();
+  sizeAt_ = batch.sizes;
   sizesEnd_ = sizeAt_ + kBatchRecords;
 }
 
@@ -73,7 +78,7 @@ void ReferencePreload::addSlowly(std::string_view record) {
 
 bool ReferencePreload::handOver(bool waitForRoom) {
   Batch& batch = batches_[filled_ % kBatches];
-  batch.count = static_cast<std::size_t>(sizeAt_ - batch.sizes.get());
+  batch.count = static_cast<std::size_t>(sizeAt_ - batch.sizes);
   std::unique_lock lock(mutex_);
   if (batch.count != 0) ++filled_;
   if (filled_ - taken_ >= kWakeAt || !waitForRoom) changed_.notify_all();
@@ -94,6 +99,7 @@ void ReferencePreload::finish() {
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
+  block_.reset();
 }
 
 void ReferencePreload::release() {
@@ -133,7 +139,7 @@ void ReferencePreload::run() {
 
 bool ReferencePreload::load(const Batch& batch) {
   ReferenceLoader& loader = *loader_;
-  const char* at = batch.bytes.get();
+  const char* at = batch.bytes;
   for (std::size_t i = 0; i < batch.count; ++i) {
     const std::string_view record(at, batch.sizes[i]);
     at += record.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -83,11 +84,14 @@ class ReferencePreload {
   static constexpr std::size_t kWakeAt = 8;
   static constexpr std::size_t kBatchBytes = 64 * 1024 - 1;  // so that a size fits 16 bits
   static constexpr std::size_t kBatchRecords = 8 * 1024;
+  // Its slice of the batches' one block: a block that large goes back to the system when
+  // freed, before the loading after the pass reaches the run's peak of memory.
   struct Batch {
-    std::unique_ptr<char[]> bytes{new char[kBatchBytes]};
-    std::unique_ptr<std::uint16_t[]> sizes{new std::uint16_t[kBatchRecords]};
+    char* bytes = nullptr;           // kBatchBytes
+    std::uint16_t* sizes = nullptr;  // kBatchRecords
     std::size_t count = 0;
   };
+  static constexpr std::size_t kSlice = kBatchBytes + 1 + kBatchRecords * sizeof(std::uint16_t);
 
   void addSlowly(std::string_view record);
   void fill(Batch& batch);
@@ -100,7 +104,8 @@ class ReferencePreload {
   void giveUp();
 
   PreloadLimits limits_;
-  std::vector<Batch> batches_;
+  std::unique_ptr<char[]> block_;
+  std::array<Batch, kBatches> batches_;
   // The batch being filled, on the pass's thread; all null once the feed has ended.
   char* at_ = nullptr;
   char* end_ = nullptr;
