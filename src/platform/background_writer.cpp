@@ -1,11 +1,12 @@
 #include "platform/background_writer.h"
 
-#include <pthread.h>
-#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/host_files.h"
+#include "platform/signal_free_thread.h"
 
 namespace qx::platform {
 
@@ -21,22 +22,31 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 bool BackgroundWriter::start(int fd, std::string_view bytes) {
+  return startJob(fd, bytes, false);
+}
+
+bool BackgroundWriter::startEmptying(int fd) {
+  return startJob(fd, {}, true);
+}
+
+bool BackgroundWriter::busy() {
+  std::lock_guard lock(mutex_);
+  return busy_;
+}
+
+bool BackgroundWriter::startJob(int fd, std::string_view bytes, bool emptying) {
   if (!thread_.joinable()) {
-    // The thread takes the mask of the one that starts it.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
     try {
-      thread_ = std::thread([this] { run(); });
+      thread_ = startSignalFreeThread([this] { run(); });
     } catch (const std::system_error&) {
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (!thread_.joinable()) return false;
   }
   {
     std::lock_guard lock(mutex_);
     fd_ = fd;
     bytes_ = bytes;
+    emptying_ = emptying;
     busy_ = true;
   }
   changed_.notify_all();
@@ -57,9 +67,14 @@ void BackgroundWriter::run() {
     if (!busy_) return;
     const int fd = fd_;
     const std::string_view bytes = bytes_;
+    const bool emptying = emptying_;
     lock.unlock();
     size_t written = 0;
-    const int err = writeAll(fd, bytes, written);
+    int err = 0;
+    if (emptying)
+      err = ::ftruncate(fd, 0) == 0 ? 0 : errno;
+    else
+      err = writeAll(fd, bytes, written);
     lock.lock();
     written_ = written;
     error_ = err;

@@ -21,10 +21,15 @@ class BackgroundWriter {
   // Writes `bytes`, which must stay untouched until `wait`; the last one must have been
   // waited for. False when no thread could be started: nothing was written then.
   bool start(int fd, std::string_view bytes);
+  // Empties the file instead (its length becomes 0), waited for as a write of nothing.
+  bool startEmptying(int fd);
+  // A job is still in hand.
+  bool busy();
   // Waits for the last `start`: 0 or the errno of its failure, with how much of it went out.
   int wait(size_t& written);
 
  private:
+  bool startJob(int fd, std::string_view bytes, bool emptying);
   void run();
 
   std::mutex mutex_;
@@ -32,6 +37,7 @@ class BackgroundWriter {
   std::thread thread_;
   int fd_ = -1;
   std::string_view bytes_;
+  bool emptying_ = false;
   bool busy_ = false, stopping_ = false;
   size_t written_ = 0;
   int error_ = 0;

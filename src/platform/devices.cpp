@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,9 @@ extern char** environ;
 namespace qx::platform {
 
 namespace {
+
+// Below this an old printer file is emptied at once: it takes no time worth saving.
+constexpr off_t kEmptyInBackgroundFrom = 1 << 20;
 
 std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -105,9 +109,32 @@ void PrinterStream::start() {
   dead_ = false;
   sink_.discard();
   if (target_.kind == PrinterTarget::file) {
-    fd_ = ::open(target_.text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The old content of a large file takes milliseconds to empty: that is left to the
+    // writer's thread, which writes nothing before it is done.
+    fd_ = ::open(target_.text.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) fail(dosErrorFromErrno(errno, true));
-    if (isRegularFile(fd_)) sink_.writeInBackground();
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      (void)::ftruncate(fd_, 0);  // as an open would; a device or pipe has nothing to empty
+      return;
+    }
+    fileDevice_ = st.st_dev;
+    fileInode_ = st.st_ino;
+    sink_.writeInBackground();
+    if (st.st_size < kEmptyInBackgroundFrom) {
+      if (st.st_size != 0 && ::ftruncate(fd_, 0) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        fail(dosErrorFromErrno(err, true));
+      }
+      return;
+    }
+    if (int err = sink_.emptyFirst(fd_)) {
+      ::close(fd_);
+      fd_ = -1;
+      fail(dosErrorFromErrno(err, true));
+    }
     return;
   }
 
@@ -181,6 +208,13 @@ void PrinterStream::write(std::string_view bytes) {
 void PrinterStream::flush() {
   if (fd_ < 0 || dead_) return;
   if (int err = sink_.flush(fd_)) fail(errorForErrno(err));
+}
+
+bool PrinterStream::settleEmptyingOf(const struct stat& st) {
+  if (fd_ < 0 || !sink_.emptying() || st.st_dev != fileDevice_ || st.st_ino != fileInode_)
+    return false;
+  sink_.awaitEmptying(fd_);
+  return true;
 }
 
 void PrinterStream::end() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -59,6 +60,10 @@ class PrinterStream {
   void put(std::string_view bytes) { sink_.put(bytes); }
   void flush();
   const std::string& device() const { return device_; }
+  // The file whose old content is still being emptied is `st`'s: it is waited for, so that
+  // the file looked at another way (read, listed, replaced) is as an open would have left it.
+  // True when it waited.
+  bool settleEmptyingOf(const struct stat& st);
 
  private:
   [[noreturn]] void fail(int error) const;
@@ -70,7 +75,9 @@ class PrinterStream {
   bool utf8_;
   int fd_ = -1;
   pid_t child_ = -1;
-  bool dead_ = false;  // the command stopped reading
+  bool dead_ = false;     // the command stopped reading
+  dev_t fileDevice_ = 0;  // the file target, once opened
+  ino_t fileInode_ = 0;
   BufferedSink sink_;
 };
 

@@ -72,6 +72,42 @@ TEST(PrinterStream, OneStreamPerProcessStartedAfreshOnce) {
   EXPECT_EQ(tmp.read("lpt1.prn"), "one\r\ntwo\r\n");
 }
 
+// The old content of a file target is emptied on the writer's thread while the program
+// goes on; whatever is written meanwhile (a flush on close included, and more than the
+// buffer takes while it waits) ends up alone in the file, in order.
+TEST(PrinterStream, OldContentIsGoneWhateverIsWrittenMeanwhile) {
+  struct Case {
+    size_t oldSize, written;
+  };
+  for (Case c :
+       {Case{24 << 20, 0}, Case{24 << 20, 5}, Case{24 << 20, 20 << 20}, Case{100, 3 << 20}}) {
+    SCOPED_TRACE(::testing::Message() << c.oldSize << " old bytes, " << c.written << " written");
+    TempDir tmp;
+    tmp.file("lpt1.prn", std::string(c.oldSize, 'x'));
+    std::string expected;
+    {
+      auto stream = std::make_shared<PrinterStream>(
+          "LPT1:", PrinterTarget{PrinterTarget::file, tmp.at("lpt1.prn")}, false);
+      stream->start();
+      auto out = std::make_unique<PrinterOutput>(stream, FaultProbe{});
+      for (size_t i = 0; expected.size() < c.written; ++i) {
+        std::string piece = std::to_string(i) + "\r\n";
+        piece.resize(std::min(piece.size(), c.written - expected.size()));
+        out->write(piece);
+        expected += piece;
+        if (i == 0) {  // a close, then another open of the stream
+          out->close();
+          out = std::make_unique<PrinterOutput>(stream, FaultProbe{});
+        }
+      }
+      out->close();
+    }
+    const std::string now = tmp.read("lpt1.prn");
+    EXPECT_EQ(now.size(), expected.size());
+    EXPECT_TRUE(now == expected);
+  }
+}
+
 TEST(PrinterStream, Utf8KeepsLineEndsAndFormFeeds) {
   TempDir tmp;
   auto stream = std::make_shared<PrinterStream>(

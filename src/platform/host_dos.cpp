@@ -66,6 +66,18 @@ PrinterStream& HostDos::printer(int lpt) {
   return *slot;
 }
 
+bool HostDos::settlePrinterFile(const struct stat& st) {
+  bool waited = false;
+  for (auto& printer : printers_)
+    if (printer && printer->settleEmptyingOf(st)) waited = true;
+  return waited;
+}
+
+void HostDos::settlePrinterFile(const std::string& hostPath) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) == 0) settlePrinterFile(st);
+}
+
 std::unique_ptr<InputFile> HostDos::openInput(const std::string& path) {
   if (auto dev = deviceNamed(path)) {
     checkFault("open", path + '\n' + dev->name);
@@ -80,6 +92,8 @@ std::unique_ptr<InputFile> HostDos::openInput(const std::string& path) {
   if (f.loc.isDirectory) throw DosError(75);
   int fd = ::open(f.loc.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw DosError(dosErrorFromErrno(errno));
+  struct stat st;
+  if (::fstat(fd, &st) == 0) settlePrinterFile(st);
   return std::make_unique<HostInputFile>(fd, probe("read", f.subject));
 }
 
@@ -89,6 +103,7 @@ std::unique_ptr<OutputFile> HostDos::createFile(const std::string& path, bool fa
   if (faults) checkFault("create", f.subject);
   if (failure) std::rethrow_exception(failure);
   if (f.loc.exists && f.loc.isDirectory) throw DosError(75);
+  if (f.loc.exists) settlePrinterFile(f.loc.hostPath);
   int fd = ::open(f.loc.hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw DosError(dosErrorFromErrno(errno));
   return std::make_unique<HostOutputFile>(fd, faults ? probe("write", f.subject) : FaultProbe{});
@@ -125,6 +140,7 @@ void HostDos::remove(const std::string& path) {
   if (failure) std::rethrow_exception(failure);
   if (!f.loc.exists) throw DosError(53);
   if (f.loc.isDirectory) throw DosError(75);
+  settlePrinterFile(f.loc.hostPath);
   if (::unlink(f.loc.hostPath.c_str()) != 0) throw DosError(dosErrorFromErrno(errno));
 }
 
@@ -174,8 +190,11 @@ std::vector<DirEntry> HostDos::searchEntries(const std::string& pattern, Locatio
     std::string host = e->d_name;
     std::string dos = dosName83(host);
     if (!matchesMask(mask, dos)) continue;
-    if (::stat(joinHost(dir.hostPath, {host}).c_str(), &st) != 0) continue;
+    const std::string hostPath = joinHost(dir.hostPath, {host});
+    if (::stat(hostPath.c_str(), &st) != 0) continue;
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+    if (S_ISREG(st.st_mode) && settlePrinterFile(st) && ::stat(hostPath.c_str(), &st) != 0)
+      continue;
     found.push_back(entryFor(std::move(host), std::move(dos), st));
   }
   std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {

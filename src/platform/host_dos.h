@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -45,6 +47,10 @@ class HostDos : public Dos {
   void checkFault(const char* operation, const std::string& subject);
   FaultProbe probe(const char* operation, std::string subject) const;
   PrinterStream& printer(int lpt);
+  // A printer file still being emptied is waited for before it is looked at another way.
+  // True when it waited.
+  bool settlePrinterFile(const struct stat& st);
+  void settlePrinterFile(const std::string& hostPath);
   std::vector<DirEntry> searchEntries(const std::string& pattern, Location* dir);
   DirListing listingFor(const std::string& name);
   std::unique_ptr<OutputFile> createFile(const std::string& path, bool faults);

@@ -186,6 +186,39 @@ TEST_F(HostDosTest, DirOfADirectoryListsItAndGoesToAnyDevice) {
   EXPECT_NE(tmp.read("w/LIST.TXT").find("PROG     BAS"), std::string::npos);
 }
 
+// A large old printer file is emptied in the background; a printer file that is also read,
+// listed or replaced is seen as an open that emptied it at once would leave it, with what
+// was flushed to it since.
+TEST_F(HostDosTest, APrinterFileLookedAtAnotherWayIsEmptiedFirst) {
+  const std::string big(4 << 20, 'x');
+  for (int use = 0; use < 3; ++use) {
+    SCOPED_TRACE(use);
+    tmp.file("w/Src/Printed.txt", big);
+    options.printers["lpt1"] = tmp.at("w/Src/Printed.txt");
+    auto printer = dos().openOutput("LPT1");
+    printer->write("ab\r\n");
+    printer->close();
+    if (use == 0) {
+      const std::string all = readAll("W:\\SRC\\PRINTED.TXT");
+      EXPECT_EQ(all.size(), 3u);
+      EXPECT_EQ(all.substr(0, 8), "ab|");
+    }
+    if (use == 1) {
+      auto entries = dos().search("W:\\SRC\\PRINTED.TXT");
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0].size, 4u);
+    }
+    if (use == 2) {
+      auto out = dos().openOutput("W:\\SRC\\PRINTED.TXT");
+      out->write("new");
+      out->close();
+      EXPECT_EQ(tmp.read("w/Src/Printed.txt").substr(0, 8), "new");
+      EXPECT_EQ(tmp.read("w/Src/Printed.txt").size(), 3u);
+    }
+    endProcess();
+  }
+}
+
 TEST_F(HostDosTest, FaultsFailTheOperationBeforeItHappens) {
   addFault("create:LIST.TXT=70");
   addFault("write:w:\\src\\prog=61@2");

@@ -222,9 +222,44 @@ void BufferedSink::writeInBackground() {
   }
 }
 
+int BufferedSink::emptyFirst(int fd) {
+  if (!writer_) writer_ = std::make_unique<BackgroundWriter>();
+  if (!writer_->startEmptying(fd)) {
+    background_ = false;  // no thread to be had: emptied here, as an open would
+    limit_ = kBufferSize;
+    return ::ftruncate(fd, 0) == 0 ? 0 : errno;
+  }
+  inFlight_ = emptyingInFlight_ = emptyPending_ = true;
+  unwrittenFrom_ = unwrittenEnd_ = 0;
+  // Room to go on filling meanwhile: pages untouched cost no memory.
+  if (capacity_ < kEmptyingRoom) {
+    std::unique_ptr<char[]> larger(new char[kEmptyingRoom]);
+    std::memcpy(larger.get(), data_.get(), size_);
+    data_ = std::move(larger);
+    capacity_ = kEmptyingRoom;
+  }
+  limit_ = kBackgroundBufferSize;
+  return 0;
+}
+
+void BufferedSink::awaitEmptying(int fd) {
+  if (!emptyingInFlight_) return;
+  collect();  // a failure leaves emptyPending_: the next settle tries again and tells it
+  if (flushOwed_) flush(fd);
+}
+
 int BufferedSink::makeRoom(size_t n, int fd) {
-  if (size_ != 0 && size_ + n > limit_)
+  if (size_ != 0 && size_ + n > limit_) {
+    // While the old content is still being emptied the buffer takes more, a piece at a time.
+    if (emptyingInFlight_) {
+      if (size_ + n + kBackgroundBufferSize <= capacity_ && writer_->busy()) {
+        limit_ = size_ + n + kBackgroundBufferSize;
+        return 0;
+      }
+      limit_ = kBackgroundBufferSize;
+    }
     if (int err = background_ ? handOff(fd) : flush(fd)) return err;
+  }
   if (size_ + n > capacity_) {
     std::unique_ptr<char[]> larger(new char[size_ + n]);
     std::memcpy(larger.get(), data_.get(), size_);
@@ -239,12 +274,22 @@ int BufferedSink::collect() {
   inFlight_ = false;
   size_t written = 0;
   const int err = writer_->wait(written);
+  if (emptyingInFlight_) {
+    emptyingInFlight_ = false;
+    if (err == 0) emptyPending_ = false;
+    return err;
+  }
   unwrittenFrom_ += written;
   return err;
 }
 
 int BufferedSink::settle(int fd) {
   if (int err = collect()) return err;
+  // An emptying that failed on the writer's thread is tried again before anything is written.
+  if (emptyPending_) {
+    if (::ftruncate(fd, 0) != 0) return errno;
+    emptyPending_ = false;
+  }
   size_t written = 0;
   const int err = writeAll(
       fd, std::string_view(spare_.get() + unwrittenFrom_, unwrittenEnd_ - unwrittenFrom_), written);
@@ -281,6 +326,13 @@ int BufferedSink::writeHeld(int fd) {
 }
 
 int BufferedSink::flush(int fd) {
+  // While the old content is still being emptied, what is held waits for it, as a full
+  // buffer's bytes would: the program does not stop for the emptying.
+  if (emptyingInFlight_ && writer_->busy()) {
+    flushOwed_ = true;
+    return 0;
+  }
+  flushOwed_ = false;
   if (int err = settle(fd)) return err;
   return writeHeld(fd);
 }

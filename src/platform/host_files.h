@@ -15,6 +15,9 @@ namespace qx::platform {
 inline constexpr size_t kBufferSize = 64 * 1024;
 // What a sink gathers before its writer thread takes it: enough that waking the thread is rare.
 inline constexpr size_t kBackgroundBufferSize = 512 * 1024;
+// What a sink may gather while the writer thread empties the file's old content: a large
+// old file takes milliseconds to empty, and the program goes on meanwhile.
+inline constexpr size_t kEmptyingRoom = 8 * 1024 * 1024;
 
 // The first CR, LF or code 26 at or after `from`. There must be one (a sentinel after the
 // data), and kLineStopSlack - 1 bytes readable after it, which are never used.
@@ -87,6 +90,13 @@ class BufferedSink {
   // regular files: the copy into the page cache overlaps the program's work). A failure there
   // shows at the next full buffer, flush or finish; what it left goes out first on the retry.
   void writeInBackground();
+  // Once writing in the background: the file's old content is emptied on the writer's thread,
+  // before anything is written to it. 0, or errno when it was emptied here and that failed.
+  int emptyFirst(int fd);
+  bool emptying() const { return emptyingInFlight_; }
+  // Waits for the emptying, then writes what a flush left held meanwhile; a failure of
+  // either shows at the next write, flush or finish.
+  void awaitEmptying(int fd);
   int append(std::string_view bytes, int fd) {  // 0, or errno with nothing taken
     if (!fits(bytes.size()))
       if (int err = makeRoom(bytes.size(), fd)) return err;
@@ -124,7 +134,9 @@ class BufferedSink {
     }
     std::memcpy(at, from, n);
   }
-  int flush(int fd);  // 0 or errno; what was written is gone, the rest stays
+  // 0 or errno; what was written is gone, the rest stays (all of it while the old content
+  // is still being emptied)
+  int flush(int fd);
   // The flush before `fd` closes: a failure met in the background gets one more try.
   int finish(int fd);
   void discard();
@@ -149,6 +161,9 @@ class BufferedSink {
   size_t spareCapacity_ = 0;
   size_t unwrittenFrom_ = 0, unwrittenEnd_ = 0;
   bool inFlight_ = false;
+  bool emptyingInFlight_ = false;  // the job in flight is the emptying
+  bool emptyPending_ = false;      // the old content is not known to be gone
+  bool flushOwed_ = false;         // a flush met the emptying and left its bytes held
   // Last, so that it stops before the buffers go.
   std::unique_ptr<BackgroundWriter> writer_;
 };

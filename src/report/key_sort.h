@@ -14,7 +14,9 @@ struct SortKey {
   std::uint32_t index;
 };
 
-// Sorts by (high, low), both unsigned; equal keys in any order.
-void sortKeys(std::vector<SortKey>& keys);
+// Sorts by (high, low), both unsigned; equal keys in any order. A large table is sorted in
+// up to `mostParts` parts on threads of their own, then merged (a power of two is used;
+// 0 means as many as the machine has cores, up to four).
+void sortKeys(std::vector<SortKey>& keys, unsigned mostParts = 0);
 
 }  // namespace qx::report

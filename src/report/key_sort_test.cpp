@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <tuple>
 
@@ -35,16 +36,26 @@ TEST(SortKeys, OrdersByHighThenLowUnsigned) {
   EXPECT_EQ(keys[7].index, 4u);
 }
 
-TEST(SortKeys, ManyKeysWithFewDistinctHighHalves) {
-  std::mt19937_64 rng(7);
-  std::vector<SortKey> keys;
-  for (std::uint32_t i = 0; i < 20000; ++i) keys.push_back({rng() % 5 << 61, rng() % 1000, i});
-  std::vector<SortKey> expected = keys;
-  std::stable_sort(expected.begin(), expected.end(), [](const SortKey& a, const SortKey& b) {
-    return std::tie(a.high, a.low) < std::tie(b.high, b.low);
-  });
-  sortKeys(keys);
-  EXPECT_EQ(halves(keys), halves(expected));
+// Sorted in parts on threads and merged, for every number of parts the machine may choose,
+// and for sizes that do not divide evenly: the same order, and every index kept once.
+TEST(SortKeys, ManyKeysWithFewDistinctHighHalvesInAnyNumberOfParts) {
+  for (unsigned parts : {1u, 2u, 3u, 4u, 0u}) {
+    for (std::uint32_t size : {20000u, 65537u}) {
+      SCOPED_TRACE(testing::Message() << parts << " parts, " << size << " keys");
+      std::mt19937_64 rng(7);
+      std::vector<SortKey> keys;
+      for (std::uint32_t i = 0; i < size; ++i) keys.push_back({rng() % 5 << 61, rng() % 1000, i});
+      std::vector<SortKey> expected = keys;
+      std::stable_sort(expected.begin(), expected.end(), [](const SortKey& a, const SortKey& b) {
+        return std::tie(a.high, a.low) < std::tie(b.high, b.low);
+      });
+      sortKeys(keys, parts);
+      EXPECT_EQ(halves(keys), halves(expected));
+      std::vector<bool> seen(size);
+      for (const SortKey& k : keys) seen[k.index] = true;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), true), size);
+    }
+  }
 }
 
 }  // namespace
