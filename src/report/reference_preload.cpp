@@ -1,10 +1,9 @@
 #include "report/reference_preload.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <new>
 #include <system_error>
+
+#include "platform/signal_free_thread.h"
 
 namespace qx::report {
 
@@ -12,16 +11,10 @@ std::unique_ptr<ReferencePreload> ReferencePreload::start(PreloadLimits limits) 
   std::unique_ptr<ReferencePreload> preload;
   try {
     preload = std::make_unique<ReferencePreload>(limits);
-    // The thread takes the mask of the one that starts it: signals keep reaching the main
-    // thread, which is the one that looks for them.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
     try {
-      preload->thread_ = std::thread([p = preload.get()] { p->run(); });
+      preload->thread_ = platform::startSignalFreeThread([p = preload.get()] { p->run(); });
     } catch (const std::system_error&) {
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
