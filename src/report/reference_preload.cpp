@@ -133,10 +133,14 @@ void ReferencePreload::run() {
 bool ReferencePreload::load(const Batch& batch) {
   ReferenceLoader& loader = *loader_;
   const char* at = batch.bytes;
+  // Nearly every batch fits as a whole; only the one that reaches the bound is looked at
+  // record by record.
+  const bool fits =
+      loader.fitsWithin(limits_.maxSlots, limits_.maxTextBytes, batch.count, kBatchBytes);
   for (std::size_t i = 0; i < batch.count; ++i) {
     const std::string_view record(at, batch.sizes[i]);
     at += record.size();
-    if (!loader.fitsWithin(limits_.maxSlots, limits_.maxTextBytes, record.size())) {
+    if (!fits && !loader.fitsWithin(limits_.maxSlots, limits_.maxTextBytes, 1, record.size())) {
       if (loader.held() != 0) shown_ = loader.addHeld();
       return false;
     }

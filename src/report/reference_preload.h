@@ -81,7 +81,7 @@ class ReferencePreload {
   // The thread is woken only once several batches wait for it: a wake-up costs more than
   // loading a batch's first records.
   static constexpr std::size_t kBatches = 16;
-  static constexpr std::size_t kWakeAt = 8;
+  static constexpr std::size_t kWakeAt = 2;
   static constexpr std::size_t kBatchBytes = 64 * 1024 - 1;  // so that a size fits 16 bits
   static constexpr std::size_t kBatchRecords = 8 * 1024;
   // Its slice of the batches' one block: a block that large goes back to the system when

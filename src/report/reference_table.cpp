@@ -261,12 +261,13 @@ void ReferenceLoader::grow() {
   slots_.swap(slots);
 }
 
-bool ReferenceLoader::fitsWithin(std::size_t maxSlots, std::size_t maxBytes,
-                                 std::size_t size) const {
-  // Every held record, and the new one, may be a new text; a new block may be needed.
-  const std::size_t records = held_ + 1;
-  if ((used_ + records) * 4 > slots_.size() * 3 && slots_.size() * 2 > maxSlots) return false;
-  return blockBytes_ + heldBytes_.size() + records * 16 + size + kLargestBlock <= maxBytes;
+bool ReferenceLoader::fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t records,
+                                 std::size_t bytes) const {
+  // Every held record, and the new ones, may be a new text; a new block may be needed. The
+  // index grows only while it is more than three quarters full.
+  const std::size_t texts = held_ + records;
+  if ((used_ + texts) * 4 > std::max(maxSlots, slots_.size()) * 3) return false;
+  return blockBytes_ + heldBytes_.size() + texts * 16 + bytes + kLargestBlock <= maxBytes;
 }
 
 long ReferenceLoader::lastRepeatIndex() const {

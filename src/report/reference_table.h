@@ -44,10 +44,11 @@ class ReferenceLoader {
   void add(std::string_view record);
   // Records loaded so far, after the skip.
   long loadedCount() const { return loaded_; }
-  // Whether one more record of `size` bytes may be held, and the held ones added, without
-  // the index growing past `maxSlots` or the texts' blocks past `maxBytes` (a bound on what
-  // may be built beside other work).
-  bool fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t size) const;
+  // Whether `records` more records of `bytes` bytes in all may be held, and the held ones
+  // added, without the index growing past `maxSlots` or the texts' blocks past `maxBytes` (a
+  // bound on what may be built beside other work; `maxSlots` a power of two).
+  bool fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t records,
+                  std::size_t bytes) const;
   std::size_t slotCount() const { return slots_.size(); }
   std::size_t textBytes() const { return blockBytes_; }  // the blocks' sizes
   // Once takeSorted has run: the last index the repeat removal of a full table would reach,
