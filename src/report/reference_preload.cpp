@@ -56,6 +56,12 @@ void ReferencePreload::stopFeeding() {
 
 void ReferencePreload::addSlowly(std::string_view record) {
   if (at_ == nullptr) return;
+  if (record.size() <= static_cast<std::size_t>(end_ - at_) && sizeAt_ != sizesEnd_) {
+    std::memcpy(at_, record.data(), record.size());
+    at_ += record.size();
+    *sizeAt_++ = static_cast<std::uint16_t>(record.size());
+    return;
+  }
   // A record longer than a batch ends the feed: it and those after it load after the pass.
   if (record.size() > kBatchBytes) {
     handOver(false);
@@ -66,7 +72,7 @@ void ReferencePreload::addSlowly(std::string_view record) {
     changed_.notify_all();
     return stopFeeding();
   }
-  if (handOver(true)) add(record);
+  if (handOver(true)) addSlowly(record);
 }
 
 bool ReferencePreload::handOver(bool waitForRoom) {

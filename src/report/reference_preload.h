@@ -54,10 +54,11 @@ class ReferencePreload {
   // One record as written, in order. Once the loader has stopped (its bound reached) this
   // does nothing.
   void add(std::string_view record) {
-    if (record.size() <= static_cast<std::size_t>(end_ - at_) && sizeAt_ != sizesEnd_) [[likely]] {
-      if (!record.empty()) std::memcpy(at_, record.data(), record.size());
-      at_ += record.size();
-      *sizeAt_++ = static_cast<std::uint16_t>(record.size());
+    const std::size_t n = record.size();
+    if (n <= 16 && end_ - at_ >= 16 && sizeAt_ != sizesEnd_) [[likely]] {
+      copyShort(record.data(), n);
+      at_ += n;
+      *sizeAt_++ = static_cast<std::uint16_t>(n);
       return;
     }
     addSlowly(record);
@@ -93,6 +94,20 @@ class ReferencePreload {
   };
   static constexpr std::size_t kSlice = kBatchBytes + 1 + kBatchRecords * sizeof(std::uint16_t);
 
+  // Nearly every record is this short: copied in two moves at most, without a call.
+  void copyShort(const char* from, std::size_t n) {
+    if (n >= 8) {
+      std::memcpy(at_, from, 8);
+      std::memcpy(at_ + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(at_, from, 4);
+      std::memcpy(at_ + n - 4, from + n - 4, 4);
+    } else if (n != 0) {
+      at_[0] = from[0];
+      at_[n / 2] = from[n / 2];
+      at_[n - 1] = from[n - 1];
+    }
+  }
   void addSlowly(std::string_view record);
   void fill(Batch& batch);
   void stopFeeding();
