@@ -7,7 +7,9 @@
 
 namespace qx::report {
 
-std::unique_ptr<ReferencePreload> ReferencePreload::start(PreloadLimits limits) {
+std::unique_ptr<ReferencePreload> ReferencePreload::start(PreloadLimits limits,
+                                                          unsigned processors) {
+  if (processors == 1) return nullptr;  // 0: not known
   std::unique_ptr<ReferencePreload> preload;
   try {
     preload = std::make_unique<ReferencePreload>(limits);

@@ -44,8 +44,10 @@ class ReferencePreload {
     long loaded = 0;
   };
 
-  // Null when no thread can be had: everything is then loaded after the pass.
-  static std::unique_ptr<ReferencePreload> start(PreloadLimits limits = {});
+  // Null when no thread can be had, or on a machine of one processor, where the thread would
+  // only take turns with the pass: everything is then loaded after the pass.
+  static std::unique_ptr<ReferencePreload> start(
+      PreloadLimits limits = {}, unsigned processors = std::thread::hardware_concurrency());
   explicit ReferencePreload(PreloadLimits limits);
   ~ReferencePreload();  // stops the thread wherever it is
   ReferencePreload(const ReferencePreload&) = delete;
