@@ -66,7 +66,7 @@ void ReferencePreload::addSlowly(std::string_view record) {
   }
   // A record longer than a batch ends the feed: it and those after it load after the pass.
   if (record.size() > kBatchBytes) {
-    handOver(false);
+    handOver(true);
     {
       std::lock_guard lock(mutex_);
       fed_ = true;
@@ -74,17 +74,17 @@ void ReferencePreload::addSlowly(std::string_view record) {
     changed_.notify_all();
     return stopFeeding();
   }
-  if (handOver(true)) addSlowly(record);
+  if (handOver(false)) addSlowly(record);
 }
 
-bool ReferencePreload::handOver(bool waitForRoom) {
+bool ReferencePreload::handOver(bool last) {
   Batch& batch = batches_[filled_ % kBatches];
   batch.count = static_cast<std::size_t>(sizeAt_ - batch.sizes);
   std::unique_lock lock(mutex_);
   if (batch.count != 0) ++filled_;
-  if (filled_ - taken_ >= kWakeAt || !waitForRoom) changed_.notify_all();
-  if (waitForRoom) changed_.wait(lock, [&] { return filled_ - taken_ < kBatches || stopped_; });
-  if (stopped_ || !waitForRoom) {
+  if (last || filled_ - taken_ >= kWakeAt) changed_.notify_all();
+  if (!last) changed_.wait(lock, [&] { return filled_ - taken_ < kBatches || stopped_; });
+  if (last || stopped_) {
     stopFeeding();
     return false;
   }
@@ -93,7 +93,7 @@ bool ReferencePreload::handOver(bool waitForRoom) {
 }
 
 void ReferencePreload::finish() {
-  if (at_ != nullptr) handOver(false);
+  if (at_ != nullptr) handOver(true);
   {
     std::lock_guard lock(mutex_);
     fed_ = true;

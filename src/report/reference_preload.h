@@ -113,8 +113,9 @@ class ReferencePreload {
   void addSlowly(std::string_view record);
   void fill(Batch& batch);
   void stopFeeding();
-  // Hands the batch being filled to the thread; false when the thread takes no more.
-  bool handOver(bool waitForRoom);
+  // Hands the batch being filled to the thread and, unless it is the last, waits for room
+  // for the next; false when the feed ends here.
+  bool handOver(bool last);
   void run();
   // False once the bound is reached: the records from there on are not loaded.
   bool load(const Batch& batch);
