@@ -235,6 +235,7 @@ const char* ReferenceLoader::store(std::string_view record) {
     blockSize_ = std::clamp(blockSize_ * 2, kFirstBlock, kLargestBlock);
     const std::size_t size = std::max(blockSize_, record.size());
     blocks_.emplace_back(new char[size]);
+    blockBytes_ += size;
     free_ = blocks_.back().get();
     room_ = size;
   }
@@ -258,6 +259,15 @@ void ReferenceLoader::grow() {
     slots[i] = slot;
   }
   slots_.swap(slots);
+}
+
+bool ReferenceLoader::fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t records,
+                                 std::size_t bytes) const {
+  // Every held record, and the new ones, may be a new text; a new block may be needed. The
+  // index grows only while it is more than three quarters full.
+  const std::size_t texts = held_ + records;
+  if ((used_ + texts) * 4 > std::max(maxSlots, slots_.size()) * 3) return false;
+  return blockBytes_ + heldBytes_.size() + texts * 16 + bytes + kLargestBlock <= maxBytes;
 }
 
 long ReferenceLoader::lastRepeatIndex() const {
@@ -311,9 +321,16 @@ ReferenceTable ReferenceLoader::takeSorted() {
   table.bytes = std::move(blocks_);
   blocks_.clear();
   free_ = nullptr;
-  room_ = blockSize_ = 0;
+  room_ = blockSize_ = blockBytes_ = 0;
   previous_ = nullptr;  // it named a text that is gone; the counts stay
   return table;
+}
+
+// The key tells a text of up to 16 bytes exactly and a longer one by its hash and last bytes;
+// the count of records is in the chain of products.
+void RecordDigest::add(std::string_view record) {
+  const ReferenceLoader::Key key = ReferenceLoader::keyOf(record);
+  value_ = foldedProduct(value_ ^ key.first ^ kMix, key.last ^ (kSeed + key.size)) + key.first;
 }
 
 }  // namespace qx::report

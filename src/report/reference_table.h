@@ -44,6 +44,13 @@ class ReferenceLoader {
   void add(std::string_view record);
   // Records loaded so far, after the skip.
   long loadedCount() const { return loaded_; }
+  // Whether `records` more records of `bytes` bytes in all may be held, and the held ones
+  // added, without the index growing past `maxSlots` or the texts' blocks past `maxBytes` (a
+  // bound on what may be built beside other work; `maxSlots` a power of two).
+  bool fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t records,
+                  std::size_t bytes) const;
+  std::size_t slotCount() const { return slots_.size(); }
+  std::size_t textBytes() const { return blockBytes_; }  // the blocks' sizes
   // Once takeSorted has run: the last index the repeat removal of a full table would reach,
   // the first index of the greatest text's run, or the last index when every entry is empty.
   long lastRepeatIndex() const;
@@ -86,6 +93,8 @@ class ReferenceLoader {
   const char* store(std::string_view record);
   void grow();
 
+  friend class RecordDigest;
+
   const char* previous_ = nullptr;  // the text of the record loaded last, null if empty
   long loaded_ = 0;
   std::size_t used_ = 0;  // slots taken
@@ -97,6 +106,7 @@ class ReferenceLoader {
   char* free_ = nullptr;  // the unused end of the last block
   std::size_t room_ = 0;
   std::size_t blockSize_ = 0;
+  std::size_t blockBytes_ = 0;  // of all blocks
   std::vector<Slot> slots_;
   // The records held: their keys, and where a longer text's bytes lie in heldBytes_.
   std::array<Key, kAhead> heldKeys_;
@@ -105,6 +115,17 @@ class ReferenceLoader {
   std::string heldBytes_;
   std::string upperCased_;  // a record with lower case in it, upper-cased
   long greatestCount_ = 0;  // loaded entries equal to the greatest text, once sorted
+};
+
+// A running hash of a stream of records and their count: it tells, nearly for certain,
+// whether a file holds the records that were written to it.
+class RecordDigest {
+ public:
+  void add(std::string_view record);
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0;
 };
 
 }  // namespace qx::report

@@ -76,6 +76,7 @@ void openFiles(RunContext& ctx) {
   scan.sources[1] = control::attempt(ctx, [&] { return dos.openInput(scan.sourceNames[1]); });
   std::string workName = scan.workBaseName + ".$$4";
   scan.workFile = control::attempt(ctx, [&] { return dos.openOutput(workName); });
+  ctx.report.preload = report::ReferencePreload::start();
   scan.physicalLineCount = 0;
   scan.recordCount = 0;
 }

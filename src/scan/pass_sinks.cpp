@@ -28,6 +28,8 @@ void ListOneSink::appendRecord(std::string_view upperText) {
     retryRecordAfter(e);
   }
   ++ctx_.scan.recordCount;
+  // Once written, and once only, retries or not.
+  if (ctx_.report.preload) ctx_.report.preload->add(upperText);
 }
 
 void ListOneSink::retryRecordAfter(const platform::DosError& error) {

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "report/reference_table.h"
+
+namespace qx::report {
+
+// Progress rows and the pause keys are looked at once per this many records read back: a
+// large source gives millions of them.
+inline constexpr long kProgressEvery = 4096;
+
+// What the loader may build while the pass runs beside it; the rest is loaded after the pass,
+// when the pass's own memory is gone.
+struct PreloadLimits {
+  std::size_t maxSlots = std::size_t{1} << 19;
+  std::size_t maxTextBytes = std::size_t{16} << 20;
+};
+
+// Loads the work file's records into a ReferenceLoader on a thread of its own while the pass
+// writes them. Reading the file back then only has to check that it holds what was loaded.
+//
+// The pass hands over each record it has written; they travel in a few fixed batches. The
+// thread loads them as the read-back would (the same hold and addHeld calls) and notes, at
+// every kProgressEvery-th record, what a progress row shows there and a digest of the records
+// so far.
+class ReferencePreload {
+ public:
+  // What the read-back shows at a record: the count before it and after it, and the digest of
+  // the records up to it.
+  struct Mark {
+    std::uint64_t digest = 0;
+    long shown = 0;
+    long loaded = 0;
+  };
+
+  // Null when no thread can be had, or on a machine of one processor, where the thread would
+  // only take turns with the pass: everything is then loaded after the pass.
+  static std::unique_ptr<ReferencePreload> start(
+      PreloadLimits limits = {}, unsigned processors = std::thread::hardware_concurrency());
+  explicit ReferencePreload(PreloadLimits limits);
+  ~ReferencePreload();  // stops the thread wherever it is
+  ReferencePreload(const ReferencePreload&) = delete;
+  ReferencePreload& operator=(const ReferencePreload&) = delete;
+
+  // One record as written, in order. Once the loader has stopped (its bound reached) this
+  // does nothing.
+  void add(std::string_view record) {
+    const std::size_t n = record.size();
+    if (n <= 16 && end_ - at_ >= 16 && sizeAt_ != sizesEnd_) [[likely]] {
+      copyShort(record.data(), n);
+      at_ += n;
+      *sizeAt_++ = static_cast<std::uint16_t>(n);
+      return;
+    }
+    addSlowly(record);
+  }
+
+  // Ends the feed and waits for the thread to load what it was given. Only then may the
+  // rest be asked.
+  void finish();
+  // The records loaded, the first ones written; 0 when the loader had to be given up.
+  long records() const { return records_; }
+  // The mark at record n * kProgressEvery, for n from 1 while that is within records().
+  const Mark& checkpoint(long n) const { return checkpoints_[static_cast<std::size_t>(n - 1)]; }
+  // The mark at the last record loaded.
+  const Mark& last() const { return last_; }
+  // The loader holding the records; null when it was given up.
+  ReferenceLoader* loader() { return loader_ ? &*loader_ : nullptr; }
+  // Frees the loader and what it built.
+  void release();
+
+ private:
+  // The thread is woken only once several batches wait for it: a wake-up costs more than
+  // loading a batch's first records.
+  static constexpr std::size_t kBatches = 16;
+  static constexpr std::size_t kWakeAt = 2;
+  static constexpr std::size_t kBatchBytes = 64 * 1024 - 1;  // so that a size fits 16 bits
+  static constexpr std::size_t kBatchRecords = 8 * 1024;
+  // Its slice of the batches' one block: a block that large goes back to the system when
+  // freed, before the loading after the pass reaches the run's peak of memory.
+  struct Batch {
+    char* bytes = nullptr;           // kBatchBytes
+    std::uint16_t* sizes = nullptr;  // kBatchRecords
+    std::size_t count = 0;
+  };
+  static constexpr std::size_t kSlice = kBatchBytes + 1 + kBatchRecords * sizeof(std::uint16_t);
+
+  // Nearly every record is this short: copied in two moves at most, without a call.
+  void copyShort(const char* from, std::size_t n) {
+    if (n >= 8) {
+      std::memcpy(at_, from, 8);
+      std::memcpy(at_ + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(at_, from, 4);
+      std::memcpy(at_ + n - 4, from + n - 4, 4);
+    } else if (n != 0) {
+      at_[0] = from[0];
+      at_[n / 2] = from[n / 2];
+      at_[n - 1] = from[n - 1];
+    }
+  }
+  void addSlowly(std::string_view record);
+  void fill(Batch& batch);
+  void stopFeeding();
+  // Hands the batch being filled to the thread and, unless it is the last, waits for room
+  // for the next; false when the feed ends here.
+  bool handOver(bool last);
+  void run();
+  // False once the bound is reached: the records from there on are not loaded.
+  bool load(const Batch& batch);
+  void giveUp();
+
+  PreloadLimits limits_;
+  std::unique_ptr<char[]> block_;
+  std::array<Batch, kBatches> batches_;
+  // The batch being filled, on the pass's thread; all null once the feed has ended.
+  char* at_ = nullptr;
+  char* end_ = nullptr;
+  std::uint16_t* sizeAt_ = nullptr;
+  std::uint16_t* sizesEnd_ = nullptr;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t filled_ = 0;  // batches handed over
+  std::size_t taken_ = 0;   // batches the thread is done with
+  bool fed_ = false;        // no more batches come
+  bool stopped_ = false;    // the thread takes no more
+  bool cancelled_ = false;
+
+  // The thread's own until it has been joined.
+  std::optional<ReferenceLoader> loader_;
+  RecordDigest digest_;
+  long records_ = 0;
+  long shown_ = 0;
+  std::vector<Mark> checkpoints_;
+  Mark last_;
+
+  std::thread thread_;
+};
+
+}  // namespace qx::report
