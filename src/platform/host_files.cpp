@@ -231,14 +231,6 @@ int BufferedSink::emptyFirst(int fd) {
   }
   inFlight_ = emptyingInFlight_ = emptyPending_ = true;
   unwrittenFrom_ = unwrittenEnd_ = 0;
-  // Room to go on filling meanwhile: pages untouched cost no memory.
-  if (capacity_ < kEmptyingRoom) {
-    std::unique_ptr<char[]> larger(new char[kEmptyingRoom]);
-    std::memcpy(larger.get(), data_.get(), size_);
-    data_ = std::move(larger);
-    capacity_ = kEmptyingRoom;
-  }
-  limit_ = kBackgroundBufferSize;
   return 0;
 }
 
@@ -251,14 +243,13 @@ void BufferedSink::awaitEmptying(int fd) {
 int BufferedSink::makeRoom(size_t n, int fd) {
   if (size_ != 0 && size_ + n > limit_) {
     // While the old content is still being emptied the buffer takes more, a piece at a time.
-    if (emptyingInFlight_) {
-      if (size_ + n + kBackgroundBufferSize <= capacity_ && writer_->busy()) {
-        limit_ = size_ + n + kBackgroundBufferSize;
-        return 0;
-      }
-      limit_ = kBackgroundBufferSize;
+    // While the old content is still being emptied, a full buffer waits in the spare's place
+    // (the writer holds no buffer then), and the program goes on filling the other.
+    if (emptyingInFlight_ && unwrittenFrom_ == unwrittenEnd_ && writer_->busy()) {
+      queueHeld();
+    } else if (int err = background_ ? handOff(fd) : flush(fd)) {
+      return err;
     }
-    if (int err = background_ ? handOff(fd) : flush(fd)) return err;
   }
   if (size_ + n > capacity_) {
     std::unique_ptr<char[]> larger(new char[size_ + n]);
@@ -267,6 +258,24 @@ int BufferedSink::makeRoom(size_t n, int fd) {
     capacity_ = size_ + n;
   }
   return 0;
+}
+
+void BufferedSink::takeUsualSpare() {
+  // A buffer grown past the usual size (for one long write) goes once it is written: the run
+  // keeps only usual ones.
+  if (!spare_ || spareCapacity_ > limit_) {
+    spare_.reset(new char[limit_]);
+    spareCapacity_ = limit_;
+  }
+}
+
+void BufferedSink::queueHeld() {
+  takeUsualSpare();
+  std::swap(data_, spare_);
+  std::swap(capacity_, spareCapacity_);
+  unwrittenFrom_ = 0;
+  unwrittenEnd_ = size_;
+  size_ = 0;
 }
 
 int BufferedSink::collect() {
@@ -300,10 +309,7 @@ int BufferedSink::settle(int fd) {
 int BufferedSink::handOff(int fd) {
   if (int err = settle(fd)) return err;
   if (!writer_) writer_ = std::make_unique<BackgroundWriter>();
-  if (!spare_) {
-    spare_.reset(new char[limit_]);
-    spareCapacity_ = limit_;
-  }
+  takeUsualSpare();
   if (!writer_->start(fd, std::string_view(data_.get(), size_))) {
     background_ = false;  // no thread to be had: written here, as before
     return writeHeld(fd);

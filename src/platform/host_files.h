@@ -15,9 +15,6 @@ namespace qx::platform {
 inline constexpr size_t kBufferSize = 64 * 1024;
 // What a sink gathers before its writer thread takes it: enough that waking the thread is rare.
 inline constexpr size_t kBackgroundBufferSize = 512 * 1024;
-// What a sink may gather while the writer thread empties the file's old content: a large
-// old file takes milliseconds to empty, and the program goes on meanwhile.
-inline constexpr size_t kEmptyingRoom = 8 * 1024 * 1024;
 
 // The first CR, LF or code 26 at or after `from`. There must be one (a sentinel after the
 // data), and kLineStopSlack - 1 bytes readable after it, which are never used.
@@ -147,6 +144,11 @@ class BufferedSink {
   int writeHeld(int fd);
   // Gives the full buffer to the writer, once the one before it is out.
   int handOff(int fd);
+  // The spare buffer, of the usual size, for the next to fill.
+  void takeUsualSpare();
+  // Puts the full buffer where the writer's unwritten rest would be, to go out once the
+  // emptying is done.
+  void queueHeld();
   // Waits for the writer, and writes what a failure of it left; the failure itself once.
   int settle(int fd);
   int collect();
