@@ -1,7 +1,10 @@
 #include "platform/signal_free_thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+
+#include <algorithm>
 
 namespace qx::platform {
 
@@ -15,6 +18,15 @@ std::thread startSignalFreeThread(std::function<void()> body) {
     ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
   } restore{old};
   return std::thread(std::move(body));
+}
+
+unsigned usableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace qx::platform

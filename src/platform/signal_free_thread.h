@@ -10,4 +10,7 @@ namespace qx::platform {
 // std::system_error when no thread can be started, as std::thread does.
 std::thread startSignalFreeThread(std::function<void()> body);
 
+// The processors this process may run on (its affinity, as taskset sets it), at least 1.
+unsigned usableProcessors();
+
 }  // namespace qx::platform

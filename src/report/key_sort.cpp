@@ -27,8 +27,7 @@ bool keyLess(const SortKey& a, const SortKey& b) {
 }
 
 unsigned partsFor(std::size_t size, unsigned most) {
-  if (most == 0)
-    most = std::min(kDefaultMostParts, std::max(1u, std::thread::hardware_concurrency()));
+  if (most == 0) most = std::min(kDefaultMostParts, platform::usableProcessors());
   unsigned parts = 1;
   while (parts * 2 <= most && size / (parts * 2) >= kPartFrom) parts *= 2;
   return parts;

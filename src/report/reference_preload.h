@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/signal_free_thread.h"
 #include "report/reference_table.h"
 
 namespace qx::report {
@@ -47,7 +48,7 @@ class ReferencePreload {
   // Null when no thread can be had, or on a machine of one processor, where the thread would
   // only take turns with the pass: everything is then loaded after the pass.
   static std::unique_ptr<ReferencePreload> start(
-      PreloadLimits limits = {}, unsigned processors = std::thread::hardware_concurrency());
+      PreloadLimits limits = {}, unsigned processors = platform::usableProcessors());
   explicit ReferencePreload(PreloadLimits limits);
   ~ReferencePreload();  // stops the thread wherever it is
   ReferencePreload(const ReferencePreload&) = delete;
