@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace qx::scan {
@@ -45,37 +46,42 @@ LinePipeline::~LinePipeline() {
 void LinePipeline::submit() {
   Batch& b = batches_[submitted_ % kBatches];
   if (b.lines.empty()) return;
+  bool idle;
   {
     std::lock_guard lock(mutex_);
     handedOver_ = ++submitted_;
+    idle = scanIdle_;
   }
-  workCame_.notify_one();
-  // The next batch to fill must be played out first.
-  if (submitted_ - played_ == kBatches) playOldest();
-  playFinished();
+  if (idle) workCame_.notify_one();
+  // One batch played for each handed over keeps the scan supplied while this thread plays. When
+  // the next batch to fill is not played yet, this thread waits for half of them at once:
+  // the rest keep the scan busy while it wakes, and it wakes seldom.
+  if (submitted_ - played_ == kBatches && !anyFinished()) awaitFinished(played_ + kBatches / 2);
+  if (anyFinished()) play(batches_[played_ % kBatches]);
 }
 
 void LinePipeline::drain() {
   submit();
-  while (played_ < submitted_) playOldest();
+  while (played_ < submitted_) {
+    awaitFinished(std::min(played_ + kBatches / 2, submitted_));
+    while (played_ < finishedSeen_) play(batches_[played_ % kBatches]);
+  }
 }
 
-void LinePipeline::playOldest() {
-  {
-    std::unique_lock lock(mutex_);
-    batchDone_.wait(lock, [&] { return finished_ > played_; });
-  }
-  play(batches_[played_ % kBatches]);
+void LinePipeline::awaitFinished(size_t count) {
+  std::unique_lock lock(mutex_);
+  awaited_ = count;
+  batchDone_.wait(lock, [&] { return finished_ >= count; });
+  awaited_ = 0;
+  finishedSeen_ = finished_;
 }
 
-void LinePipeline::playFinished() {
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (finished_ == played_) return;
-    }
-    play(batches_[played_ % kBatches]);
+bool LinePipeline::anyFinished() {
+  if (played_ == finishedSeen_) {
+    std::lock_guard lock(mutex_);
+    finishedSeen_ = finished_;
   }
+  return played_ < finishedSeen_;
 }
 
 void LinePipeline::play(Batch& b) {
@@ -83,14 +89,14 @@ void LinePipeline::play(Batch& b) {
   const char* end = at + b.tape.bytes().size();
   for (size_t i = 0; i < b.scanned; ++i) {
     hooks_.beforeLine(b.lines[i].number);
-    const TapedLineEnd line = playLine(at, end, items_, progress_);
+    const TapedLineEnd line = playLine(at, end, b.lines[i].number, items_, progress_);
     lastOutcome_ = line.outcome;
     lastIncludeCopy_.assign(line.includeCopy);
   }
   if (b.failure) {
     // What the failed line gave before it failed goes out, then the failure.
     hooks_.beforeLine(b.lines[b.scanned].number);
-    playLine(at, end, items_, progress_);
+    playLine(at, end, b.lines[b.scanned].number, items_, progress_);
     std::rethrow_exception(b.failure);
   }
   b.bytes.clear();
@@ -108,6 +114,7 @@ void LinePipeline::scan(Batch& b) {
   try {
     for (const LineSlot& line : b.lines) {
       state_.physicalLineCount = line.number;
+      b.tape.beginLine(line.number);
       const LineOutcome outcome =
           processLogicalLine(lineScan_, std::string_view(b.bytes).substr(line.offset, line.length));
       b.tape.lineEnd(outcome, state_.includeLineCopy);
@@ -123,15 +130,19 @@ void LinePipeline::run() {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
+      scanIdle_ = true;
       workCame_.wait(lock, [&] { return stopping_ || handedOver_ > next; });
+      scanIdle_ = false;
       if (stopping_) return;
     }
     scan(batches_[next % kBatches]);
+    bool wake;
     {
       std::lock_guard lock(mutex_);
       finished_ = ++next;
+      wake = awaited_ != 0 && finished_ >= awaited_;
     }
-    batchDone_.notify_one();
+    if (wake) batchDone_.notify_one();
   }
 }
 

@@ -35,7 +35,7 @@ class LinePipeline {
   // A batch holds this many lines, or this many bytes, or one line however long.
   static constexpr size_t kBatchLines = 256;
   static constexpr size_t kBatchBytes = 64 * 1024;
-  static constexpr size_t kBatches = 4;
+  static constexpr size_t kBatches = 8;
 
   LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks);
   // Ends the thread: batches not yet played are dropped, as a scan that never got to them.
@@ -66,7 +66,9 @@ class LinePipeline {
     size_t offset, length;
     long number;
   };
-  struct Batch {
+  // Each on cache lines of its own: the scan writes one batch's tape while the reading thread
+  // fills the next batch.
+  struct alignas(64) Batch {
     std::string bytes;
     std::vector<LineSlot> lines;
     Tape tape;
@@ -75,8 +77,8 @@ class LinePipeline {
   };
 
   void submit();
-  void playOldest();    // waits for the oldest batch handed over
-  void playFinished();  // plays the batches already finished, without waiting
+  void awaitFinished(size_t count);  // until `count` batches are finished
+  bool anyFinished();                // whether a batch is finished and not yet played
   void play(Batch& b);
   void scan(Batch& b);  // on the scan's thread
   void run();
@@ -85,8 +87,9 @@ class LinePipeline {
   Progress& progress_;
   Hooks& hooks_;
   std::array<Batch, kBatches> batches_;
-  size_t submitted_ = 0;  // batches handed over; the reading thread's alone
-  size_t played_ = 0;     // the reading thread's alone
+  size_t submitted_ = 0;     // batches handed over; the reading thread's alone
+  size_t played_ = 0;        // the reading thread's alone
+  size_t finishedSeen_ = 0;  // finished_, as the reading thread last saw it
   LineOutcome lastOutcome_ = LineOutcome::dropped;
   std::string lastIncludeCopy_;
 
@@ -94,15 +97,17 @@ class LinePipeline {
   std::condition_variable workCame_, batchDone_;
   size_t handedOver_ = 0;  // submitted_, as the scan's thread sees it
   size_t finished_ = 0;
+  size_t awaited_ = 0;  // the reading thread waits until this many are finished
+  bool scanIdle_ = false;
   bool stopping_ = false;
 
-  // The scan's thread's alone while it runs.
-  ScanState state_;
+  // The scan's thread's alone while it runs, on cache lines of its own.
+  alignas(64) ScanState state_;
   TapeSink tapeSink_;
   TapeProgress tapeProgress_;
   LineScan lineScan_{state_, tapeSink_, tapeProgress_};
 
-  std::thread thread_;  // last: started once everything it uses is built
+  alignas(64) std::thread thread_;  // last: started once everything it uses is built
 };
 
 }  // namespace qx::scan

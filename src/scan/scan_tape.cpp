@@ -1,22 +1,10 @@
 #include "scan/scan_tape.h"
 
-#include <cstring>
-
-#include "output/cell_output.h"
+#include <algorithm>
 
 namespace qx::scan {
 
 namespace {
-
-// A tag byte, then for the texts their length (a size_t) and bytes.
-constexpr char kAddCell = 'A';
-constexpr char kEndRow = 'E';
-constexpr char kOtherCell = 'C';  // the action (a double) before the text
-constexpr char kRecord = 'R';
-constexpr char kRule = 'U';
-constexpr char kWorking = 'W';
-constexpr char kLineCount = 'P';
-constexpr char kLineEnd = 'L';  // the outcome, then the include copy as a text
 
 template <class T>
 T take(const char*& at) {
@@ -26,7 +14,14 @@ T take(const char*& at) {
   return value;
 }
 
-std::string_view takeText(const char*& at) {
+std::string_view takeShort(const char*& at) {
+  const auto n = static_cast<unsigned char>(*at++);
+  const std::string_view text(at, n);
+  at += n;
+  return text;
+}
+
+std::string_view takeLong(const char*& at) {
   const auto n = take<size_t>(at);
   const std::string_view text(at, n);
   at += n;
@@ -36,92 +31,100 @@ std::string_view takeText(const char*& at) {
 }  // namespace
 
 void Tape::trim(size_t keep) {
-  if (bytes_.capacity() > keep) std::string().swap(bytes_);
+  if (capacity_ > keep) {
+    data_.reset();
+    size_ = capacity_ = 0;
+  }
 }
 
-void Tape::tagged(char tag, std::string_view text) {
-  char head[1 + sizeof(size_t)];
-  head[0] = tag;
+void Tape::grow(size_t n) {
+  const size_t capacity = std::max({capacity_ * 2, size_ + n, size_t{4096}});
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void Tape::longText(char tag, std::string_view text) {
   const size_t n = text.size();
-  std::memcpy(head + 1, &n, sizeof n);
-  bytes_.append(head, sizeof head);
-  bytes_.append(text);
+  char* p = room(1 + sizeof n + n);
+  p[0] = tag;
+  std::memcpy(p + 1, &n, sizeof n);
+  std::memcpy(p + 1 + sizeof n, text.data(), n);
+  size_ += 1 + sizeof n + n;
 }
 
-void Tape::cell(std::string_view text, double action) {
-  if (action == output::kAddCell) return tagged(kAddCell, text);
-  if (action == output::kEndRow) return tagged(kEndRow, text);
-  char head[1 + sizeof action];
-  head[0] = kOtherCell;
-  std::memcpy(head + 1, &action, sizeof action);
-  bytes_.append(head, sizeof head);
-  tagged(kOtherCell, text);
-}
-
-void Tape::record(std::string_view upperText) {
-  tagged(kRecord, upperText);
-}
-
-void Tape::rule(char c) {
-  const char bytes[2] = {kRule, c};
-  bytes_.append(bytes, 2);
-}
-
-void Tape::workingRow(WorkingLabel label) {
-  const char bytes[2] = {kWorking, static_cast<char>(label)};
-  bytes_.append(bytes, 2);
+void Tape::otherCell(std::string_view text, double action) {
+  const size_t n = text.size();
+  char* p = room(1 + sizeof action + sizeof n + n);
+  p[0] = kOtherCell;
+  std::memcpy(p + 1, &action, sizeof action);
+  std::memcpy(p + 1 + sizeof action, &n, sizeof n);
+  std::memcpy(p + 1 + sizeof action + sizeof n, text.data(), n);
+  size_ += 1 + sizeof action + sizeof n + n;
 }
 
 void Tape::lineProgress(long count) {
-  char bytes[1 + sizeof count];
-  bytes[0] = kLineCount;
-  std::memcpy(bytes + 1, &count, sizeof count);
-  bytes_.append(bytes, sizeof bytes);
+  if (count == number_) {
+    *room(1) = kLineCount;
+    ++size_;
+    return;
+  }
+  char* p = room(1 + sizeof count);
+  p[0] = kOtherCount;
+  std::memcpy(p + 1, &count, sizeof count);
+  size_ += 1 + sizeof count;
 }
 
 void Tape::lineEnd(LineOutcome outcome, std::string_view includeCopy) {
-  const char bytes[2] = {kLineEnd, static_cast<char>(outcome)};
-  bytes_.append(bytes, 2);
-  tagged(kLineEnd, outcome == LineOutcome::complete ? includeCopy : std::string_view{});
+  if (outcome == LineOutcome::complete && !includeCopy.empty())
+    return longText(kIncludeLineEnd, includeCopy);
+  pair(kLineEnd, static_cast<char>(outcome));
 }
 
-TapedLineEnd playLine(const char*& at, const char* end, classify::ItemSink& items,
+TapedLineEnd playLine(const char*& at, const char* end, long number, classify::ItemSink& items,
                       Progress& progress) {
   while (at < end) {
-    const char tag = *at++;
-    switch (tag) {
-      case kAddCell:
-        items.cellOutput(takeText(at), output::kAddCell);
+    switch (*at++) {
+      case Tape::kAddCell:
+        items.cellOutput(takeShort(at), output::kAddCell);
         break;
-      case kEndRow:
-        items.cellOutput(takeText(at), output::kEndRow);
+      case Tape::kAddCellLong:
+        items.cellOutput(takeLong(at), output::kAddCell);
         break;
-      case kOtherCell: {
+      case Tape::kEndRow:
+        items.cellOutput(takeShort(at), output::kEndRow);
+        break;
+      case Tape::kEndRowLong:
+        items.cellOutput(takeLong(at), output::kEndRow);
+        break;
+      case Tape::kOtherCell: {
         const auto action = take<double>(at);
-        ++at;  // the text's own tag
-        items.cellOutput(takeText(at), action);
+        items.cellOutput(takeLong(at), action);
         break;
       }
-      case kRecord:
-        items.appendRecord(takeText(at));
+      case Tape::kRecord:
+        items.appendRecord(takeShort(at));
         break;
-      case kRule:
+      case Tape::kRecordLong:
+        items.appendRecord(takeLong(at));
+        break;
+      case Tape::kRule:
         items.ruleCell(*at++);
         break;
-      case kWorking:
+      case Tape::kWorking:
         progress.workingRow(static_cast<WorkingLabel>(*at++));
         break;
-      case kLineCount:
+      case Tape::kLineCount:
+        progress.lineProgress(number);
+        break;
+      case Tape::kOtherCount:
         progress.lineProgress(take<long>(at));
         break;
-      default: {  // kLineEnd
-        TapedLineEnd lineEnd;
-        lineEnd.reached = true;
-        lineEnd.outcome = static_cast<LineOutcome>(*at++);
-        ++at;  // the copy's own tag
-        lineEnd.includeCopy = takeText(at);
-        return lineEnd;
-      }
+      case Tape::kLineEnd:
+        return {true, static_cast<LineOutcome>(*at++), {}};
+      default:  // Tape::kIncludeLineEnd
+        return {true, LineOutcome::complete, takeLong(at)};
     }
   }
   return {};
