@@ -168,7 +168,7 @@ void readSourcesPipelined(RunContext& ctx, LinePipeline& pipeline, ConsoleProgre
       control::pollPauseKeys(ctx);
       output::cellOutput(ctx, "", output::kEndRow);
       if (scan.currentLevel == 1) {
-        scan.pendingContinuation = pipeline.scanState().pendingContinuation;
+        scan.pendingContinuation = pipeline.pendingContinuation();
         return closeMainSource(ctx);
       }
       returnToIncludingFile(ctx);

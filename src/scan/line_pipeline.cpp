@@ -21,41 +21,52 @@ LinePipeline::LinePipeline(classify::ItemSink& items, Progress& progress, Hooks&
     b.bytes.reserve(kBatchBytes + 1024);
     b.lines.reserve(kBatchLines);
   }
-  // The thread takes the signal mask of the one that starts it: every signal stays with the
+  // The threads take the signal mask of the one that starts them: every signal stays with the
   // reading thread, which is the one that looks for them.
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &old);
-  try {
-    thread_ = std::thread([this] { run(); });
-  } catch (const std::system_error&) {
+  running_ = true;
+  for (size_t i = 0; i < kScanThreads && running_; ++i) {
+    try {
+      scanners_[i].thread = std::thread([this, i] { run(i); });
+    } catch (const std::system_error&) {
+      running_ = false;
+    }
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (!running_) stop();
 }
 
 LinePipeline::~LinePipeline() {
-  if (!thread_.joinable()) return;
+  stop();
+}
+
+void LinePipeline::stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  workCame_.notify_one();
-  thread_.join();
+  for (Scanner& s : scanners_) s.workCame.notify_one();
+  for (Scanner& s : scanners_)
+    if (s.thread.joinable()) s.thread.join();
 }
 
 void LinePipeline::submit() {
   Batch& b = batches_[submitted_ % kBatches];
   if (b.lines.empty()) return;
+  Scanner& s = scanners_[submitted_ % kScanThreads];
   bool idle;
   {
     std::lock_guard lock(mutex_);
+    b.done = false;
     handedOver_ = ++submitted_;
-    idle = scanIdle_;
+    idle = s.idle;
   }
-  if (idle) workCame_.notify_one();
-  // One batch played for each handed over keeps the scan supplied while this thread plays. When
-  // the next batch to fill is not played yet, this thread waits for half of them at once:
-  // the rest keep the scan busy while it wakes, and it wakes seldom.
+  if (idle) s.workCame.notify_one();
+  // One batch played for each handed over keeps the scans supplied while this thread plays.
+  // When the next batch to fill is not played yet, this thread waits for half of them at once:
+  // the rest keep the scans busy while it wakes, and it wakes seldom.
   if (submitted_ - played_ == kBatches && !anyFinished()) awaitFinished(played_ + kBatches / 2);
   if (anyFinished()) play(batches_[played_ % kBatches]);
 }
@@ -70,21 +81,26 @@ void LinePipeline::drain() {
 
 void LinePipeline::awaitFinished(size_t count) {
   std::unique_lock lock(mutex_);
+  auto finished = [&] {
+    while (finishedSeen_ < count && batches_[finishedSeen_ % kBatches].done) ++finishedSeen_;
+    return finishedSeen_ >= count;
+  };
   awaited_ = count;
-  batchDone_.wait(lock, [&] { return finished_ >= count; });
+  batchDone_.wait(lock, finished);
   awaited_ = 0;
-  finishedSeen_ = finished_;
 }
 
 bool LinePipeline::anyFinished() {
   if (played_ == finishedSeen_) {
     std::lock_guard lock(mutex_);
-    finishedSeen_ = finished_;
+    if (batches_[finishedSeen_ % kBatches].done && finishedSeen_ < submitted_) ++finishedSeen_;
   }
   return played_ < finishedSeen_;
 }
 
 void LinePipeline::play(Batch& b) {
+  // A batch scanned as if no continuation were pending at its start, after one that left one.
+  if (!inStep_.pendingContinuation.empty()) return scanInStep(b);
   const char* at = b.tape.bytes().data();
   const char* end = at + b.tape.bytes().size();
   for (size_t i = 0; i < b.scanned; ++i) {
@@ -99,6 +115,25 @@ void LinePipeline::play(Batch& b) {
     playLine(at, end, b.lines[b.scanned].number, items_, progress_);
     std::rethrow_exception(b.failure);
   }
+  inStep_.pendingContinuation.assign(b.pendingAfter);
+  clear(b);
+}
+
+void LinePipeline::scanInStep(Batch& b) {
+  for (const LineSlot& line : b.lines) {
+    hooks_.beforeLine(line.number);
+    inStep_.physicalLineCount = line.number;
+    lastOutcome_ =
+        processLogicalLine(inStepScan_, std::string_view(b.bytes).substr(line.offset, line.length));
+    if (lastOutcome_ == LineOutcome::complete)
+      lastIncludeCopy_.assign(inStep_.includeLineCopy);
+    else
+      lastIncludeCopy_.clear();
+  }
+  clear(b);
+}
+
+void LinePipeline::clear(Batch& b) {
   b.bytes.clear();
   b.lines.clear();
   b.tape.clear();
@@ -107,40 +142,47 @@ void LinePipeline::play(Batch& b) {
   ++played_;
 }
 
-void LinePipeline::scan(Batch& b) {
+void LinePipeline::scan(Batch& b, Scanner& s) {
   b.scanned = 0;
   b.failure = nullptr;
-  tapeSink_.tape = tapeProgress_.tape = &b.tape;
+  s.sink.tape = s.progress.tape = &b.tape;
+  s.state.pendingContinuation.clear();
   try {
     for (const LineSlot& line : b.lines) {
-      state_.physicalLineCount = line.number;
+      s.state.physicalLineCount = line.number;
       b.tape.beginLine(line.number);
-      const LineOutcome outcome =
-          processLogicalLine(lineScan_, std::string_view(b.bytes).substr(line.offset, line.length));
-      b.tape.lineEnd(outcome, state_.includeLineCopy);
+      const LineOutcome outcome = processLogicalLine(
+          s.lineScan, std::string_view(b.bytes).substr(line.offset, line.length));
+      b.tape.lineEnd(outcome, s.state.includeLineCopy);
       ++b.scanned;
     }
+    b.pendingAfter.assign(s.state.pendingContinuation);
   } catch (...) {
     b.failure = std::current_exception();
   }
 }
 
-void LinePipeline::run() {
-  size_t next = 0;
-  for (;;) {
+void LinePipeline::run(size_t first) {
+  Scanner& s = scanners_[first];
+  for (size_t next = first;; next += kScanThreads) {
+    Batch& b = batches_[next % kBatches];
     {
       std::unique_lock lock(mutex_);
-      scanIdle_ = true;
-      workCame_.wait(lock, [&] { return stopping_ || handedOver_ > next; });
-      scanIdle_ = false;
+      s.idle = true;
+      s.workCame.wait(lock, [&] { return stopping_ || handedOver_ > next; });
+      s.idle = false;
       if (stopping_) return;
     }
-    scan(batches_[next % kBatches]);
-    bool wake;
+    scan(b, s);
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
-      finished_ = ++next;
-      wake = awaited_ != 0 && finished_ >= awaited_;
+      b.done = true;
+      if (awaited_ != 0) {
+        size_t finished = finishedSeen_;
+        while (finished < awaited_ && batches_[finished % kBatches].done) ++finished;
+        wake = finished >= awaited_;
+      }
     }
     if (wake) batchDone_.notify_one();
   }

@@ -18,14 +18,19 @@
 
 namespace qx::scan {
 
-// The scan of physical lines on a thread of its own. The reading thread hands the lines over
-// in batches; the scan writes what it gives its sinks on a tape; the reading thread plays each
-// finished batch's tape to the real sinks, in order, when it next hands a batch over or
-// drains. Every effect of a line on the real sinks, and the call before it, thus happens on
-// the reading thread, in the order a scan in step with the reads would give them.
+// The scan of physical lines on threads of their own. The reading thread hands the lines over
+// in batches, each batch to the next scan thread in turn; a scan writes what it gives its
+// sinks on the batch's tape; the reading thread plays the finished tapes to the real sinks, in
+// order, as it hands batches over and when it drains. Every effect of a line on the real sinks,
+// and the call before it, thus happens on the reading thread, in the order a scan in step with
+// the reads would give them.
+//
+// A line carries nothing to the next but a pending continuation (a line ending with "_"). Each
+// batch is scanned as if none were pending at its start; in the rare batch that follows a
+// pending one, that scan is thrown away and the reading thread scans the batch itself, in step.
 class LinePipeline {
  public:
-  // Called on the reading thread before each line's calls are played.
+  // Called on the reading thread before each line's calls reach the real sinks.
   class Hooks {
    public:
     virtual ~Hooks() = default;
@@ -35,16 +40,18 @@ class LinePipeline {
   // A batch holds this many lines, or this many bytes, or one line however long.
   static constexpr size_t kBatchLines = 256;
   static constexpr size_t kBatchBytes = 64 * 1024;
-  static constexpr size_t kBatches = 8;
+  static constexpr size_t kScanThreads = 2;
+  static constexpr size_t kBatches = 8;  // a multiple of kScanThreads
+  static_assert(kBatches % kScanThreads == 0);
 
   LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks);
-  // Ends the thread: batches not yet played are dropped, as a scan that never got to them.
+  // Ends the threads: batches not yet played are dropped, as a scan that never got to them.
   ~LinePipeline();
   LinePipeline(const LinePipeline&) = delete;
   LinePipeline& operator=(const LinePipeline&) = delete;
 
-  // False when no thread could be started: the pipeline must not be used then.
-  bool running() const { return thread_.joinable(); }
+  // False when the threads could not be started: the pipeline must not be used then.
+  bool running() const { return running_; }
 
   // Copies the line, the `number`-th physical line of the pass.
   void add(std::string_view line, long number) {
@@ -58,56 +65,66 @@ class LinePipeline {
   void drain();
   LineOutcome lastOutcome() const { return lastOutcome_; }
   const std::string& lastIncludeCopy() const { return lastIncludeCopy_; }
-  // The scan's own state; only between a drain and the next add.
-  const ScanState& scanState() const { return state_; }
+  // The continuation pending after the lines played.
+  const std::string& pendingContinuation() const { return inStep_.pendingContinuation; }
 
  private:
   struct LineSlot {
     size_t offset, length;
     long number;
   };
-  // Each on cache lines of its own: the scan writes one batch's tape while the reading thread
-  // fills the next batch.
+  // Each on cache lines of its own: a scan writes one batch's tape while the reading thread
+  // fills another.
   struct alignas(64) Batch {
     std::string bytes;
     std::vector<LineSlot> lines;
     Tape tape;
     size_t scanned = 0;          // lines whose calls are on the tape in full
     std::exception_ptr failure;  // the scan of line `scanned` failed so
+    std::string pendingAfter;    // the continuation the scan left pending
+    bool done = false;           // under the mutex
+  };
+  struct alignas(64) Scanner {
+    ScanState state;
+    TapeSink sink;
+    TapeProgress progress;
+    LineScan lineScan{state, sink, progress};
+    std::condition_variable workCame;
+    bool idle = false;  // under the mutex
+    std::thread thread;
   };
 
   void submit();
-  void awaitFinished(size_t count);  // until `count` batches are finished
-  bool anyFinished();                // whether a batch is finished and not yet played
+  void awaitFinished(size_t count);  // until the first `count` batches are finished
+  bool anyFinished();                // whether the oldest batch not played is finished
   void play(Batch& b);
-  void scan(Batch& b);  // on the scan's thread
-  void run();
+  void scanInStep(Batch& b);
+  void clear(Batch& b);
+  void scan(Batch& b, Scanner& s);  // on a scan thread
+  void run(size_t first);
+  void stop();
 
   classify::ItemSink& items_;
   Progress& progress_;
   Hooks& hooks_;
   std::array<Batch, kBatches> batches_;
-  size_t submitted_ = 0;     // batches handed over; the reading thread's alone
-  size_t played_ = 0;        // the reading thread's alone
-  size_t finishedSeen_ = 0;  // finished_, as the reading thread last saw it
+  // The reading thread's alone.
+  size_t submitted_ = 0;
+  size_t played_ = 0;
+  size_t finishedSeen_ = 0;  // the batches known to be finished
   LineOutcome lastOutcome_ = LineOutcome::dropped;
   std::string lastIncludeCopy_;
+  ScanState inStep_;  // the pending continuation, and the state of a batch scanned in step
+  LineScan inStepScan_{inStep_, items_, progress_};
+  bool running_ = false;
 
   std::mutex mutex_;
-  std::condition_variable workCame_, batchDone_;
-  size_t handedOver_ = 0;  // submitted_, as the scan's thread sees it
-  size_t finished_ = 0;
-  size_t awaited_ = 0;  // the reading thread waits until this many are finished
-  bool scanIdle_ = false;
+  std::condition_variable batchDone_;
+  size_t handedOver_ = 0;  // submitted_, as the scan threads see it
+  size_t awaited_ = 0;     // the reading thread waits until this many are finished
   bool stopping_ = false;
 
-  // The scan's thread's alone while it runs, on cache lines of its own.
-  alignas(64) ScanState state_;
-  TapeSink tapeSink_;
-  TapeProgress tapeProgress_;
-  LineScan lineScan_{state_, tapeSink_, tapeProgress_};
-
-  alignas(64) std::thread thread_;  // last: started once everything it uses is built
+  std::array<Scanner, kScanThreads> scanners_;
 };
 
 }  // namespace qx::scan

@@ -34,6 +34,7 @@ void Tape::trim(size_t keep) {
   if (capacity_ > keep) {
     data_.reset();
     size_ = capacity_ = 0;
+    working_ = addCell_ = addCellEnd_ = kNowhere;
   }
 }
 
@@ -86,6 +87,17 @@ TapedLineEnd playLine(const char*& at, const char* end, long number, classify::I
                       Progress& progress) {
   while (at < end) {
     switch (*at++) {
+      case Tape::kWordItem: {
+        const auto label = static_cast<WorkingLabel>(*at);
+        at += 2;
+        const std::string_view cell = takeShort(at);
+        ++at;
+        const std::string_view record = takeShort(at);
+        progress.workingRow(label);
+        items.cellOutput(cell, output::kAddCell);
+        items.appendRecord(record);
+        break;
+      }
       case Tape::kAddCell:
         items.cellOutput(takeShort(at), output::kAddCell);
         break;

@@ -17,7 +17,10 @@ namespace qx::scan {
 
 class Tape {
  public:
-  void clear() { size_ = 0; }
+  void clear() {
+    size_ = 0;
+    working_ = addCell_ = addCellEnd_ = kNowhere;
+  }
   std::string_view bytes() const { return {data_.get(), size_}; }
   // Gives the memory back when one huge line made it grow past `keep` bytes.
   void trim(size_t keep);
@@ -25,9 +28,12 @@ class Tape {
   // The calls of the `number`-th physical line follow.
   void beginLine(long number) { number_ = number; }
   void cell(std::string_view text, double action);
-  void record(std::string_view upperText) { text(kRecord, kRecordLong, upperText); }
+  void record(std::string_view upperText);
   void rule(char c) { pair(kRule, c); }
-  void workingRow(WorkingLabel label) { pair(kWorking, static_cast<char>(label)); }
+  void workingRow(WorkingLabel label) {
+    working_ = size_;
+    pair(kWorking, static_cast<char>(label));
+  }
   void lineProgress(long count);
   // The end of a line's calls: what became of the line, and its include copy when it is
   // complete (the only case the read loop looks at the copy).
@@ -47,6 +53,9 @@ class Tape {
     kOtherCount = 'P',      // a long
     kLineEnd = 'L',         // the outcome
     kIncludeLineEnd = 'I',  // a complete line, then its include copy as a long text
+    // The three calls of nearly every word, played without asking the tags between them: the
+    // label, then a short kAddCell and a short kRecord, tags included.
+    kWordItem = 'X',
   };
   static constexpr size_t kShortText = 255;
 
@@ -79,12 +88,30 @@ class Tape {
 
   std::unique_ptr<char[]> data_;
   size_t size_ = 0, capacity_ = 0;
+  // Where the last kWorking and the last short kAddCell begin, and where that cell ends.
+  static constexpr size_t kNowhere = ~size_t{0};
+  size_t working_ = kNowhere, addCell_ = kNowhere, addCellEnd_ = kNowhere;
   long number_ = 0;
 };
 
+inline void Tape::record(std::string_view upperText) {
+  // A short record right after a short cell right after a label: the three make one item.
+  if (addCellEnd_ == size_ && working_ != kNowhere && addCell_ == working_ + 2 &&
+      upperText.size() <= kShortText)
+    data_[working_] = kWordItem;
+  text(kRecord, kRecordLong, upperText);
+}
+
 inline void Tape::cell(std::string_view text, double action) {
-  if (action == output::kAddCell) [[likely]]
+  if (action == output::kAddCell) [[likely]] {
+    if (text.size() <= kShortText) [[likely]] {
+      addCell_ = size_;
+      Tape::text(kAddCell, kAddCellLong, text);
+      addCellEnd_ = size_;
+      return;
+    }
     return Tape::text(kAddCell, kAddCellLong, text);
+  }
   if (action == output::kEndRow) return Tape::text(kEndRow, kEndRowLong, text);
   otherCell(text, action);
 }
