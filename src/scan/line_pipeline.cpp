@@ -56,14 +56,17 @@ void LinePipeline::submit() {
   Batch& b = batches_[submitted_ % kBatches];
   if (b.lines.empty()) return;
   Scanner& s = scanners_[submitted_ % kScanThreads];
-  bool idle;
+  bool wake;
   {
     std::lock_guard lock(mutex_);
     b.done = false;
     handedOver_ = ++submitted_;
-    idle = s.idle;
+    // A scan that waits is woken for two batches at once: waking it costs this thread more
+    // than playing a batch. Before this thread waits, it wakes every scan that has one.
+    wake = s.idle && ++s.heldBack >= 2;
+    if (wake) s.heldBack = 0;
   }
-  if (idle) s.workCame.notify_one();
+  if (wake) s.workCame.notify_one();
   // One batch played for each handed over keeps the scans supplied while this thread plays.
   // When the next batch to fill is not played yet, this thread waits for half of them at once:
   // the rest keep the scans busy while it wakes, and it wakes seldom.
@@ -81,6 +84,10 @@ void LinePipeline::drain() {
 
 void LinePipeline::awaitFinished(size_t count) {
   std::unique_lock lock(mutex_);
+  for (Scanner& s : scanners_) {
+    if (s.idle && s.heldBack != 0) s.workCame.notify_one();
+    s.heldBack = 0;
+  }
   auto finished = [&] {
     while (finishedSeen_ < count && batches_[finishedSeen_ % kBatches].done) ++finishedSeen_;
     return finishedSeen_ >= count;
@@ -171,6 +178,7 @@ void LinePipeline::run(size_t first) {
       s.idle = true;
       s.workCame.wait(lock, [&] { return stopping_ || handedOver_ > next; });
       s.idle = false;
+      s.heldBack = 0;
       if (stopping_) return;
     }
     scan(b, s);

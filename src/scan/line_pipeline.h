@@ -90,7 +90,8 @@ class LinePipeline {
     TapeProgress progress;
     LineScan lineScan{state, sink, progress};
     std::condition_variable workCame;
-    bool idle = false;  // under the mutex
+    bool idle = false;    // under the mutex
+    int heldBack = 0;     // batches handed over while it waited, without waking it
     std::thread thread;
   };
 

@@ -34,7 +34,7 @@ void Tape::trim(size_t keep) {
   if (capacity_ > keep) {
     data_.reset();
     size_ = capacity_ = 0;
-    working_ = addCell_ = addCellEnd_ = kNowhere;
+    working_ = addCell_ = addCellEnd_ = lineCount_ = kNowhere;
   }
 }
 
@@ -67,6 +67,7 @@ void Tape::otherCell(std::string_view text, double action) {
 
 void Tape::lineProgress(long count) {
   if (count == number_) {
+    lineCount_ = size_;
     *room(1) = kLineCount;
     ++size_;
     return;
@@ -80,6 +81,12 @@ void Tape::lineProgress(long count) {
 void Tape::lineEnd(LineOutcome outcome, std::string_view includeCopy) {
   if (outcome == LineOutcome::complete && !includeCopy.empty())
     return longText(kIncludeLineEnd, includeCopy);
+  if (working_ != kNowhere && working_ + 2 == size_) {  // the line's calls end with a label
+    data_[working_] = kWorkingLineEnd;
+    *room(1) = static_cast<char>(outcome);
+    ++size_;
+    return;
+  }
   pair(kLineEnd, static_cast<char>(outcome));
 }
 
@@ -87,6 +94,10 @@ TapedLineEnd playLine(const char*& at, const char* end, long number, classify::I
                       Progress& progress) {
   while (at < end) {
     switch (*at++) {
+      case Tape::kCountThenWord:
+        progress.lineProgress(number);
+        ++at;  // the word item's own tag
+        [[fallthrough]];
       case Tape::kWordItem: {
         const auto label = static_cast<WorkingLabel>(*at);
         at += 2;
@@ -133,6 +144,12 @@ TapedLineEnd playLine(const char*& at, const char* end, long number, classify::I
       case Tape::kOtherCount:
         progress.lineProgress(take<long>(at));
         break;
+      case Tape::kWorkingLineEnd: {
+        progress.workingRow(static_cast<WorkingLabel>(at[0]));
+        const auto outcome = static_cast<LineOutcome>(at[1]);
+        at += 2;
+        return {true, outcome, {}};
+      }
       case Tape::kLineEnd:
         return {true, static_cast<LineOutcome>(*at++), {}};
       default:  // Tape::kIncludeLineEnd

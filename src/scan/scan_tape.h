@@ -19,14 +19,17 @@ class Tape {
  public:
   void clear() {
     size_ = 0;
-    working_ = addCell_ = addCellEnd_ = kNowhere;
+    working_ = addCell_ = addCellEnd_ = lineCount_ = kNowhere;
   }
   std::string_view bytes() const { return {data_.get(), size_}; }
   // Gives the memory back when one huge line made it grow past `keep` bytes.
   void trim(size_t keep);
 
   // The calls of the `number`-th physical line follow.
-  void beginLine(long number) { number_ = number; }
+  void beginLine(long number) {
+    number_ = number;
+    working_ = addCell_ = addCellEnd_ = lineCount_ = kNowhere;  // no item spans two lines
+  }
   void cell(std::string_view text, double action);
   void record(std::string_view upperText);
   void rule(char c) { pair(kRule, c); }
@@ -56,6 +59,8 @@ class Tape {
     // The three calls of nearly every word, played without asking the tags between them: the
     // label, then a short kAddCell and a short kRecord, tags included.
     kWordItem = 'X',
+    kCountThenWord = 'Y',   // a kLineCount, then a kWordItem, tag included
+    kWorkingLineEnd = 'l',  // a kWorking, then a kLineEnd: the label and the outcome
   };
   static constexpr size_t kShortText = 255;
 
@@ -91,14 +96,17 @@ class Tape {
   // Where the last kWorking and the last short kAddCell begin, and where that cell ends.
   static constexpr size_t kNowhere = ~size_t{0};
   size_t working_ = kNowhere, addCell_ = kNowhere, addCellEnd_ = kNowhere;
+  size_t lineCount_ = kNowhere;  // where the last kLineCount is
   long number_ = 0;
 };
 
 inline void Tape::record(std::string_view upperText) {
   // A short record right after a short cell right after a label: the three make one item.
   if (addCellEnd_ == size_ && working_ != kNowhere && addCell_ == working_ + 2 &&
-      upperText.size() <= kShortText)
+      upperText.size() <= kShortText) {
     data_[working_] = kWordItem;
+    if (lineCount_ != kNowhere && lineCount_ + 1 == working_) data_[lineCount_] = kCountThenWord;
+  }
   text(kRecord, kRecordLong, upperText);
 }
 
