@@ -55,7 +55,7 @@ void LinePipeline::stop() {
 void LinePipeline::submit() {
   Batch& b = batches_[submitted_ % kBatches];
   if (b.lines.empty()) return;
-  Scanner& s = scanners_[submitted_ % kScanThreads];
+  Scanner& s = scanners_[scannerOf(submitted_)];
   bool wake;
   {
     std::lock_guard lock(mutex_);
@@ -75,10 +75,18 @@ void LinePipeline::submit() {
 }
 
 void LinePipeline::drain() {
-  submit();
+  // A few lines (an $INCLUDE line soon after another) are scanned here, once the lines before
+  // them are played: handing them over would cost more than their scan.
+  Batch& b = batches_[submitted_ % kBatches];
+  const bool inStep = b.lines.size() <= kInStepLines;
+  if (!inStep) submit();
   while (played_ < submitted_) {
     awaitFinished(std::min(played_ + kBatches / 2, submitted_));
     while (played_ < finishedSeen_) play(batches_[played_ % kBatches]);
+  }
+  if (inStep && !b.lines.empty()) {
+    scanInStep(b);
+    clear(b);
   }
 }
 
@@ -106,8 +114,13 @@ bool LinePipeline::anyFinished() {
 }
 
 void LinePipeline::play(Batch& b) {
-  // A batch scanned as if no continuation were pending at its start, after one that left one.
-  if (!inStep_.pendingContinuation.empty()) return scanInStep(b);
+  // A batch scanned from another continuation than the one really pending at its start.
+  if (b.pendingBefore != inStep_.pendingContinuation) {
+    scanInStep(b);
+    clear(b);
+    ++played_;
+    return;
+  }
   const char* at = b.tape.bytes().data();
   const char* end = at + b.tape.bytes().size();
   for (size_t i = 0; i < b.scanned; ++i) {
@@ -124,6 +137,7 @@ void LinePipeline::play(Batch& b) {
   }
   inStep_.pendingContinuation.assign(b.pendingAfter);
   clear(b);
+  ++played_;
 }
 
 void LinePipeline::scanInStep(Batch& b) {
@@ -137,7 +151,6 @@ void LinePipeline::scanInStep(Batch& b) {
     else
       lastIncludeCopy_.clear();
   }
-  clear(b);
 }
 
 void LinePipeline::clear(Batch& b) {
@@ -146,14 +159,13 @@ void LinePipeline::clear(Batch& b) {
   b.tape.clear();
   if (b.bytes.capacity() > kKeepBytes) std::string().swap(b.bytes);
   b.tape.trim(kKeepBytes * 4);
-  ++played_;
 }
 
 void LinePipeline::scan(Batch& b, Scanner& s) {
   b.scanned = 0;
   b.failure = nullptr;
   s.sink.tape = s.progress.tape = &b.tape;
-  s.state.pendingContinuation.clear();
+  b.pendingBefore.assign(s.state.pendingContinuation);
   try {
     for (const LineSlot& line : b.lines) {
       s.state.physicalLineCount = line.number;
@@ -171,7 +183,13 @@ void LinePipeline::scan(Batch& b, Scanner& s) {
 
 void LinePipeline::run(size_t first) {
   Scanner& s = scanners_[first];
-  for (size_t next = first;; next += kScanThreads) {
+  // The scanner's batches: runs of kRunBatches, every kScanThreads-th run. Within a run the
+  // scan goes on from the continuation its last batch left; a run starts from none.
+  for (size_t next = first * kRunBatches;; ++next) {
+    if (next % kRunBatches == 0) {
+      if (next != first * kRunBatches) next += (kScanThreads - 1) * kRunBatches;
+      s.state.pendingContinuation.clear();
+    }
     Batch& b = batches_[next % kBatches];
     {
       std::unique_lock lock(mutex_);

@@ -38,11 +38,14 @@ class LinePipeline {
   };
 
   // A batch holds this many lines, or this many bytes, or one line however long.
-  static constexpr size_t kBatchLines = 256;
+  static constexpr size_t kBatchLines = 1024;
   static constexpr size_t kBatchBytes = 64 * 1024;
   static constexpr size_t kScanThreads = 2;
-  static constexpr size_t kBatches = 8;  // a multiple of kScanThreads
-  static_assert(kBatches % kScanThreads == 0);
+  // Each scan thread takes runs of this many batches in turn.
+  static constexpr size_t kRunBatches = 4;
+  static constexpr size_t kBatches = kScanThreads * kRunBatches;
+  // A drain scans at most this many lines itself rather than hand them over.
+  static constexpr size_t kInStepLines = 16;
 
   LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks);
   // Ends the threads: batches not yet played are dropped, as a scan that never got to them.
@@ -81,6 +84,7 @@ class LinePipeline {
     Tape tape;
     size_t scanned = 0;          // lines whose calls are on the tape in full
     std::exception_ptr failure;  // the scan of line `scanned` failed so
+    std::string pendingBefore;   // the continuation the scan found pending
     std::string pendingAfter;    // the continuation the scan left pending
     bool done = false;           // under the mutex
   };
@@ -90,8 +94,8 @@ class LinePipeline {
     TapeProgress progress;
     LineScan lineScan{state, sink, progress};
     std::condition_variable workCame;
-    bool idle = false;    // under the mutex
-    int heldBack = 0;     // batches handed over while it waited, without waking it
+    bool idle = false;  // under the mutex
+    int heldBack = 0;   // batches handed over while it waited, without waking it
     std::thread thread;
   };
 
@@ -100,6 +104,7 @@ class LinePipeline {
   bool anyFinished();                // whether the oldest batch not played is finished
   void play(Batch& b);
   void scanInStep(Batch& b);
+  static size_t scannerOf(size_t batch) { return batch / kRunBatches % kScanThreads; }
   void clear(Batch& b);
   void scan(Batch& b, Scanner& s);  // on a scan thread
   void run(size_t first);

@@ -51,7 +51,7 @@ Reference inStep(const Strings& lines) {
 }
 
 // Lines of every kind at random, with continuations that run over the ends of batches: the
-// last line of the second batch, and all of the fifth, end with "_".
+// last lines of the second and fourth batches, and all of the fifth, end with "_".
 Strings mixedLines(size_t count) {
   const Strings pieces = {
       "10 PRINT A$: GOSUB 500 ' show it",
@@ -75,6 +75,7 @@ Strings mixedLines(size_t count) {
   Strings lines;
   for (size_t i = 0; i < count; ++i) lines.push_back(pieces[random() % pieces.size()]);
   lines[2 * kBatch - 1] = "carried _";
+  lines[4 * kBatch - 1] = "carried on _";
   for (size_t i = 4 * kBatch; i < 5 * kBatch && i < count; ++i) {
     lines[i] = "w";
     lines[i] += std::to_string(i);
@@ -110,8 +111,8 @@ TEST(LinePipeline, DrainPlaysTheLinesAddedAndNoMore) {
   LoggingHooks hooks(log);
   LinePipeline pipeline(log, log, hooks);
   size_t added = 0;
-  for (size_t stop : {1ul, kBatch - 1, kBatch, kBatch + 1, 2 * kBatch, 2 * kBatch + 1, 700ul,
-                      4 * kBatch + 3, 6 * kBatch}) {
+  for (size_t stop : {1ul, 5ul, kBatch - 1, kBatch, kBatch + 1, 2 * kBatch, 2 * kBatch + 1,
+                      3 * kBatch - 300, 4 * kBatch + 3, 6 * kBatch}) {
     for (; added < stop; ++added) pipeline.add(lines[added], static_cast<long>(added + 1));
     pipeline.drain();
     EXPECT_EQ(log.calls, prefix(r, stop)) << stop;
