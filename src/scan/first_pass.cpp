@@ -191,10 +191,12 @@ void readSourcesPipelined(RunContext& ctx, LinePipeline& pipeline, ConsoleProgre
 void readSources(RunContext& ctx) {
   ListOneSink items(ctx);
   ConsoleProgress progress(ctx);
-  // Reads that count against injected failures are not made ahead of the program.
-  if (!ctx.scan.sources[1]->readsCounted()) {
+  // Reads that count against injected failures are not made ahead of the program; on one
+  // processor the scan threads would only take turns with this one.
+  const size_t processors = LinePipeline::usableProcessors();
+  if (!ctx.scan.sources[1]->readsCounted() && processors > 1) {
     PassLineHooks hooks(ctx);
-    LinePipeline pipeline(items, progress, hooks);
+    LinePipeline pipeline(items, progress, hooks, processors - 1);
     if (pipeline.running()) return readSourcesPipelined(ctx, pipeline, progress);
   }
   readSourcesInStep(ctx, items, progress);

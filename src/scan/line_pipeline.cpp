@@ -1,6 +1,7 @@
 #include "scan/line_pipeline.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -15,8 +16,12 @@ constexpr size_t kKeepBytes = 4 * LinePipeline::kBatchBytes;
 
 }  // namespace
 
-LinePipeline::LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks)
-    : items_(items), progress_(progress), hooks_(hooks) {
+LinePipeline::LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks,
+                           size_t scanThreads)
+    : items_(items),
+      progress_(progress),
+      hooks_(hooks),
+      scanThreads_(std::clamp<size_t>(scanThreads, 1, kMaxScanThreads)) {
   for (Batch& b : batches_) {
     b.bytes.reserve(kBatchBytes + 1024);
     b.lines.reserve(kBatchLines);
@@ -27,7 +32,7 @@ LinePipeline::LinePipeline(classify::ItemSink& items, Progress& progress, Hooks&
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &old);
   running_ = true;
-  for (size_t i = 0; i < kScanThreads && running_; ++i) {
+  for (size_t i = 0; i < scanThreads_ && running_; ++i) {
     try {
       scanners_[i].thread = std::thread([this, i] { run(i); });
     } catch (const std::system_error&) {
@@ -36,6 +41,12 @@ LinePipeline::LinePipeline(classify::ItemSink& items, Progress& progress, Hooks&
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (!running_) stop();
+}
+
+size_t LinePipeline::usableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
 }
 
 LinePipeline::~LinePipeline() {
@@ -183,11 +194,11 @@ void LinePipeline::scan(Batch& b, Scanner& s) {
 
 void LinePipeline::run(size_t first) {
   Scanner& s = scanners_[first];
-  // The scanner's batches: runs of kRunBatches, every kScanThreads-th run. Within a run the
+  // The scanner's batches: runs of kRunBatches, every scanThreads_-th run. Within a run the
   // scan goes on from the continuation its last batch left; a run starts from none.
   for (size_t next = first * kRunBatches;; ++next) {
-    if (next % kRunBatches == 0) {
-      if (next != first * kRunBatches) next += (kScanThreads - 1) * kRunBatches;
+    if (next % kRunBatches == 0 && scanThreads_ > 1) {
+      if (next != first * kRunBatches) next += (scanThreads_ - 1) * kRunBatches;
       s.state.pendingContinuation.clear();
     }
     Batch& b = batches_[next % kBatches];

@@ -40,18 +40,23 @@ class LinePipeline {
   // A batch holds this many lines, or this many bytes, or one line however long.
   static constexpr size_t kBatchLines = 1024;
   static constexpr size_t kBatchBytes = 64 * 1024;
-  static constexpr size_t kScanThreads = 2;
+  static constexpr size_t kMaxScanThreads = 2;
   // Each scan thread takes runs of this many batches in turn.
   static constexpr size_t kRunBatches = 4;
-  static constexpr size_t kBatches = kScanThreads * kRunBatches;
+  static constexpr size_t kBatches = kMaxScanThreads * kRunBatches;
   // A drain scans at most this many lines itself rather than hand them over.
   static constexpr size_t kInStepLines = 16;
 
-  LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks);
+  // `scanThreads`: 1 up to kMaxScanThreads.
+  LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks,
+               size_t scanThreads = kMaxScanThreads);
   // Ends the threads: batches not yet played are dropped, as a scan that never got to them.
   ~LinePipeline();
   LinePipeline(const LinePipeline&) = delete;
   LinePipeline& operator=(const LinePipeline&) = delete;
+
+  // The processors this process may run on (1 when it cannot tell).
+  static size_t usableProcessors();
 
   // False when the threads could not be started: the pipeline must not be used then.
   bool running() const { return running_; }
@@ -104,7 +109,7 @@ class LinePipeline {
   bool anyFinished();                // whether the oldest batch not played is finished
   void play(Batch& b);
   void scanInStep(Batch& b);
-  static size_t scannerOf(size_t batch) { return batch / kRunBatches % kScanThreads; }
+  size_t scannerOf(size_t batch) const { return batch / kRunBatches % scanThreads_; }
   void clear(Batch& b);
   void scan(Batch& b, Scanner& s);  // on a scan thread
   void run(size_t first);
@@ -130,7 +135,8 @@ class LinePipeline {
   size_t awaited_ = 0;     // the reading thread waits until this many are finished
   bool stopping_ = false;
 
-  std::array<Scanner, kScanThreads> scanners_;
+  size_t scanThreads_;
+  std::array<Scanner, kMaxScanThreads> scanners_;
 };
 
 }  // namespace qx::scan

@@ -89,16 +89,18 @@ Strings prefix(const Reference& r, size_t lines) {
 }
 
 TEST(LinePipeline, GivesTheCallsOfTheScanInStep) {
-  const Strings lines = mixedLines(7 * kBatch + 10);
+  const Strings lines = mixedLines(11 * kBatch + 10);
   const Reference r = inStep(lines);
-  CallLog log;
-  LoggingHooks hooks(log);
-  LinePipeline pipeline(log, log, hooks);
-  ASSERT_TRUE(pipeline.running());
-  for (size_t i = 0; i < lines.size(); ++i) pipeline.add(lines[i], static_cast<long>(i + 1));
-  pipeline.drain();
-  EXPECT_EQ(log.calls, r.calls);
-  EXPECT_EQ(pipeline.lastOutcome(), r.outcomes.back());
+  for (size_t threads = 1; threads <= LinePipeline::kMaxScanThreads; ++threads) {
+    CallLog log;
+    LoggingHooks hooks(log);
+    LinePipeline pipeline(log, log, hooks, threads);
+    ASSERT_TRUE(pipeline.running());
+    for (size_t i = 0; i < lines.size(); ++i) pipeline.add(lines[i], static_cast<long>(i + 1));
+    pipeline.drain();
+    EXPECT_EQ(log.calls, r.calls) << threads;
+    EXPECT_EQ(pipeline.lastOutcome(), r.outcomes.back()) << threads;
+  }
 }
 
 // After a drain every line added is out, and nothing of a line not yet added: the end of a
