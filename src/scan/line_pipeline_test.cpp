@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 
 #include "scan/testing_call_log.h"
@@ -191,6 +197,35 @@ TEST(LinePipeline, HugeAndTinyLines) {
   for (size_t i = 0; i < lines.size(); ++i) pipeline.add(lines[i], static_cast<long>(i + 1));
   pipeline.drain();
   EXPECT_EQ(log.calls, r.calls);
+}
+
+// The blocked signals of each thread of the process but this one, by thread id.
+std::map<std::string, unsigned long long> otherThreadMasks() {
+  std::map<std::string, unsigned long long> masks;
+  const std::string self = std::to_string(::gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigBlk:", 0) == 0)
+        masks[task.path().filename()] = std::stoull(line.substr(7), nullptr, 16);
+  }
+  return masks;
+}
+
+TEST(LinePipeline, EverySignalIsLeftToTheReadingThread) {
+  const auto before = otherThreadMasks();
+  CallLog log;
+  LoggingHooks hooks(log);
+  LinePipeline pipeline(log, log, hooks);
+  size_t started = 0;
+  for (const auto& [thread, mask] : otherThreadMasks()) {
+    if (before.contains(thread)) continue;
+    ++started;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE})
+      EXPECT_TRUE(mask & (1ull << (sig - 1))) << "signal " << sig;
+  }
+  EXPECT_EQ(started, LinePipeline::kMaxScanThreads);
 }
 
 }  // namespace
