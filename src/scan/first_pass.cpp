@@ -177,7 +177,7 @@ void readSourcesPipelined(RunContext& ctx, LinePipeline& pipeline, ConsoleProgre
     pipeline.add(line, ++count);
     // Only a line that mentions $INCLUDE can leave a copy: the scan looks for the keyword in a
     // part of the line whose TABs became blanks, and the keyword holds no blank.
-    if (mentionsInclude(line)) {
+    if (mayMentionInclude(line) && mentionsInclude(line)) {
       pipeline.drain();
       if (pipeline.lastOutcome() == LineOutcome::complete && !pipeline.lastIncludeCopy().empty()) {
         scan.includeLineCopy = pipeline.lastIncludeCopy();
