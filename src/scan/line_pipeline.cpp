@@ -152,16 +152,23 @@ void LinePipeline::play(Batch& b) {
 }
 
 void LinePipeline::scanInStep(Batch& b) {
-  for (const LineSlot& line : b.lines) {
-    hooks_.beforeLine(line.number);
-    inStep_.physicalLineCount = line.number;
-    lastOutcome_ =
-        processLogicalLine(inStepScan_, std::string_view(b.bytes).substr(line.offset, line.length));
-    if (lastOutcome_ == LineOutcome::complete)
-      lastIncludeCopy_.assign(inStep_.includeLineCopy);
-    else
-      lastIncludeCopy_.clear();
-  }
+  for (const LineSlot& line : b.lines)
+    scanLine(std::string_view(b.bytes).substr(line.offset, line.length), line.number);
+}
+
+void LinePipeline::scanHere(std::string_view line, long number) {
+  drain();
+  scanLine(line, number);
+}
+
+void LinePipeline::scanLine(std::string_view line, long number) {
+  hooks_.beforeLine(number);
+  inStep_.physicalLineCount = number;
+  lastOutcome_ = processLogicalLine(inStepScan_, line);
+  if (lastOutcome_ == LineOutcome::complete)
+    lastIncludeCopy_.assign(inStep_.includeLineCopy);
+  else
+    lastIncludeCopy_.clear();
 }
 
 void LinePipeline::clear(Batch& b) {

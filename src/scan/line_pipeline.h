@@ -46,6 +46,9 @@ class LinePipeline {
   static constexpr size_t kBatches = kMaxScanThreads * kRunBatches;
   // A drain scans at most this many lines itself rather than hand them over.
   static constexpr size_t kInStepLines = 16;
+  // A longer line is scanned by the reading thread, once the lines before it are played: its
+  // tape would be larger than the line, and nothing could be done beside its scan.
+  static constexpr size_t kHugeLine = 256 * 1024;
 
   // `scanThreads`: 1 up to kMaxScanThreads.
   LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks,
@@ -63,6 +66,8 @@ class LinePipeline {
 
   // Copies the line, the `number`-th physical line of the pass.
   void add(std::string_view line, long number) {
+    if (line.size() > kHugeLine) [[unlikely]]
+      return scanHere(line, number);
     Batch& b = batches_[submitted_ % kBatches];
     b.lines.push_back({b.bytes.size(), line.size(), number});
     b.bytes.append(line);
@@ -108,7 +113,10 @@ class LinePipeline {
   void awaitFinished(size_t count);  // until the first `count` batches are finished
   bool anyFinished();                // whether the oldest batch not played is finished
   void play(Batch& b);
+  // The scan on this thread, straight to the real sinks.
   void scanInStep(Batch& b);
+  void scanHere(std::string_view line, long number);
+  void scanLine(std::string_view line, long number);
   size_t scannerOf(size_t batch) const { return batch / kRunBatches % scanThreads_; }
   void clear(Batch& b);
   void scan(Batch& b, Scanner& s);  // on a scan thread
