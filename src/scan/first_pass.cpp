@@ -134,22 +134,34 @@ class PassLineHooks final : public LinePipeline::Hooks {
  public:
   explicit PassLineHooks(RunContext& ctx) : ctx_(ctx) {}
   void beforeLine(long number) override {
-    control::pollPauseKeys(ctx_);
+    pollForTurn();
     ctx_.scan.physicalLineCount = number;
+  }
+  // The poll of the read loop's coming turn, made before its read has a line.
+  void pollAhead() {
+    control::pollPauseKeys(ctx_);
+    polledAhead_ = true;
+  }
+  // The poll of a turn, unless it was made ahead.
+  void pollForTurn() {
+    if (!polledAhead_) control::pollPauseKeys(ctx_);
+    polledAhead_ = false;
   }
 
  private:
   RunContext& ctx_;
+  bool polledAhead_ = false;
 };
 
-// The next line; a failed read is handled only once the lines read before it are played, and
-// after the poll that comes before the read.
-bool readAfterPlayed(RunContext& ctx, LinePipeline& pipeline, std::string_view& line) {
+// The next line; a failed read is handled only once the lines read before it are played and
+// the keys are polled, as the loop in step polls them before the read.
+bool readAfterPlayed(RunContext& ctx, LinePipeline& pipeline, PassLineHooks& hooks,
+                     std::string_view& line) {
   try {
     return ctx.scan.sources[ctx.scan.currentLevel]->readLineView(line);
   } catch (const platform::DosError& e) {
     pipeline.drain();
-    control::pollPauseKeys(ctx);
+    hooks.pollAhead();
     control::handleError(ctx, e);
   }
   return readPhysicalLine(ctx, line);
@@ -158,14 +170,15 @@ bool readAfterPlayed(RunContext& ctx, LinePipeline& pipeline, std::string_view& 
 // The scan on a thread of its own, the reads running ahead of the items. Whatever follows a
 // line other than the next line's items (the end of a file, an $INCLUDE, a failed read) waits
 // until every line read is played.
-void readSourcesPipelined(RunContext& ctx, LinePipeline& pipeline, ConsoleProgress& progress) {
+void readSourcesPipelined(RunContext& ctx, LinePipeline& pipeline, PassLineHooks& hooks,
+                          ConsoleProgress& progress) {
   ScanState& scan = ctx.scan;
   long count = scan.physicalLineCount;
   std::string_view line;
   for (;;) {
-    if (!readAfterPlayed(ctx, pipeline, line)) {
+    if (!readAfterPlayed(ctx, pipeline, hooks, line)) {
       pipeline.drain();
-      control::pollPauseKeys(ctx);
+      hooks.pollForTurn();
       output::cellOutput(ctx, "", output::kEndRow);
       if (scan.currentLevel == 1) {
         scan.pendingContinuation = pipeline.pendingContinuation();
@@ -197,7 +210,7 @@ void readSources(RunContext& ctx) {
   if (!ctx.scan.sources[1]->readsCounted() && processors > 1) {
     PassLineHooks hooks(ctx);
     LinePipeline pipeline(items, progress, hooks, processors - 1);
-    if (pipeline.running()) return readSourcesPipelined(ctx, pipeline, progress);
+    if (pipeline.running()) return readSourcesPipelined(ctx, pipeline, hooks, progress);
   }
   readSourcesInStep(ctx, items, progress);
 }

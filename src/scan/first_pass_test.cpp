@@ -27,13 +27,15 @@ class FlakySource : public platform::InputFile {
  public:
   FlakySource(long failAt, bool counted) : failAt_(failAt), counted_(counted) {}
   bool readsCounted() const override { return counted_; }
-  bool atEnd() override { return next_ > kLines; }
-  bool readLine(std::string& line) override {
-    if (atEnd()) return false;
+  bool atEnd() override {
     if (next_ == failAt_) {
       failAt_ = 0;
       throw platform::DosError(57);
     }
+    return next_ > kLines;
+  }
+  bool readLine(std::string& line) override {
+    if (atEnd()) return false;
     line = "W" + std::to_string(next_++);
     return true;
   }
@@ -58,12 +60,14 @@ class FlakyDos : public MemoryDos {
 class PausingKeyboard : public TestKeyboard {
  public:
   bool pollPauseKey() override {
+    ++polls;
     if (ctx == nullptr || pauseAt == 0 || ctx->scan.physicalLineCount != pauseAt - 1) return false;
     pauseAt = 0;
     return true;
   }
   RunContext* ctx = nullptr;
   long pauseAt = 0;
+  int polls = 0;
 };
 
 // What the work file held, and the line count, at each key the program read.
@@ -107,9 +111,11 @@ TEST(FirstPass, ThePauseMenuFindsTheLinesBeforeItOut) {
     }
 }
 
+// The keys are polled once for each turn of the read loop, a failed read's turn too.
 TEST(FirstPass, AFailedReadIsHandledOnceTheLinesBeforeItAreOut) {
-  for (bool counted : {false, true})
-    for (long failAt : {1l, 700l, kLines}) {
+  for (long failAt : {1l, 700l, kLines, kLines + 1}) {
+    int polls[2] = {};
+    for (bool counted : {false, true}) {
       PassHost host;
       host.flaky.counted = counted;
       host.flaky.failAt = failAt;
@@ -119,7 +125,10 @@ TEST(FirstPass, AFailedReadIsHandledOnceTheLinesBeforeItAreOut) {
       EXPECT_EQ(host.moments[2].work, records(1, failAt - 1)) << failAt;
       EXPECT_EQ(host.moments[2].line, failAt - 1);  // the count the error screen shows
       EXPECT_EQ(host.flaky.file("C:\\A.$$4"), records(1, kLines));
+      polls[counted] = host.keyboard_.polls;
     }
+    EXPECT_EQ(polls[0], polls[1]) << failAt;
+  }
 }
 
 }  // namespace
