@@ -19,15 +19,16 @@
 namespace qx::scan {
 
 // The scan of physical lines on threads of their own. The reading thread hands the lines over
-// in batches, each batch to the next scan thread in turn; a scan writes what it gives its
-// sinks on the batch's tape; the reading thread plays the finished tapes to the real sinks, in
-// order, as it hands batches over and when it drains. Every effect of a line on the real sinks,
-// and the call before it, thus happens on the reading thread, in the order a scan in step with
-// the reads would give them.
+// in batches, runs of them to each scan thread in turn; a scan writes what it gives its sinks
+// on the batch's tape; the reading thread plays the finished tapes to the real sinks, in order,
+// as it hands batches over and when it drains. Every effect of a line on the real sinks, and
+// the call before it, thus happens on the reading thread, in the order a scan in step with the
+// reads would give them.
 //
-// A line carries nothing to the next but a pending continuation (a line ending with "_"). Each
-// batch is scanned as if none were pending at its start; in the rare batch that follows a
-// pending one, that scan is thrown away and the reading thread scans the batch itself, in step.
+// A line carries nothing to the next but a pending continuation (a line ending with "_"). A
+// scan goes on from the continuation its last batch left, and starts a run from none; when the
+// continuation a batch was scanned from is not the one really pending, that scan is thrown away
+// and the reading thread scans the batch itself, in step.
 class LinePipeline {
  public:
   // Called on the reading thread before each line's calls reach the real sinks.
@@ -37,7 +38,7 @@ class LinePipeline {
     virtual void beforeLine(long number) = 0;
   };
 
-  // A batch holds this many lines, or this many bytes, or one line however long.
+  // A batch holds this many lines, or this many bytes, or one line up to kHugeLine.
   static constexpr size_t kBatchLines = 1024;
   static constexpr size_t kBatchBytes = 64 * 1024;
   static constexpr size_t kMaxScanThreads = 2;
