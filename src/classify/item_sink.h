@@ -12,6 +12,9 @@ class ItemSink {
   virtual void cellOutput(std::string_view text, double action) = 0;
   virtual void appendRecord(std::string_view upperText) = 0;
   virtual int layoutWidth() = 0;
+  // A rule of `c` across the layout as one cell. The width is the sink's when the rule reaches
+  // it: a sink that passes items on later passes the rule on whole.
+  virtual void ruleCell(char c);
 };
 
 }  // namespace qx::classify

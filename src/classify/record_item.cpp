@@ -1,8 +1,5 @@
 #include "classify/record_item.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "classify/reserved_words.h"
 #include "classify/text_match.h"
 #include "output/cell_output.h"
@@ -22,18 +19,6 @@ bool isProcedureEnd(std::string_view text) {
   if (text.size() != 7 && text.size() != 12) return false;
   return equalsUpper(text, "END DEF") || equalsUpper(text, "END SUB") ||
          equalsUpper(text, "END FUNCTION");
-}
-
-// A rule across the layout as one cell; the usual widths need no allocation.
-void ruleCell(char c, ItemSink& sink) {
-  const auto width = static_cast<size_t>(std::max(0, sink.layoutWidth()));
-  char shortRule[256];
-  if (width > sizeof shortRule) {
-    sink.cellOutput(std::string(width, c), output::kAddCell);
-    return;
-  }
-  std::memset(shortRule, c, width);
-  sink.cellOutput({shortRule, width}, output::kAddCell);
 }
 
 }  // namespace
@@ -78,13 +63,13 @@ void recordCells(std::string_view text, ItemSink& sink) {
     sink.cellOutput(text, output::kEndRow);
     sink.cellOutput(text, output::kAddCell);
     sink.cellOutput(text, output::kEndRow);
-    ruleCell('-', sink);
+    sink.ruleCell('-');
     sink.cellOutput("", output::kEndRow);
   }
   sink.cellOutput(text, output::kAddCell);
   if (isProcedureEnd(text)) {
     sink.cellOutput(text, output::kEndRow);
-    ruleCell('_', sink);
+    sink.ruleCell('_');
     sink.cellOutput("", output::kEndRow);
     sink.cellOutput(text, output::kEndRow);
   }

@@ -22,6 +22,9 @@ class InputFile {
     line = viewed_;
     return true;
   }
+  // Whether reads are counted against injected failures (--fault): the count outlives a
+  // restart, so such a file must not be read further ahead than the program asks.
+  virtual bool readsCounted() const { return false; }
 
  private:
   std::string viewed_;

@@ -35,6 +35,7 @@ class HostInputFile : public InputFile {
   bool atEnd() override;
   bool readLine(std::string& line) override;
   bool readLineView(std::string_view& line) override;
+  bool readsCounted() const override { return faultsArmed_; }
 
  private:
   bool refill();

@@ -68,6 +68,10 @@ class FlushingSink final : public classify::ItemSink {
     target_.appendRecord(upperText);
   }
   int layoutWidth() override { return target_.layoutWidth(); }
+  void ruleCell(char c) override {
+    progress_.flush();
+    target_.ruleCell(c);
+  }
 
  private:
   classify::ItemSink& target_;

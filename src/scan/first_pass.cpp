@@ -10,6 +10,8 @@
 #include "output/output_setup.h"
 #include "output/page_header.h"
 #include "scan/follow_include.h"
+#include "scan/include_line.h"
+#include "scan/line_pipeline.h"
 #include "scan/logical_line.h"
 #include "scan/pass_sinks.h"
 
@@ -104,10 +106,9 @@ void closeMainSource(RunContext& ctx) {
   ctx.host.console().cls();
 }
 
-void readSources(RunContext& ctx) {
+// The scan in step with the reads, each line's items out before the next line is read.
+void readSourcesInStep(RunContext& ctx, ListOneSink& items, ConsoleProgress& progress) {
   ScanState& scan = ctx.scan;
-  ListOneSink items(ctx);
-  ConsoleProgress progress(ctx);
   LineScan lineScan{scan, items, progress};
   std::string_view line;
   for (;;) {
@@ -126,6 +127,93 @@ void readSources(RunContext& ctx) {
       scan.includeLineCopy.clear();
     }
   }
+}
+
+// Before each line's items are played: the pause keys are polled where the loop in step
+// polls them, and the line count is the one that an error screen of the line shows.
+class PassLineHooks final : public LinePipeline::Hooks {
+ public:
+  explicit PassLineHooks(RunContext& ctx) : ctx_(ctx) {}
+  void beforeLine(long number) override {
+    pollForTurn();
+    ctx_.scan.physicalLineCount = number;
+  }
+  // The poll of the read loop's coming turn, made before its read has a line.
+  void pollAhead() {
+    control::pollPauseKeys(ctx_);
+    polledAhead_ = true;
+  }
+  // The poll of a turn, unless it was made ahead.
+  void pollForTurn() {
+    if (!polledAhead_) control::pollPauseKeys(ctx_);
+    polledAhead_ = false;
+  }
+
+ private:
+  RunContext& ctx_;
+  bool polledAhead_ = false;
+};
+
+// The next line; a failed read is handled only once the lines read before it are played and
+// the keys are polled, as the loop in step polls them before the read.
+bool readAfterPlayed(RunContext& ctx, LinePipeline& pipeline, PassLineHooks& hooks,
+                     std::string_view& line) {
+  try {
+    return ctx.scan.sources[ctx.scan.currentLevel]->readLineView(line);
+  } catch (const platform::DosError& e) {
+    pipeline.drain();
+    hooks.pollAhead();
+    control::handleError(ctx, e);
+  }
+  return readPhysicalLine(ctx, line);
+}
+
+// The scan on a thread of its own, the reads running ahead of the items. Whatever follows a
+// line other than the next line's items (the end of a file, an $INCLUDE, a failed read) waits
+// until every line read is played.
+void readSourcesPipelined(RunContext& ctx, LinePipeline& pipeline, PassLineHooks& hooks,
+                          ConsoleProgress& progress) {
+  ScanState& scan = ctx.scan;
+  long count = scan.physicalLineCount;
+  std::string_view line;
+  for (;;) {
+    if (!readAfterPlayed(ctx, pipeline, hooks, line)) {
+      pipeline.drain();
+      hooks.pollForTurn();
+      output::cellOutput(ctx, "", output::kEndRow);
+      if (scan.currentLevel == 1) {
+        scan.pendingContinuation = pipeline.pendingContinuation();
+        return closeMainSource(ctx);
+      }
+      returnToIncludingFile(ctx);
+      continue;
+    }
+    pipeline.add(line, ++count);
+    // Only a line that mentions $INCLUDE can leave a copy: the scan looks for the keyword in a
+    // part of the line whose TABs became blanks, and the keyword holds no blank.
+    if (mayMentionInclude(line) && mentionsInclude(line)) {
+      pipeline.drain();
+      if (pipeline.lastOutcome() == LineOutcome::complete && !pipeline.lastIncludeCopy().empty()) {
+        scan.includeLineCopy = pipeline.lastIncludeCopy();
+        scan.currentLevel = followInclude(ctx, progress, scan.includeLineCopy, scan.currentLevel);
+        scan.includeLineCopy.clear();
+      }
+    }
+  }
+}
+
+void readSources(RunContext& ctx) {
+  ListOneSink items(ctx);
+  ConsoleProgress progress(ctx);
+  // Reads that count against injected failures are not made ahead of the program; on one
+  // processor the scan threads would only take turns with this one.
+  const size_t processors = LinePipeline::usableProcessors();
+  if (!ctx.scan.sources[1]->readsCounted() && processors > 1) {
+    PassLineHooks hooks(ctx);
+    LinePipeline pipeline(items, progress, hooks, processors - 1);
+    if (pipeline.running()) return readSourcesPipelined(ctx, pipeline, hooks, progress);
+  }
+  readSourcesInStep(ctx, items, progress);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "scan/include_line.h"
 
 #include "classify/text_match.h"
+#include "scan/byte_sweeps.h"
 #include "scan/text_helpers.h"
 
 namespace qx::scan {
@@ -24,6 +25,28 @@ bool mentionsInclude(std::string_view text) {
     if (at + 1 < text.size() && (text[at + 1] | 0x20) == 'i' &&
         classify::beginsUpper(text.substr(at), kKeyword))
       return true;
+  return false;
+}
+
+bool mayMentionInclude(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+#if defined(__GNUC__)
+  if (n >= 17) {
+    using detail::Bytes;
+    // A block and the block one byte on, both within the text; the last pair ends with it.
+    auto found = [p](size_t i) {
+      const Bytes dollar = (Bytes)(detail::load(p + i) == '$');
+      const Bytes letter = (Bytes)((detail::load(p + i + 1) | 0x20) == 'i');
+      return detail::any(dollar & letter);
+    };
+    for (size_t i = 0; i + 17 < n; i += 16)
+      if (found(i)) return true;
+    return found(n - 17);
+  }
+#endif
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (p[i] == '$' && (p[i + 1] | 0x20) == 'i') return true;
   return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "scan/testing_progress.h"
 
 namespace qx::scan {
@@ -69,6 +71,21 @@ TEST(IncludeLine, NameStopsAtTheClosingQuoteOrBeforeAComment) {
   for (const auto& c : cases) {
     RecordingProgress progress;
     EXPECT_EQ(includeFileName(c.tail, progress), c.name) << c.tail;
+  }
+}
+
+// The sixteen-byte test against the plain one, at every place in texts of every length near the
+// block's: it must find "$I" or "$i" wherever it stands, across the blocks' seams too.
+TEST(IncludeLine, MayMentionIncludeFindsEveryDollarI) {
+  const std::string pieces[] = {"$", "i", "I", "$INCLUDE", "$inc", "x", " ", "\xC9", "\xE9", "$$"};
+  std::mt19937 random(5);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int k = static_cast<int>(random() % 12); k > 0; --k) text += pieces[random() % 10];
+    if (random() % 3 == 0) text.insert(0, random() % 40, 'a');
+    const bool plain = text.find("$I") != std::string::npos || text.find("$i") != std::string::npos;
+    EXPECT_EQ(mayMentionInclude(text), plain) << text;
+    if (mentionsInclude(text)) EXPECT_TRUE(mayMentionInclude(text)) << text;
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "classify/testing_item_sink.h"
+#include "scan/include_line.h"
 #include "scan/testing_progress.h"
 
 namespace qx::scan {
@@ -157,6 +160,34 @@ TEST(LogicalLine, IncludeCopyIsTakenAfterTheLineNumberBeforeTheComment) {
     f.feed(c.lines);
     EXPECT_EQ(f.state.includeLineCopy, c.copy) << c.lines.back();
   }
+}
+
+// The read loop asks the scan about an $INCLUDE only after a line that mentions the keyword
+// itself: the scan must never leave a copy on a complete line that does not.
+TEST(LogicalLine, OnlyALineThatMentionsIncludeLeavesACopy) {
+  const Strings pieces = {"$INCLUDE", "$include", "$InClUdE", "$I",   "$",    "NCLUDE",
+                          "nclude",   "\t",       " ",        "  ",   "10",   "+5",
+                          "1E5",      ".",        "'",        "\"",   ":",    "REM ",
+                          "_",        "A",        "x$",       "\x01", "\x1a", std::string(1, '\0'),
+                          "\xa4",     "\xff",     "\r"};
+  std::mt19937 random(11);
+  long copies = 0;
+  for (int round = 0; round < 200; ++round) {
+    Fixture f;
+    for (int n = 0; n < 50; ++n) {
+      std::string line;
+      for (int k = static_cast<int>(random() % 8); k > 0; --k)
+        line += pieces[random() % pieces.size()];
+      if (random() % 4 == 0) line += " _";
+      ++f.state.physicalLineCount;
+      if (processLogicalLine(f.scan, line) != LineOutcome::complete ||
+          f.state.includeLineCopy.empty())
+        continue;
+      ++copies;
+      EXPECT_TRUE(mentionsInclude(line)) << line;
+    }
+  }
+  EXPECT_GT(copies, 100);  // the pieces reach the copy often enough to tell
 }
 
 TEST(LogicalLine, Continuations) {

@@ -1,0 +1,235 @@
+#include "scan/line_pipeline.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace qx::scan {
+
+namespace {
+
+// What a batch may keep of a huge line once it is played.
+constexpr size_t kKeepBytes = 4 * LinePipeline::kBatchBytes;
+
+}  // namespace
+
+LinePipeline::LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks,
+                           size_t scanThreads)
+    : items_(items),
+      progress_(progress),
+      hooks_(hooks),
+      scanThreads_(std::clamp<size_t>(scanThreads, 1, kMaxScanThreads)) {
+  for (Batch& b : batches_) {
+    b.bytes.reserve(kBatchBytes + 1024);
+    b.lines.reserve(kBatchLines);
+  }
+  // The threads take the signal mask of the one that starts them: every signal stays with the
+  // reading thread, which is the one that looks for them.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  running_ = true;
+  for (size_t i = 0; i < scanThreads_ && running_; ++i) {
+    try {
+      scanners_[i].thread = std::thread([this, i] { run(i); });
+    } catch (const std::system_error&) {
+      running_ = false;
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (!running_) stop();
+}
+
+size_t LinePipeline::usableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
+}
+
+LinePipeline::~LinePipeline() {
+  stop();
+}
+
+void LinePipeline::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  for (Scanner& s : scanners_) s.workCame.notify_one();
+  for (Scanner& s : scanners_)
+    if (s.thread.joinable()) s.thread.join();
+}
+
+void LinePipeline::submit() {
+  Batch& b = batches_[submitted_ % kBatches];
+  if (b.lines.empty()) return;
+  Scanner& s = scanners_[scannerOf(submitted_)];
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    b.done = false;
+    handedOver_ = ++submitted_;
+    // A scan that waits is woken for two batches at once: waking it costs this thread more
+    // than playing a batch. Before this thread waits, it wakes every scan that has one.
+    wake = s.idle && ++s.heldBack >= 2;
+    if (wake) s.heldBack = 0;
+  }
+  if (wake) s.workCame.notify_one();
+  // One batch played for each handed over keeps the scans supplied while this thread plays.
+  // When the next batch to fill is not played yet, this thread waits for half of them at once:
+  // the rest keep the scans busy while it wakes, and it wakes seldom.
+  if (submitted_ - played_ == kBatches && !anyFinished()) awaitFinished(played_ + kBatches / 2);
+  if (anyFinished()) play(batches_[played_ % kBatches]);
+}
+
+void LinePipeline::drain() {
+  // A few lines (an $INCLUDE line soon after another) are scanned here, once the lines before
+  // them are played: handing them over would cost more than their scan.
+  Batch& b = batches_[submitted_ % kBatches];
+  const bool inStep = b.lines.size() <= kInStepLines;
+  if (!inStep) submit();
+  while (played_ < submitted_) {
+    awaitFinished(std::min(played_ + kBatches / 2, submitted_));
+    while (played_ < finishedSeen_) play(batches_[played_ % kBatches]);
+  }
+  if (inStep && !b.lines.empty()) {
+    scanInStep(b);
+    clear(b);
+  }
+}
+
+void LinePipeline::awaitFinished(size_t count) {
+  std::unique_lock lock(mutex_);
+  for (Scanner& s : scanners_) {
+    if (s.idle && s.heldBack != 0) s.workCame.notify_one();
+    s.heldBack = 0;
+  }
+  auto finished = [&] {
+    while (finishedSeen_ < count && batches_[finishedSeen_ % kBatches].done) ++finishedSeen_;
+    return finishedSeen_ >= count;
+  };
+  awaited_ = count;
+  batchDone_.wait(lock, finished);
+  awaited_ = 0;
+}
+
+bool LinePipeline::anyFinished() {
+  if (played_ == finishedSeen_) {
+    std::lock_guard lock(mutex_);
+    if (batches_[finishedSeen_ % kBatches].done && finishedSeen_ < submitted_) ++finishedSeen_;
+  }
+  return played_ < finishedSeen_;
+}
+
+void LinePipeline::play(Batch& b) {
+  // A batch scanned from another continuation than the one really pending at its start.
+  if (b.pendingBefore != inStep_.pendingContinuation) {
+    scanInStep(b);
+    clear(b);
+    ++played_;
+    return;
+  }
+  const char* at = b.tape.bytes().data();
+  const char* end = at + b.tape.bytes().size();
+  for (size_t i = 0; i < b.scanned; ++i) {
+    hooks_.beforeLine(b.lines[i].number);
+    const TapedLineEnd line = playLine(at, end, b.lines[i].number, items_, progress_);
+    lastOutcome_ = line.outcome;
+    lastIncludeCopy_.assign(line.includeCopy);
+  }
+  if (b.failure) {
+    // What the failed line gave before it failed goes out, then the failure.
+    hooks_.beforeLine(b.lines[b.scanned].number);
+    playLine(at, end, b.lines[b.scanned].number, items_, progress_);
+    std::rethrow_exception(b.failure);
+  }
+  inStep_.pendingContinuation.assign(b.pendingAfter);
+  clear(b);
+  ++played_;
+}
+
+void LinePipeline::scanInStep(Batch& b) {
+  for (const LineSlot& line : b.lines)
+    scanLine(std::string_view(b.bytes).substr(line.offset, line.length), line.number);
+}
+
+void LinePipeline::scanHere(std::string_view line, long number) {
+  drain();
+  scanLine(line, number);
+}
+
+void LinePipeline::scanLine(std::string_view line, long number) {
+  hooks_.beforeLine(number);
+  inStep_.physicalLineCount = number;
+  lastOutcome_ = processLogicalLine(inStepScan_, line);
+  if (lastOutcome_ == LineOutcome::complete)
+    lastIncludeCopy_.assign(inStep_.includeLineCopy);
+  else
+    lastIncludeCopy_.clear();
+}
+
+void LinePipeline::clear(Batch& b) {
+  b.bytes.clear();
+  b.lines.clear();
+  b.tape.clear();
+  if (b.bytes.capacity() > kKeepBytes) std::string().swap(b.bytes);
+  b.tape.trim(kKeepBytes * 4);
+}
+
+void LinePipeline::scan(Batch& b, Scanner& s) {
+  b.scanned = 0;
+  b.failure = nullptr;
+  s.sink.tape = s.progress.tape = &b.tape;
+  b.pendingBefore.assign(s.state.pendingContinuation);
+  try {
+    for (const LineSlot& line : b.lines) {
+      s.state.physicalLineCount = line.number;
+      b.tape.beginLine(line.number);
+      const LineOutcome outcome = processLogicalLine(
+          s.lineScan, std::string_view(b.bytes).substr(line.offset, line.length));
+      b.tape.lineEnd(outcome, s.state.includeLineCopy);
+      ++b.scanned;
+    }
+    b.pendingAfter.assign(s.state.pendingContinuation);
+  } catch (...) {
+    b.failure = std::current_exception();
+  }
+}
+
+void LinePipeline::run(size_t first) {
+  Scanner& s = scanners_[first];
+  // The scanner's batches: runs of kRunBatches, every scanThreads_-th run. Within a run the
+  // scan goes on from the continuation its last batch left; a run starts from none.
+  for (size_t next = first * kRunBatches;; ++next) {
+    if (next % kRunBatches == 0 && scanThreads_ > 1) {
+      if (next != first * kRunBatches) next += (scanThreads_ - 1) * kRunBatches;
+      s.state.pendingContinuation.clear();
+    }
+    Batch& b = batches_[next % kBatches];
+    {
+      std::unique_lock lock(mutex_);
+      s.idle = true;
+      s.workCame.wait(lock, [&] { return stopping_ || handedOver_ > next; });
+      s.idle = false;
+      s.heldBack = 0;
+      if (stopping_) return;
+    }
+    scan(b, s);
+    bool wake = false;
+    {
+      std::lock_guard lock(mutex_);
+      b.done = true;
+      if (awaited_ != 0) {
+        size_t finished = finishedSeen_;
+        while (finished < awaited_ && batches_[finished % kBatches].done) ++finished;
+        wake = finished >= awaited_;
+      }
+    }
+    if (wake) batchDone_.notify_one();
+  }
+}
+
+}  // namespace qx::scan

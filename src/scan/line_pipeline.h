@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "classify/item_sink.h"
+#include "scan/logical_line.h"
+#include "scan/progress.h"
+#include "scan/scan_state.h"
+#include "scan/scan_tape.h"
+
+namespace qx::scan {
+
+// The scan of physical lines on threads of their own. The reading thread hands the lines over
+// in batches, runs of them to each scan thread in turn; a scan writes what it gives its sinks
+// on the batch's tape; the reading thread plays the finished tapes to the real sinks, in order,
+// as it hands batches over and when it drains. Every effect of a line on the real sinks, and
+// the call before it, thus happens on the reading thread, in the order a scan in step with the
+// reads would give them.
+//
+// A line carries nothing to the next but a pending continuation (a line ending with "_"). A
+// scan goes on from the continuation its last batch left, and starts a run from none; when the
+// continuation a batch was scanned from is not the one really pending, that scan is thrown away
+// and the reading thread scans the batch itself, in step.
+class LinePipeline {
+ public:
+  // Called on the reading thread before each line's calls reach the real sinks.
+  class Hooks {
+   public:
+    virtual ~Hooks() = default;
+    virtual void beforeLine(long number) = 0;
+  };
+
+  // A batch holds this many lines, or this many bytes, or one line up to kHugeLine.
+  static constexpr size_t kBatchLines = 1024;
+  static constexpr size_t kBatchBytes = 64 * 1024;
+  static constexpr size_t kMaxScanThreads = 2;
+  // Each scan thread takes runs of this many batches in turn.
+  static constexpr size_t kRunBatches = 4;
+  static constexpr size_t kBatches = kMaxScanThreads * kRunBatches;
+  // A drain scans at most this many lines itself rather than hand them over.
+  static constexpr size_t kInStepLines = 16;
+  // A longer line is scanned by the reading thread, once the lines before it are played: its
+  // tape would be larger than the line, and nothing could be done beside its scan.
+  static constexpr size_t kHugeLine = 256 * 1024;
+
+  // `scanThreads`: 1 up to kMaxScanThreads.
+  LinePipeline(classify::ItemSink& items, Progress& progress, Hooks& hooks,
+               size_t scanThreads = kMaxScanThreads);
+  // Ends the threads: batches not yet played are dropped, as a scan that never got to them.
+  ~LinePipeline();
+  LinePipeline(const LinePipeline&) = delete;
+  LinePipeline& operator=(const LinePipeline&) = delete;
+
+  // The processors this process may run on (1 when it cannot tell).
+  static size_t usableProcessors();
+
+  // False when the threads could not be started: the pipeline must not be used then.
+  bool running() const { return running_; }
+
+  // Copies the line, the `number`-th physical line of the pass.
+  void add(std::string_view line, long number) {
+    if (line.size() > kHugeLine) [[unlikely]]
+      return scanHere(line, number);
+    Batch& b = batches_[submitted_ % kBatches];
+    b.lines.push_back({b.bytes.size(), line.size(), number});
+    b.bytes.append(line);
+    if (b.lines.size() >= kBatchLines || b.bytes.size() >= kBatchBytes) submit();
+  }
+  // Plays every line added so far. What became of the last line played, and its include copy
+  // (empty unless complete), are then in lastOutcome and lastIncludeCopy.
+  void drain();
+  LineOutcome lastOutcome() const { return lastOutcome_; }
+  const std::string& lastIncludeCopy() const { return lastIncludeCopy_; }
+  // The continuation pending after the lines played.
+  const std::string& pendingContinuation() const { return inStep_.pendingContinuation; }
+
+ private:
+  struct LineSlot {
+    size_t offset, length;
+    long number;
+  };
+  // Each on cache lines of its own: a scan writes one batch's tape while the reading thread
+  // fills another.
+  struct alignas(64) Batch {
+    std::string bytes;
+    std::vector<LineSlot> lines;
+    Tape tape;
+    size_t scanned = 0;          // lines whose calls are on the tape in full
+    std::exception_ptr failure;  // the scan of line `scanned` failed so
+    std::string pendingBefore;   // the continuation the scan found pending
+    std::string pendingAfter;    // the continuation the scan left pending
+    bool done = false;           // under the mutex
+  };
+  struct alignas(64) Scanner {
+    ScanState state;
+    TapeSink sink;
+    TapeProgress progress;
+    LineScan lineScan{state, sink, progress};
+    std::condition_variable workCame;
+    bool idle = false;  // under the mutex
+    int heldBack = 0;   // batches handed over while it waited, without waking it
+    std::thread thread;
+  };
+
+  void submit();
+  void awaitFinished(size_t count);  // until the first `count` batches are finished
+  bool anyFinished();                // whether the oldest batch not played is finished
+  void play(Batch& b);
+  // The scan on this thread, straight to the real sinks.
+  void scanInStep(Batch& b);
+  void scanHere(std::string_view line, long number);
+  void scanLine(std::string_view line, long number);
+  size_t scannerOf(size_t batch) const { return batch / kRunBatches % scanThreads_; }
+  void clear(Batch& b);
+  void scan(Batch& b, Scanner& s);  // on a scan thread
+  void run(size_t first);
+  void stop();
+
+  classify::ItemSink& items_;
+  Progress& progress_;
+  Hooks& hooks_;
+  std::array<Batch, kBatches> batches_;
+  // The reading thread's alone.
+  size_t submitted_ = 0;
+  size_t played_ = 0;
+  size_t finishedSeen_ = 0;  // the batches known to be finished
+  LineOutcome lastOutcome_ = LineOutcome::dropped;
+  std::string lastIncludeCopy_;
+  ScanState inStep_;  // the pending continuation, and the state of a batch scanned in step
+  LineScan inStepScan_{inStep_, items_, progress_};
+  bool running_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable batchDone_;
+  size_t handedOver_ = 0;  // submitted_, as the scan threads see it
+  size_t awaited_ = 0;     // the reading thread waits until this many are finished
+  bool stopping_ = false;
+
+  size_t scanThreads_;
+  std::array<Scanner, kMaxScanThreads> scanners_;
+};
+
+}  // namespace qx::scan

@@ -1,0 +1,162 @@
+#include "scan/scan_tape.h"
+
+#include <algorithm>
+
+namespace qx::scan {
+
+namespace {
+
+template <class T>
+T take(const char*& at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+std::string_view takeShort(const char*& at) {
+  const auto n = static_cast<unsigned char>(*at++);
+  const std::string_view text(at, n);
+  at += n;
+  return text;
+}
+
+std::string_view takeLong(const char*& at) {
+  const auto n = take<size_t>(at);
+  const std::string_view text(at, n);
+  at += n;
+  return text;
+}
+
+}  // namespace
+
+void Tape::trim(size_t keep) {
+  if (capacity_ > keep) {
+    data_.reset();
+    size_ = capacity_ = 0;
+    working_ = addCell_ = addCellEnd_ = lineCount_ = kNowhere;
+  }
+}
+
+void Tape::grow(size_t n) {
+  const size_t capacity = std::max({capacity_ * 2, size_ + n, size_t{4096}});
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void Tape::longText(char tag, std::string_view text) {
+  const size_t n = text.size();
+  char* p = room(1 + sizeof n + n);
+  p[0] = tag;
+  std::memcpy(p + 1, &n, sizeof n);
+  std::memcpy(p + 1 + sizeof n, text.data(), n);
+  size_ += 1 + sizeof n + n;
+}
+
+void Tape::otherCell(std::string_view text, double action) {
+  const size_t n = text.size();
+  char* p = room(1 + sizeof action + sizeof n + n);
+  p[0] = kOtherCell;
+  std::memcpy(p + 1, &action, sizeof action);
+  std::memcpy(p + 1 + sizeof action, &n, sizeof n);
+  std::memcpy(p + 1 + sizeof action + sizeof n, text.data(), n);
+  size_ += 1 + sizeof action + sizeof n + n;
+}
+
+void Tape::lineProgress(long count) {
+  if (count == number_) {
+    lineCount_ = size_;
+    *room(1) = kLineCount;
+    ++size_;
+    return;
+  }
+  char* p = room(1 + sizeof count);
+  p[0] = kOtherCount;
+  std::memcpy(p + 1, &count, sizeof count);
+  size_ += 1 + sizeof count;
+}
+
+void Tape::lineEnd(LineOutcome outcome, std::string_view includeCopy) {
+  if (outcome == LineOutcome::complete && !includeCopy.empty())
+    return longText(kIncludeLineEnd, includeCopy);
+  if (working_ != kNowhere && working_ + 2 == size_) {  // the line's calls end with a label
+    data_[working_] = kWorkingLineEnd;
+    *room(1) = static_cast<char>(outcome);
+    ++size_;
+    return;
+  }
+  pair(kLineEnd, static_cast<char>(outcome));
+}
+
+TapedLineEnd playLine(const char*& at, const char* end, long number, classify::ItemSink& items,
+                      Progress& progress) {
+  while (at < end) {
+    switch (*at++) {
+      case Tape::kCountThenWord:
+        progress.lineProgress(number);
+        ++at;  // the word item's own tag
+        [[fallthrough]];
+      case Tape::kWordItem: {
+        const auto label = static_cast<WorkingLabel>(*at);
+        at += 2;
+        const std::string_view cell = takeShort(at);
+        ++at;
+        const std::string_view record = takeShort(at);
+        progress.workingRow(label);
+        items.cellOutput(cell, output::kAddCell);
+        items.appendRecord(record);
+        break;
+      }
+      case Tape::kAddCell:
+        items.cellOutput(takeShort(at), output::kAddCell);
+        break;
+      case Tape::kAddCellLong:
+        items.cellOutput(takeLong(at), output::kAddCell);
+        break;
+      case Tape::kEndRow:
+        items.cellOutput(takeShort(at), output::kEndRow);
+        break;
+      case Tape::kEndRowLong:
+        items.cellOutput(takeLong(at), output::kEndRow);
+        break;
+      case Tape::kOtherCell: {
+        const auto action = take<double>(at);
+        items.cellOutput(takeLong(at), action);
+        break;
+      }
+      case Tape::kRecord:
+        items.appendRecord(takeShort(at));
+        break;
+      case Tape::kRecordLong:
+        items.appendRecord(takeLong(at));
+        break;
+      case Tape::kRule:
+        items.ruleCell(*at++);
+        break;
+      case Tape::kWorking:
+        progress.workingRow(static_cast<WorkingLabel>(*at++));
+        break;
+      case Tape::kLineCount:
+        progress.lineProgress(number);
+        break;
+      case Tape::kOtherCount:
+        progress.lineProgress(take<long>(at));
+        break;
+      case Tape::kWorkingLineEnd: {
+        progress.workingRow(static_cast<WorkingLabel>(at[0]));
+        const auto outcome = static_cast<LineOutcome>(at[1]);
+        at += 2;
+        return {true, outcome, {}};
+      }
+      case Tape::kLineEnd:
+        return {true, static_cast<LineOutcome>(*at++), {}};
+      default:  // Tape::kIncludeLineEnd
+        return {true, LineOutcome::complete, takeLong(at)};
+    }
+  }
+  return {};
+}
+
+}  // namespace qx::scan
