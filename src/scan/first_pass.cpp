@@ -9,6 +9,7 @@
 #include "output/cell_output.h"
 #include "output/output_setup.h"
 #include "output/page_header.h"
+#include "platform/signal_free_thread.h"
 #include "scan/follow_include.h"
 #include "scan/include_line.h"
 #include "scan/line_pipeline.h"
@@ -207,7 +208,7 @@ void readSources(RunContext& ctx) {
   ConsoleProgress progress(ctx);
   // Reads that count against injected failures are not made ahead of the program; on one
   // processor the scan threads would only take turns with this one.
-  const size_t processors = LinePipeline::usableProcessors();
+  const size_t processors = platform::usableProcessors();
   if (!ctx.scan.sources[1]->readsCounted() && processors > 1) {
     PassLineHooks hooks(ctx);
     LinePipeline pipeline(items, progress, hooks, processors - 1);

@@ -85,7 +85,9 @@ TEST(IncludeLine, MayMentionIncludeFindsEveryDollarI) {
     if (random() % 3 == 0) text.insert(0, random() % 40, 'a');
     const bool plain = text.find("$I") != std::string::npos || text.find("$i") != std::string::npos;
     EXPECT_EQ(mayMentionInclude(text), plain) << text;
-    if (mentionsInclude(text)) EXPECT_TRUE(mayMentionInclude(text)) << text;
+    if (mentionsInclude(text)) {
+      EXPECT_TRUE(mayMentionInclude(text)) << text;
+    }
   }
 }
 

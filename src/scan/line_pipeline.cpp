@@ -1,11 +1,9 @@
 #include "scan/line_pipeline.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <system_error>
+
+#include "platform/signal_free_thread.h"
 
 namespace qx::scan {
 
@@ -26,27 +24,16 @@ LinePipeline::LinePipeline(classify::ItemSink& items, Progress& progress, Hooks&
     b.bytes.reserve(kBatchBytes + 1024);
     b.lines.reserve(kBatchLines);
   }
-  // The threads take the signal mask of the one that starts them: every signal stays with the
-  // reading thread, which is the one that looks for them.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &old);
   running_ = true;
   for (size_t i = 0; i < scanThreads_ && running_; ++i) {
     try {
-      scanners_[i].thread = std::thread([this, i] { run(i); });
+      // Every signal stays with the reading thread, which is the one that looks for them.
+      scanners_[i].thread = platform::startSignalFreeThread([this, i] { run(i); });
     } catch (const std::system_error&) {
       running_ = false;
     }
   }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (!running_) stop();
-}
-
-size_t LinePipeline::usableProcessors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
 }
 
 LinePipeline::~LinePipeline() {

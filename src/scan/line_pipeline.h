@@ -59,9 +59,6 @@ class LinePipeline {
   LinePipeline(const LinePipeline&) = delete;
   LinePipeline& operator=(const LinePipeline&) = delete;
 
-  // The processors this process may run on (1 when it cannot tell).
-  static size_t usableProcessors();
-
   // False when the threads could not be started: the pipeline must not be used then.
   bool running() const { return running_; }
 
