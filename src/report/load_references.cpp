@@ -52,6 +52,12 @@ class ReadBack {
     ctx_.report.workFile = control::attempt(ctx_, [&] { return ctx_.host.dos().openInput(name_); });
     ctx_.scan.recordCount = 0;
     if (checkPreloaded()) loadRest();
+    if (sortingAhead()) {
+      // The loader is being sorted: what it would say is what the preload noted last.
+      if (read_ % kProgressEvery != 0) showLoading(ctx_, shown_);
+      ctx_.scan.recordCount = preload_->last().loaded;
+      return *loader_;
+    }
     if (loader_->held() != 0) shown_ = loader_->addHeld();
     if (read_ % kProgressEvery != 0) showLoading(ctx_, shown_);
     ctx_.scan.recordCount = loader_->loadedCount();
@@ -96,17 +102,19 @@ class ReadBack {
   // one at a time.
   void loadRest() {
     platform::InputFile& file = *ctx_.report.workFile;
-    ReferenceLoader& loader = *loader_;
     std::string_view line;
     const auto readNext = [&] {
       try {
         return readRecord(file, line, spare_);
       } catch (const platform::DosError&) {
-        addHeld(loader);
+        if (!sortingAhead()) addHeld(*loader_);
         throw;
       }
     };
     while (control::attempt(ctx_, readNext)) {
+      // The file holds more than was written: the table sorted ahead is not its table.
+      if (sortingAhead()) reload();
+      ReferenceLoader& loader = *loader_;
       loader.hold(line);
       if (++read_ % kProgressEvery == 0) {
         addHeld(loader);
@@ -141,6 +149,9 @@ class ReadBack {
     addHeld(fresh_);
   }
 
+  // The preload's loader, taken as the file's, is being sorted.
+  bool sortingAhead() const { return loader_ != &fresh_ && preload_->sortingAhead(); }
+
   void addHeld(ReferenceLoader& loader) {
     if (loader.held() != 0) shown_ = loader.addHeld();
   }
@@ -165,6 +176,16 @@ class ReadBack {
 
 ReferenceLoader& loadReferences(RunContext& ctx, ReferenceLoader& fresh) {
   return ReadBack(ctx, fresh).run();
+}
+
+ReferenceTable takeSortedReferences(RunContext& ctx, ReferenceLoader& loader,
+                                    long& lastRepeatIndex) {
+  ReferencePreload* preload = ctx.report.preload.get();
+  if (preload && preload->loader() == &loader && preload->sortingAhead())
+    return preload->takeSorted(lastRepeatIndex);
+  ReferenceTable table = loader.takeSorted();
+  lastRepeatIndex = loader.lastRepeatIndex();
+  return table;
 }
 
 }  // namespace qx::report

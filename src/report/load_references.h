@@ -13,4 +13,10 @@ class ReferenceLoader;
 // is found to hold what that one loaded.
 ReferenceLoader& loadReferences(RunContext& ctx, ReferenceLoader& fresh);
 
+struct ReferenceTable;
+// The loader's sorted table, and its lastRepeatIndex: the one the preload sorted ahead, when
+// the loader is the preload's.
+ReferenceTable takeSortedReferences(RunContext& ctx, ReferenceLoader& loader,
+                                    long& lastRepeatIndex);
+
 }  // namespace qx::report

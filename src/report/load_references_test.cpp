@@ -84,8 +84,7 @@ Outcome readBack(const Texts& file, const Texts* written = nullptr, PreloadLimit
               loader.loadedCount(),
               0,
               {}};
-  const ReferenceTable table = loader.takeSorted();
-  out.lastIndex = loader.lastRepeatIndex();
+  const ReferenceTable table = takeSortedReferences(ctx, loader, out.lastIndex);
   out.sorted.assign(table.entries.begin(), table.entries.end());
   return out;
 }

@@ -26,9 +26,10 @@ void sortReferences(RunContext& ctx, ReferenceLoader& loader) {
   con.cls();
   con.locate(10, 1);
   con.print("** SORT IN PROGRESS, DO NOT TOUCH ** ");
-  ctx.report.referenceTable = loader.takeSorted();
+  long lastRepeatIndex = 0;
+  ctx.report.referenceTable = takeSortedReferences(ctx, loader, lastRepeatIndex);
   con.locate(12, 1);
-  con.printNumber(static_cast<double>(loader.lastRepeatIndex()));
+  con.printNumber(static_cast<double>(lastRepeatIndex));
   con.print("     ");
 }
 

@@ -35,6 +35,7 @@ ReferencePreload::ReferencePreload(PreloadLimits limits)
 }
 
 ReferencePreload::~ReferencePreload() {
+  awaitSort();
   if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
@@ -66,6 +67,7 @@ void ReferencePreload::addSlowly(std::string_view record) {
   }
   // A record longer than a batch ends the feed: it and those after it load after the pass.
   if (record.size() > kBatchBytes) {
+    whole_ = false;
     handOver(true);
     {
       std::lock_guard lock(mutex_);
@@ -101,9 +103,42 @@ void ReferencePreload::finish() {
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
   block_.reset();
+  if (whole_ && !stopped_ && loader_) {
+    try {
+      sortThread_ = platform::startSignalFreeThread([this] { sortAhead(); });
+    } catch (const std::system_error&) {
+      // sorted after the read-back, as before
+    }
+  }
+}
+
+void ReferencePreload::sortAhead() {
+  try {
+    sorted_ = loader_->takeSorted();
+    lastRepeatIndex_ = loader_->lastRepeatIndex();
+  } catch (...) {
+    sortFailure_ = std::current_exception();
+  }
+}
+
+void ReferencePreload::awaitSort() {
+  if (!sortThread_.joinable()) return;
+  sortThread_.join();
+  sortDone_ = true;
+}
+
+ReferenceTable ReferencePreload::takeSorted(long& lastRepeatIndex) {
+  awaitSort();
+  if (sortFailure_) std::rethrow_exception(sortFailure_);
+  lastRepeatIndex = lastRepeatIndex_;
+  return std::move(sorted_);
 }
 
 void ReferencePreload::release() {
+  awaitSort();
+  sortDone_ = false;
+  sorted_ = {};
+  sortFailure_ = nullptr;
   loader_.reset();
   std::vector<Mark>().swap(checkpoints_);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,8 +69,14 @@ class ReferencePreload {
   }
 
   // Ends the feed and waits for the thread to load what it was given. Only then may the
-  // rest be asked.
+  // rest be asked. When every record written was loaded, the loader's table is sorted from
+  // here on, on a thread of its own, while the file is read back; the loader must not be
+  // touched then but through takeSorted or release.
   void finish();
+  bool sortingAhead() const { return sortThread_.joinable() || sortDone_; }
+  // Once sorting ahead: waits for the table and gives it, with the loader's lastRepeatIndex.
+  // What stopped the sort (out of memory) is thrown here.
+  ReferenceTable takeSorted(long& lastRepeatIndex);
   // The records loaded, the first ones written; 0 when the loader had to be given up.
   long records() const { return records_; }
   // The mark at record n * kProgressEvery, for n from 1 while that is within records().
@@ -121,6 +128,8 @@ class ReferencePreload {
   // False once the bound is reached: the records from there on are not loaded.
   bool load(const Batch& batch);
   void giveUp();
+  void sortAhead();
+  void awaitSort();
 
   PreloadLimits limits_;
   std::unique_ptr<char[]> block_;
@@ -138,6 +147,7 @@ class ReferencePreload {
   bool fed_ = false;        // no more batches come
   bool stopped_ = false;    // the thread takes no more
   bool cancelled_ = false;
+  bool whole_ = true;  // every record handed over was taken into a batch
 
   // The thread's own until it has been joined.
   std::optional<ReferenceLoader> loader_;
@@ -148,6 +158,12 @@ class ReferencePreload {
   Mark last_;
 
   std::thread thread_;
+  // The sort ahead: its thread, then what it made.
+  std::thread sortThread_;
+  bool sortDone_ = false;
+  ReferenceTable sorted_;
+  long lastRepeatIndex_ = 0;
+  std::exception_ptr sortFailure_;
 };
 
 }  // namespace qx::report
