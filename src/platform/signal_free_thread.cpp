@@ -5,6 +5,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <vector>
 
 namespace qx::platform {
 
@@ -18,6 +21,31 @@ std::thread startSignalFreeThread(std::function<void()> body) {
     ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
   } restore{old};
   return std::thread(std::move(body));
+}
+
+void runInParallel(unsigned count, const std::function<void(unsigned)>& job) {
+  std::vector<std::exception_ptr> failures(count);
+  const auto guarded = [&](unsigned i) {
+    try {
+      job(i);
+    } catch (...) {
+      failures[i] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  std::vector<unsigned> leftOver;
+  for (unsigned i = 1; i < count; ++i) {
+    try {
+      threads.push_back(startSignalFreeThread([&guarded, i] { guarded(i); }));
+    } catch (const std::system_error&) {
+      leftOver.push_back(i);
+    }
+  }
+  if (count != 0) guarded(0);
+  for (unsigned i : leftOver) guarded(i);
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 unsigned usableProcessors() {

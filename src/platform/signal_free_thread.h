@@ -10,6 +10,11 @@ namespace qx::platform {
 // std::system_error when no thread can be started, as std::thread does.
 std::thread startSignalFreeThread(std::function<void()> body);
 
+// Runs job(i) for every i below count, job(0) on this thread and the others on signal-free
+// threads of their own; a job whose thread cannot be started runs here. Returns once all are
+// done; the first exception a job threw is thrown again here.
+void runInParallel(unsigned count, const std::function<void(unsigned)>& job);
+
 // The processors this process may run on (its affinity, as taskset sets it), at least 1.
 unsigned usableProcessors();
 

@@ -5,6 +5,9 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <new>
+#include <vector>
+
 namespace qx::platform {
 namespace {
 
@@ -25,6 +28,17 @@ TEST(SignalFreeThread, BlocksEverySignalInTheThreadOnly) {
   pthread_sigmask(SIG_SETMASK, nullptr, &after);
   EXPECT_EQ(sigismember(&after, SIGTERM), sigismember(&before, SIGTERM));
   EXPECT_EQ(sigismember(&after, SIGINT), sigismember(&before, SIGINT));
+}
+
+TEST(RunInParallel, RunsEveryJobOnceAndPassesOnAFailure) {
+  std::vector<int> runs(5);
+  runInParallel(5, [&](unsigned i) { ++runs[i]; });
+  EXPECT_EQ(runs, std::vector<int>(5, 1));
+  EXPECT_THROW(runInParallel(3,
+                             [](unsigned i) {
+                               if (i == 2) throw std::bad_alloc();
+                             }),
+               std::bad_alloc);
 }
 
 TEST(UsableProcessors, FollowsTheAffinityMask) {

@@ -1,8 +1,6 @@
 #include "report/key_sort.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
 #include "platform/signal_free_thread.h"
 
@@ -33,24 +31,6 @@ unsigned partsFor(std::size_t size, unsigned most) {
   return parts;
 }
 
-// Runs job(i) for every i below count, the first on this thread and the others on threads of
-// their own; a thread that cannot be started leaves its job to this one.
-template <class Job>
-void runJobs(unsigned count, const Job& job) {
-  std::vector<std::thread> threads;
-  std::vector<unsigned> leftOver;
-  for (unsigned i = 1; i < count; ++i) {
-    try {
-      threads.push_back(platform::startSignalFreeThread([&job, i] { job(i); }));
-    } catch (const std::system_error&) {
-      leftOver.push_back(i);
-    }
-  }
-  job(0);
-  for (unsigned i : leftOver) job(i);
-  for (std::thread& t : threads) t.join();
-}
-
 }  // namespace
 
 void sortKeys(std::vector<SortKey>& keys, unsigned mostParts) {
@@ -71,14 +51,14 @@ void sortKeys(std::vector<SortKey>& keys, unsigned mostParts) {
   bounds[0] = keys.begin();
   bounds[parts] = keys.end();
   for (unsigned width = parts; width > 1; width /= 2) {
-    runJobs(parts / width, [&](unsigned m) {
+    platform::runInParallel(parts / width, [&](unsigned m) {
       const SortKey pivot = sample[kSampleSize * (m * width + width / 2) / parts];
       bounds[m * width + width / 2] =
           std::partition(bounds[m * width], bounds[(m + 1) * width],
                          [&pivot](const SortKey& k) { return keyLess(k, pivot); });
     });
   }
-  runJobs(parts, [&](unsigned p) { std::sort(bounds[p], bounds[p + 1], keyLess); });
+  platform::runInParallel(parts, [&](unsigned p) { std::sort(bounds[p], bounds[p + 1], keyLess); });
 }
 
 }  // namespace qx::report

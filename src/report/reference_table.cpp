@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
+#include "platform/signal_free_thread.h"
 #include "report/key_sort.h"
 #include "scan/basic_text.h"
 
@@ -12,6 +14,15 @@ namespace qx::report {
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;  // a power of two
+// Below this many slots the table is made on one thread: more cost more than they save.
+constexpr std::size_t kPartsFrom = std::size_t{1} << 16;
+
+// Where the `count` parts of `size` things begin, and the end.
+std::vector<std::size_t> partBounds(std::size_t size, unsigned count) {
+  std::vector<std::size_t> bounds;
+  for (unsigned p = 0; p <= count; ++p) bounds.push_back(size * p / count);
+  return bounds;
+}
 constexpr std::size_t kFirstBlock = 64 * 1024;
 constexpr std::size_t kLargestBlock = 1024 * 1024;
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -276,34 +287,59 @@ long ReferenceLoader::lastRepeatIndex() const {
 }
 
 ReferenceTable ReferenceLoader::takeSorted() {
+  // The passes over the index and the texts wait on memory, not on arithmetic: on a large
+  // table each runs in parts on threads of their own.
+  const unsigned parts =
+      slots_.size() >= kPartsFrom ? std::min(4u, platform::usableProcessors()) : 1;
   // The texts and their counts are gathered first and the index goes before anything else
   // is made: it is up to four times larger than its texts, the peak of a large source.
   // The greatest text's count is all the counts are needed for: it is kept on the way.
-  std::vector<std::string_view> texts;
-  texts.reserve(used_);
+  const std::vector<std::size_t> slotBounds = partBounds(slots_.size(), parts);
+  std::vector<std::size_t> firstText(parts + 1, 0);
+  platform::runInParallel(parts, [&](unsigned p) {
+    std::size_t n = 0;
+    for (std::size_t i = slotBounds[p]; i < slotBounds[p + 1]; ++i) n += slots_[i].size != 0;
+    firstText[p + 1] = n;
+  });
+  for (unsigned p = 0; p < parts; ++p) firstText[p + 1] += firstText[p];
+  std::vector<std::string_view> texts(firstText[parts]);
   // The greatest is told by the texts' first 16 bytes, which the slot holds for a short text;
   // only a tie needs the texts compared.
-  std::string_view greatest;
-  unsigned __int128 greatestKey = 0;
-  greatestCount_ = 0;
-  for (const Slot& slot : slots_) {
-    if (slot.size == 0) continue;
-    texts.push_back(view(slot));
-    const unsigned __int128 key =
-        wideKey(sortKeyOf(slot.data, slot.size, slot.first, slot.last, 0));
-    if (texts.size() == 1 || key > greatestKey || (key == greatestKey && greatest < texts.back())) {
-      greatest = texts.back();
-      greatestKey = key;
-      greatestCount_ = slot.loads;
+  struct Greatest {
+    std::string_view text;
+    unsigned __int128 key = 0;
+    long count = 0;
+    bool found = false;
+    void offer(std::string_view t, unsigned __int128 k, long c) {
+      if (!found || k > key || (k == key && text < t)) *this = {t, k, c, true};
     }
-  }
+  };
+  std::vector<Greatest> greatest(parts);
+  platform::runInParallel(parts, [&](unsigned p) {
+    std::size_t at = firstText[p];
+    for (std::size_t i = slotBounds[p]; i < slotBounds[p + 1]; ++i) {
+      const Slot& slot = slots_[i];
+      if (slot.size == 0) continue;
+      texts[at++] = view(slot);
+      greatest[p].offer(view(slot),
+                        wideKey(sortKeyOf(slot.data, slot.size, slot.first, slot.last, 0)),
+                        slot.loads);
+    }
+  });
+  Greatest overall;
+  for (const Greatest& g : greatest)
+    if (g.found) overall.offer(g.text, g.key, g.count);
+  greatestCount_ = overall.count;
   std::vector<Slot>().swap(slots_);
   slots_.assign(kFirstSlots, Slot{});
   used_ = 0;
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
-  std::vector<SortKey> keys;
-  keys.reserve(texts.size());
-  for (std::uint32_t i = 0; i < texts.size(); ++i) keys.push_back(sortKeyOf(texts[i], i));
+  const std::vector<std::size_t> textBounds = partBounds(texts.size(), parts);
+  std::vector<SortKey> keys(texts.size());
+  platform::runInParallel(parts, [&](unsigned p) {
+    for (std::size_t i = textBounds[p]; i < textBounds[p + 1]; ++i)
+      keys[i] = sortKeyOf(texts[i], static_cast<std::uint32_t>(i));
+  });
   sortKeys(keys);
   for (auto run = keys.begin(); run != keys.end();) {
     auto end = run + 1;
@@ -316,8 +352,11 @@ ReferenceTable ReferenceLoader::takeSorted() {
   }
 
   ReferenceTable table;
-  table.entries.reserve(keys.size());
-  for (const SortKey& k : keys) table.entries.push_back(texts[k.index]);
+  table.entries.resize(keys.size());
+  platform::runInParallel(parts, [&](unsigned p) {
+    for (std::size_t i = textBounds[p]; i < textBounds[p + 1]; ++i)
+      table.entries[i] = texts[keys[i].index];
+  });
   table.bytes = std::move(blocks_);
   blocks_.clear();
   free_ = nullptr;

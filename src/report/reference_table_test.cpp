@@ -201,6 +201,26 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
   EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
 }
 
+// A table large enough to be made in parts: short and long texts (some sharing their first
+// 16 bytes), the greatest counted across the parts, in unsigned byte order.
+TEST(ReferenceLoader, ALargeTableMadeInPartsIsTheSame) {
+  Texts records;
+  std::set<std::string> expected;
+  for (int i = 0; i < 90000; ++i) {
+    std::string text = i % 3 == 0   ? "LINE# ( " + std::to_string(i * 7 % 90000) + " )"
+                       : i % 3 == 1 ? "V" + std::to_string(i)
+                                    : "\xE9" + std::to_string(i % 977);
+    records.push_back(text);
+    if (i % 5 == 0) records.push_back("\xFF LAST");
+    expected.insert(text);
+  }
+  expected.insert("\xFF LAST");
+  const Loaded got = load(records);
+  EXPECT_EQ(got.sorted, Texts(expected.begin(), expected.end()));
+  // Every "\xFF LAST" but the first counts as a repeat of the greatest text.
+  EXPECT_EQ(got.lastIndex, got.count - 18000 + 1);
+}
+
 // More text than one storage block holds, and a text larger than any block: each text must
 // come back whole and in order.
 TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
