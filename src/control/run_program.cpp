@@ -6,6 +6,7 @@
 #include "control/run_context.h"
 #include "output/cell_output.h"
 #include "output/page_header.h"
+#include "platform/memory_figures.h"
 #include "report/print_reports.h"
 #include "scan/first_pass.h"
 
@@ -36,6 +37,8 @@ void runProgram(RunContext& ctx) {
   // The pass arms the global handler for the rest of the run.
   scan::runFirstPass(ctx);
   pollPauseKeys(ctx);
+  // What the pass freed goes back before the reports reach the run's peak of memory.
+  platform::returnFreeMemory();
 
   report::printReports(ctx);
   pollPauseKeys(ctx);

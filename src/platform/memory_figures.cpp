@@ -10,6 +10,10 @@ namespace {
 constexpr auto kSampleEvery = std::chrono::milliseconds(100);
 }
 
+void returnFreeMemory() {
+  malloc_trim(0);
+}
+
 MemorySampler::MemorySampler(bool frozen) : frozen_(frozen) {
   if (frozen_) return;
   pthread_attr_t attr;

@@ -11,6 +11,10 @@ struct MemoryFigures {
   double stack = 0;   // bytes of stack left
 };
 
+// Gives the pages of freed memory back to the system: buffers freed in the middle of the heap,
+// or by threads that have ended, would otherwise still count against the run's peak.
+void returnFreeMemory();
+
 // Figures that a frozen run shows, so that screen pictures are the same on every machine.
 inline constexpr MemoryFigures kFrozenMemoryFigures{60864, 385024, 15360};
 
