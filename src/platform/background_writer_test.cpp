@@ -1,25 +1,28 @@
 #include "platform/background_writer.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace qx::platform {
 namespace {
 
-// The blocked-signal mask of every thread of this process but the calling one.
-std::vector<unsigned long long> otherThreadMasks() {
-  std::vector<unsigned long long> masks;
+// The blocked-signal mask of every thread of this process but the calling one, by thread id.
+std::map<std::string, unsigned long long> otherThreadMasks() {
+  std::map<std::string, unsigned long long> masks;
   const std::string self = std::to_string(::gettid());
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    if (task.path().filename() == self) continue;
+    const std::string id = task.path().filename();
+    if (id == self) continue;
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);)
-      if (line.rfind("SigBlk:", 0) == 0) masks.push_back(std::stoull(line.substr(7), nullptr, 16));
+      if (line.rfind("SigBlk:", 0) == 0) masks[id] = std::stoull(line.substr(7), nullptr, 16);
   }
   return masks;
 }
@@ -36,11 +39,15 @@ TEST(BackgroundWriter, WritesInOrderWithEverySignalLeftToTheMainThread) {
       EXPECT_EQ(writer.wait(written), 0);
       EXPECT_EQ(written, piece.size());
     }
-    const auto masks = otherThreadMasks();
-    ASSERT_EQ(masks.size(), before.size() + 1);
-    for (unsigned long long mask : masks)
+    // Every thread that came since blocks them all (a sanitizer may have started one too).
+    int started = 0;
+    for (const auto& [id, mask] : otherThreadMasks()) {
+      if (before.count(id) != 0) continue;
+      ++started;
       for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE})
         EXPECT_TRUE(mask & (1ull << (sig - 1))) << "signal " << sig;
+    }
+    EXPECT_GE(started, 1);
   }
   char got[8] = {};
   EXPECT_EQ(::read(fds[0], got, sizeof got), 7);
