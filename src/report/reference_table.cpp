@@ -341,15 +341,25 @@ ReferenceTable ReferenceLoader::takeSorted() {
       keys[i] = sortKeyOf(texts[i], static_cast<std::uint32_t>(i));
   });
   sortKeys(keys);
-  for (auto run = keys.begin(); run != keys.end();) {
-    auto end = run + 1;
-    while (end != keys.end() && sameKey(*run, *end)) ++end;
-    if (end - run > 1)
-      std::sort(run, end, [&texts](const SortKey& a, const SortKey& b) {
-        return texts[a.index] < texts[b.index];
-      });
-    run = end;
+  // Ties are broken by the texts, run by run; the parts begin where a run begins.
+  std::vector<std::size_t> runBounds = textBounds;
+  for (unsigned p = 1; p < parts; ++p) {
+    std::size_t& at = runBounds[p];
+    at = std::max(at, runBounds[p - 1]);
+    while (at != 0 && at < keys.size() && sameKey(keys[at - 1], keys[at])) ++at;
   }
+  platform::runInParallel(parts, [&](unsigned p) {
+    const auto last = keys.begin() + static_cast<std::ptrdiff_t>(runBounds[p + 1]);
+    for (auto run = keys.begin() + static_cast<std::ptrdiff_t>(runBounds[p]); run != last;) {
+      auto end = run + 1;
+      while (end != last && sameKey(*run, *end)) ++end;
+      if (end - run > 1)
+        std::sort(run, end, [&texts](const SortKey& a, const SortKey& b) {
+          return texts[a.index] < texts[b.index];
+        });
+      run = end;
+    }
+  });
 
   ReferenceTable table;
   table.entries.resize(keys.size());

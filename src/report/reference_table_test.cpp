@@ -201,15 +201,18 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
   EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
 }
 
-// A table large enough to be made in parts: short and long texts (some sharing their first
-// 16 bytes), the greatest counted across the parts, in unsigned byte order.
+// A table large enough to be made in parts: short and long texts, the greatest counted
+// across the parts, in unsigned byte order.
 TEST(ReferenceLoader, ALargeTableMadeInPartsIsTheSame) {
   Texts records;
   std::set<std::string> expected;
   for (int i = 0; i < 90000; ++i) {
-    std::string text = i % 3 == 0   ? "LINE# ( " + std::to_string(i * 7 % 90000) + " )"
-                       : i % 3 == 1 ? "V" + std::to_string(i)
-                                    : "\xE9" + std::to_string(i % 977);
+    // Texts beyond 16 bytes that share their first 16 tie in the keys, in runs long enough
+    // to cross the parts.
+    std::string text = i % 4 == 0   ? "LINE# ( " + std::to_string(i * 7 % 90000) + " )"
+                       : i % 4 == 1 ? "V" + std::to_string(i)
+                       : i % 4 == 2 ? "\xE9" + std::to_string(i % 977)
+                                    : "SHARED SIXTEEN B" + std::to_string(i * 13 % 90000);
     records.push_back(text);
     if (i % 5 == 0) records.push_back("\xFF LAST");
     expected.insert(text);
