@@ -35,7 +35,6 @@ ReferencePreload::ReferencePreload(PreloadLimits limits)
 }
 
 ReferencePreload::~ReferencePreload() {
-  awaitSort();
   if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
@@ -96,20 +95,17 @@ bool ReferencePreload::handOver(bool last) {
 
 void ReferencePreload::finish() {
   if (at_ != nullptr) handOver(true);
-  {
-    std::lock_guard lock(mutex_);
+  if (thread_.joinable()) {
+    std::unique_lock lock(mutex_);
     fed_ = true;
+    sortWanted_ = whole_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return loadDone_; });
+    sorting_ = sortStarted_;
   }
-  changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  // The thread is done with the batches; when it sorts, the loader is its own until joined.
+  if (!sorting_ && thread_.joinable()) thread_.join();
   block_.reset();
-  if (whole_ && !stopped_ && loader_) {
-    try {
-      sortThread_ = platform::startSignalFreeThread([this] { sortAhead(); });
-    } catch (const std::system_error&) {
-      // sorted after the read-back, as before
-    }
-  }
 }
 
 void ReferencePreload::sortAhead() {
@@ -122,9 +118,7 @@ void ReferencePreload::sortAhead() {
 }
 
 void ReferencePreload::awaitSort() {
-  if (!sortThread_.joinable()) return;
-  sortThread_.join();
-  sortDone_ = true;
+  if (sorting_ && thread_.joinable()) thread_.join();
 }
 
 ReferenceTable ReferencePreload::takeSorted(long& lastRepeatIndex) {
@@ -136,9 +130,13 @@ ReferenceTable ReferencePreload::takeSorted(long& lastRepeatIndex) {
 
 void ReferencePreload::release() {
   awaitSort();
-  sortDone_ = false;
+  sorting_ = false;
   sorted_ = {};
   sortFailure_ = nullptr;
+  dropLoader();
+}
+
+void ReferencePreload::dropLoader() {
   loader_.reset();
   std::vector<Mark>().swap(checkpoints_);
 }
@@ -151,7 +149,11 @@ void ReferencePreload::run() {
         std::unique_lock lock(mutex_);
         if (taken_ == filled_)
           changed_.wait(lock, [&] { return cancelled_ || fed_ || filled_ - taken_ >= kWakeAt; });
-        if (cancelled_) return;
+        if (cancelled_) {
+          loadDone_ = true;
+          changed_.notify_all();
+          return;
+        }
         if (taken_ == filled_) break;  // fed, and every batch loaded
         batch = &batches_[taken_ % kBatches];
       }
@@ -171,6 +173,17 @@ void ReferencePreload::run() {
     // where memory decides again.
     giveUp();
   }
+  // Every record written loaded: the table is sorted here at once, while the file is read
+  // back and checked.
+  bool sort = false;
+  {
+    std::lock_guard lock(mutex_);
+    sort = sortWanted_ && !stopped_ && loader_ && !cancelled_;
+    sortStarted_ = sort;
+    loadDone_ = true;
+  }
+  changed_.notify_all();
+  if (sort) sortAhead();
 }
 
 bool ReferencePreload::load(const Batch& batch) {
@@ -200,7 +213,7 @@ bool ReferencePreload::load(const Batch& batch) {
 }
 
 void ReferencePreload::giveUp() {
-  release();
+  dropLoader();
   records_ = 0;
   digest_ = {};
   last_ = {};

@@ -73,7 +73,7 @@ class ReferencePreload {
   // here on, on a thread of its own, while the file is read back; the loader must not be
   // touched then but through takeSorted or release.
   void finish();
-  bool sortingAhead() const { return sortThread_.joinable() || sortDone_; }
+  bool sortingAhead() const { return sorting_; }
   // Once sorting ahead: waits for the table and gives it, with the loader's lastRepeatIndex.
   // What stopped the sort (out of memory) is thrown here.
   ReferenceTable takeSorted(long& lastRepeatIndex);
@@ -128,6 +128,8 @@ class ReferencePreload {
   // False once the bound is reached: the records from there on are not loaded.
   bool load(const Batch& batch);
   void giveUp();
+  void dropLoader();
+  // On the thread, once every record written is loaded.
   void sortAhead();
   void awaitSort();
 
@@ -158,9 +160,12 @@ class ReferencePreload {
   Mark last_;
 
   std::thread thread_;
-  // The sort ahead: its thread, then what it made.
-  std::thread sortThread_;
-  bool sortDone_ = false;
+  // The sort ahead: asked for with the feed's end, begun by the thread once it has loaded
+  // everything, and known to the pass's thread from then on.
+  bool sortWanted_ = false;
+  bool sortStarted_ = false;
+  bool loadDone_ = false;
+  bool sorting_ = false;
   ReferenceTable sorted_;
   long lastRepeatIndex_ = 0;
   std::exception_ptr sortFailure_;
