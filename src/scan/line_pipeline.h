@@ -41,7 +41,7 @@ class LinePipeline {
   // A batch holds this many lines, or this many bytes, or one line up to kHugeLine.
   static constexpr size_t kBatchLines = 1024;
   static constexpr size_t kBatchBytes = 64 * 1024;
-  static constexpr size_t kMaxScanThreads = 2;
+  static constexpr size_t kMaxScanThreads = 3;
   // Each scan thread takes runs of this many batches in turn.
   static constexpr size_t kRunBatches = 4;
   static constexpr size_t kBatches = kMaxScanThreads * kRunBatches;
