@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 namespace qx::platform {
@@ -14,6 +15,12 @@ struct MemoryFigures {
 // Gives the pages of freed memory back to the system: buffers freed in the middle of the heap,
 // or by threads that have ended, would otherwise still count against the run's peak.
 void returnFreeMemory();
+// Gives back the pages that lie wholly in [from, from + bytes) of memory still allocated, whose
+// contents are no longer needed: they read as zeros if touched again.
+void giveBackMemory(void* from, std::size_t bytes);
+// Makes the pages of [from, from + bytes), memory still allocated, present and writable, as
+// writing each would, with their contents kept: nothing where the system cannot.
+void prepareForWriting(void* from, std::size_t bytes);
 
 // Figures that a frozen run shows, so that screen pictures are the same on every machine.
 inline constexpr MemoryFigures kFrozenMemoryFigures{60864, 385024, 15360};

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "platform/memory_figures.h"
 #include "platform/signal_free_thread.h"
 #include "report/key_sort.h"
 #include "scan/basic_text.h"
@@ -14,8 +20,8 @@ namespace qx::report {
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;  // a power of two
-// Below this many slots the table is made on one thread: more cost more than they save.
-constexpr std::size_t kPartsFrom = std::size_t{1} << 16;
+// Below this many texts the table is made on one thread: more cost more than they save.
+constexpr std::size_t kPartsFrom = std::size_t{1} << 15;
 
 // Where the `count` parts of `size` things begin, and the end.
 std::vector<std::size_t> partBounds(std::size_t size, unsigned count) {
@@ -106,14 +112,6 @@ SortKey sortKeyOf(const char* data, std::uint32_t size, std::uint64_t first, std
   return {__builtin_bswap64(first), __builtin_bswap64(rest), index};
 }
 
-SortKey sortKeyOf(std::string_view text, std::uint32_t index) {
-  const char* p = text.data();
-  const auto n = static_cast<std::uint32_t>(text.size());
-  if (n > 16) return sortKeyOf(p, n, 0, 0, index);
-  return sortKeyOf(p, n, n >= 8 ? wordAt(p) : shortWordAt(p, n), n > 8 ? wordAt(p + n - 8) : 0,
-                   index);
-}
-
 unsigned __int128 wideKey(const SortKey& k) {
   return (static_cast<unsigned __int128>(k.high) << 64) | k.low;
 }
@@ -144,6 +142,20 @@ bool sameKey(const SortKey& a, const SortKey& b) {
   }
   const std::uint64_t first = shortWordAt(p, n);
   return {first, 0, size, shortHash(first, 0, n)};
+}
+
+ReferenceLoader::Slots::Slots(std::size_t count) : count_(count) {
+  // A free slot is all zero bytes (size 0, no data): what calloc gives, without writing them.
+  static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>);
+  block_.reset(std::calloc(count * sizeof(Slot) + alignof(Slot), 1));
+  if (!block_) throw std::bad_alloc();
+  void* at = block_.get();
+  std::size_t room = count * sizeof(Slot) + alignof(Slot);
+  slots_ = static_cast<Slot*>(std::align(alignof(Slot), count * sizeof(Slot), at, room));
+}
+
+void ReferenceLoader::Slots::Free::operator()(void* block) const {
+  std::free(block);
 }
 
 ReferenceLoader::ReferenceLoader() : slots_(kFirstSlots) {}
@@ -258,18 +270,32 @@ const char* ReferenceLoader::store(std::string_view record) {
 }
 
 void ReferenceLoader::grow() {
-  const std::size_t size = slots_.size() * 2;
-  std::vector<Slot> slots(size);
+  const std::size_t old = slots_.size();
+  const std::size_t size = old * 2;
+  Slots slots(size);
   const std::size_t mask = size - 1;
-  for (const Slot& slot : slots_) {
-    if (slot.size == 0) continue;
-    const std::uint32_t hash =
-        slot.size <= 16 ? shortHash(slot.first, slot.last, slot.size) : halvesFolded(slot.first);
-    std::size_t i = hash & mask;
-    while (slots[i].size != 0) i = (i + 1) & mask;
-    slots[i] = slot;
+  // A slot moves to about where it was or as far again. The new index is made ready for
+  // writing in those two fronts just ahead of the moves (a page read first would be the
+  // shared zero page, and its first write a flush on every processor), and the old one is
+  // given back behind them: the two are never both whole.
+  constexpr std::size_t kChunk = 32768;  // slots: a megabyte
+  for (std::size_t from = 0; from < old; from += kChunk) {
+    const std::size_t to = std::min(old, from + kChunk);
+    const std::size_t ahead = std::min(old, to + kChunk) - from;
+    platform::prepareForWriting(&slots[from], ahead * sizeof(Slot));
+    platform::prepareForWriting(&slots[from + old], ahead * sizeof(Slot));
+    for (std::size_t at = from; at < to; ++at) {
+      const Slot& slot = slots_[at];
+      if (slot.size == 0) continue;
+      const std::uint32_t hash =
+          slot.size <= 16 ? shortHash(slot.first, slot.last, slot.size) : halvesFolded(slot.first);
+      std::size_t i = hash & mask;
+      while (slots[i].size != 0) i = (i + 1) & mask;
+      slots[i] = slot;
+    }
+    platform::giveBackMemory(&slots_[from], (to - from) * sizeof(Slot));
   }
-  slots_.swap(slots);
+  slots_ = std::move(slots);
 }
 
 bool ReferenceLoader::fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t records,
@@ -287,24 +313,12 @@ long ReferenceLoader::lastRepeatIndex() const {
 }
 
 ReferenceTable ReferenceLoader::takeSorted() {
-  // The passes over the index and the texts wait on memory, not on arithmetic: on a large
-  // table each runs in parts on threads of their own.
-  const unsigned parts =
-      slots_.size() >= kPartsFrom ? std::min(4u, platform::usableProcessors()) : 1;
-  // The texts and their counts are gathered first and the index goes before anything else
-  // is made: it is up to four times larger than its texts, the peak of a large source.
-  // The greatest text's count is all the counts are needed for: it is kept on the way.
-  const std::vector<std::size_t> slotBounds = partBounds(slots_.size(), parts);
-  std::vector<std::size_t> firstText(parts + 1, 0);
-  platform::runInParallel(parts, [&](unsigned p) {
-    std::size_t n = 0;
-    for (std::size_t i = slotBounds[p]; i < slotBounds[p + 1]; ++i) n += slots_[i].size != 0;
-    firstText[p + 1] = n;
-  });
-  for (unsigned p = 0; p < parts; ++p) firstText[p + 1] += firstText[p];
-  std::vector<std::string_view> texts(firstText[parts]);
-  // The greatest is told by the texts' first 16 bytes, which the slot holds for a short text;
-  // only a tie needs the texts compared.
+  // The taken slots are moved to the front of the index, in place, and the rest of it is given
+  // back: the slots then stand for the texts, and the index, up to four times larger than
+  // its texts (the peak of a large source), is never whole beside anything made from it.
+  // The greatest text's count is all the counts are needed for: it is kept on the way, told
+  // by the texts' first 16 bytes (a short text's are in its slot; only a tie needs the texts
+  // compared).
   struct Greatest {
     std::string_view text;
     unsigned __int128 key = 0;
@@ -314,59 +328,82 @@ ReferenceTable ReferenceLoader::takeSorted() {
       if (!found || k > key || (k == key && text < t)) *this = {t, k, c, true};
     }
   };
+  // On a large index each part is packed at its own start, on a thread of its own, and the
+  // parts are then moved together.
+  const unsigned parts =
+      slots_.size() >= 2 * kPartsFrom ? std::min(4u, platform::usableProcessors()) : 1;
+  const std::vector<std::size_t> slotBounds = partBounds(slots_.size(), parts);
+  std::vector<std::size_t> kept(parts);
   std::vector<Greatest> greatest(parts);
   platform::runInParallel(parts, [&](unsigned p) {
-    std::size_t at = firstText[p];
+    std::size_t n = slotBounds[p];
     for (std::size_t i = slotBounds[p]; i < slotBounds[p + 1]; ++i) {
-      const Slot& slot = slots_[i];
+      const Slot slot = slots_[i];
       if (slot.size == 0) continue;
-      texts[at++] = view(slot);
       greatest[p].offer(view(slot),
                         wideKey(sortKeyOf(slot.data, slot.size, slot.first, slot.last, 0)),
                         slot.loads);
+      slots_[n++] = slot;
     }
+    kept[p] = n - slotBounds[p];
   });
+  std::size_t count = kept[0];
+  for (unsigned p = 1; p < parts; ++p) {
+    std::memmove(&slots_[count], &slots_[slotBounds[p]], kept[p] * sizeof(Slot));
+    count += kept[p];
+  }
   Greatest overall;
   for (const Greatest& g : greatest)
     if (g.found) overall.offer(g.text, g.key, g.count);
   greatestCount_ = overall.count;
-  std::vector<Slot>().swap(slots_);
-  slots_.assign(kFirstSlots, Slot{});
+  if (count < slots_.size())
+    platform::giveBackMemory(&slots_[count], (slots_.size() - count) * sizeof(Slot));
+  const Slots texts = std::exchange(slots_, Slots(kFirstSlots));
   used_ = 0;
+
+  // The passes over the texts wait on memory, not on arithmetic: on a large table each runs
+  // in parts on threads of their own.
+  const unsigned textParts = count >= kPartsFrom ? std::min(4u, platform::usableProcessors()) : 1;
+  const std::vector<std::size_t> textBounds = partBounds(count, textParts);
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
-  const std::vector<std::size_t> textBounds = partBounds(texts.size(), parts);
-  std::vector<SortKey> keys(texts.size());
-  platform::runInParallel(parts, [&](unsigned p) {
-    for (std::size_t i = textBounds[p]; i < textBounds[p + 1]; ++i)
-      keys[i] = sortKeyOf(texts[i], static_cast<std::uint32_t>(i));
+  std::vector<SortKey> keys(count);
+  platform::runInParallel(textParts, [&](unsigned p) {
+    for (std::size_t i = textBounds[p]; i < textBounds[p + 1]; ++i) {
+      const Slot& slot = texts[i];
+      keys[i] =
+          sortKeyOf(slot.data, slot.size, slot.first, slot.last, static_cast<std::uint32_t>(i));
+    }
   });
   sortKeys(keys);
   // Ties are broken by the texts, run by run; the parts begin where a run begins.
   std::vector<std::size_t> runBounds = textBounds;
-  for (unsigned p = 1; p < parts; ++p) {
+  for (unsigned p = 1; p < textParts; ++p) {
     std::size_t& at = runBounds[p];
     at = std::max(at, runBounds[p - 1]);
     while (at != 0 && at < keys.size() && sameKey(keys[at - 1], keys[at])) ++at;
   }
-  platform::runInParallel(parts, [&](unsigned p) {
+  platform::runInParallel(textParts, [&](unsigned p) {
     const auto last = keys.begin() + static_cast<std::ptrdiff_t>(runBounds[p + 1]);
     for (auto run = keys.begin() + static_cast<std::ptrdiff_t>(runBounds[p]); run != last;) {
       auto end = run + 1;
       while (end != last && sameKey(*run, *end)) ++end;
       if (end - run > 1)
         std::sort(run, end, [&texts](const SortKey& a, const SortKey& b) {
-          return texts[a.index] < texts[b.index];
+          return view(texts[a.index]) < view(texts[b.index]);
         });
       run = end;
     }
   });
 
+  // The table grows as the keys are given back behind it: the two are never whole together.
   ReferenceTable table;
-  table.entries.resize(keys.size());
-  platform::runInParallel(parts, [&](unsigned p) {
-    for (std::size_t i = textBounds[p]; i < textBounds[p + 1]; ++i)
-      table.entries[i] = texts[keys[i].index];
-  });
+  table.entries.reserve(count);
+  constexpr std::size_t kGiveBackKeys = std::size_t{1} << 16;
+  for (std::size_t i = 0; i < count; ++i) {
+    table.entries.push_back(view(texts[keys[i].index]));
+    if ((i + 1) % kGiveBackKeys == 0)
+      platform::giveBackMemory(&keys[i + 1 - kGiveBackKeys], kGiveBackKeys * sizeof(SortKey));
+  }
   table.bytes = std::move(blocks_);
   blocks_.clear();
   free_ = nullptr;

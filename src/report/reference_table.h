@@ -107,7 +107,28 @@ class ReferenceLoader {
   std::size_t room_ = 0;
   std::size_t blockSize_ = 0;
   std::size_t blockBytes_ = 0;  // of all blocks
-  std::vector<Slot> slots_;
+  // Slots the system gives zero-filled, whose pages count only once written: a grown index
+  // costs memory as it fills, and the old one is given back as it is emptied into it.
+  class Slots {
+   public:
+    explicit Slots(std::size_t count);  // all free; std::bad_alloc when there is no room
+    std::size_t size() const { return count_; }
+    Slot& operator[](std::size_t i) { return slots_[i]; }
+    const Slot& operator[](std::size_t i) const { return slots_[i]; }
+    Slot* begin() { return slots_; }
+    Slot* end() { return slots_ + count_; }
+    const Slot* begin() const { return slots_; }
+    const Slot* end() const { return slots_ + count_; }
+
+   private:
+    struct Free {
+      void operator()(void* block) const;
+    };
+    std::unique_ptr<void, Free> block_;  // as calloc gave it
+    Slot* slots_;                        // in it, aligned as a slot must be
+    std::size_t count_;
+  };
+  Slots slots_;
   // The records held: their keys, and where a longer text's bytes lie in heldBytes_.
   std::array<Key, kAhead> heldKeys_;
   std::array<std::uint32_t, kAhead> heldAt_;
