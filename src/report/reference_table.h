@@ -115,10 +115,6 @@ class ReferenceLoader {
     std::size_t size() const { return count_; }
     Slot& operator[](std::size_t i) { return slots_[i]; }
     const Slot& operator[](std::size_t i) const { return slots_[i]; }
-    Slot* begin() { return slots_; }
-    Slot* end() { return slots_ + count_; }
-    const Slot* begin() const { return slots_; }
-    const Slot* end() const { return slots_ + count_; }
 
    private:
     struct Free {
