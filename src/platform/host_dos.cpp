@@ -144,6 +144,21 @@ void HostDos::remove(const std::string& path) {
   if (::unlink(f.loc.hostPath.c_str()) != 0) throw DosError(dosErrorFromErrno(errno));
 }
 
+bool HostDos::sameFile(const std::string& a, const std::string& b) {
+  if (deviceNamed(a) || deviceNamed(b)) return false;
+  try {
+    Location la = drives_.locate(parseDosPath(a));
+    Location lb = drives_.locate(parseDosPath(b));
+    struct stat sa, sb;
+    // By identity when both are there, links and differently written names included.
+    if (::stat(la.hostPath.c_str(), &sa) == 0 && ::stat(lb.hostPath.c_str(), &sb) == 0)
+      return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return la.hostPath == lb.hostPath;
+  } catch (const DosError&) {
+    return false;  // a path that cannot be found is no file the run has
+  }
+}
+
 bool HostDos::exists(const std::string& path) {
   if (deviceNamed(path)) return true;
   try {
