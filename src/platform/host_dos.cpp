@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/dos_error.h"
 #include "platform/host_files.h"
+#include "platform/replacing_file.h"
 
 namespace qx::platform {
 
@@ -127,6 +129,22 @@ std::unique_ptr<OutputFile> HostDos::openOutput(const std::string& path) {
       break;
   }
   return std::make_unique<NullOutput>();
+}
+
+std::unique_ptr<OutputFile> HostDos::openReplacement(const std::string& path) {
+  if (deviceNamed(path)) return openOutput(path);
+  std::exception_ptr failure;
+  Found f = find(path, failure);
+  checkFault("create", f.subject);
+  if (failure) std::rethrow_exception(failure);
+  if (f.loc.exists && f.loc.isDirectory) throw DosError(75);
+  std::string target = f.loc.hostPath;
+  // A link stays a link: what it names is replaced.
+  if (char* real = f.loc.exists ? ::realpath(target.c_str(), nullptr) : nullptr) {
+    target = real;
+    std::free(real);
+  }
+  return std::make_unique<ReplacingFile>(target, probe("write", f.subject));
 }
 
 void HostDos::remove(const std::string& path) {
