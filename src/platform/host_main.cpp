@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -248,6 +249,9 @@ Outcome runMachine(const HostOptions& options, std::vector<ScriptStep> script, S
     outcome = {kStatusInputExhausted, e.message};
   } catch (const BreakPressed&) {
     outcome = breakOutcome();
+  } catch (const std::bad_alloc&) {
+    // Met where the program could not show it as its error 7 (the error screen itself).
+    outcome = {kStatusStopped, "qxref: out of memory"};
   } catch (const std::exception& e) {
     outcome = {kStatusStopped, std::string("qxref: internal error: ") + e.what()};
   }
