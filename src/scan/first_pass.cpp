@@ -230,8 +230,7 @@ void runFirstPass(RunContext& ctx) {
 
   obtainSourceName(ctx);
   const std::string& name = ctx.scan.sourceNames[1];
-  ctx.scan.workBaseName =
-      filesel::driveOf(name) + filesel::directoryOf(name) + filesel::baseNameOf(name);
+  ctx.scan.workBaseName = filesel::workBaseOf(name);
   if (ctx.scan.workBaseName.empty()) {
     ctx.host.console().printLine("file blank");
     ctx.host.sleep(5);
