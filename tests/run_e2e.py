@@ -19,9 +19,11 @@ A case is a folder with case.json:
                  "MANY.BAS": {"script": "gen.py"}},
     "verify": "verify.py",
     "timeout": 60,                     seconds the run may take (default 60)
-    "address_space_mib": 256           run under this address-space limit (RLIMIT_AS); the
+    "address_space_mib": 256,          run under this address-space limit (RLIMIT_AS); the
                                        case is skipped (status 77) for a sanitizer build,
                                        which cannot run under one
+    "cpus": 2                          run on this many of the processors allowed (so on
+                                       one scan thread)
   }
 The files of input/ are copied into a fresh folder T, with the qxref binary beside them
 (so its setup file lies there too). "generate" then writes inputs too big to keep in git:
@@ -46,11 +48,14 @@ def sanitized(exe):
     with open(exe, "rb") as f:
         return b"__asan_init" in f.read()
 
-def address_space(mib):
-    if mib is None:
+def limits(mib, cpus):
+    if mib is None and cpus is None:
         return None
     def apply():
-        resource.setrlimit(resource.RLIMIT_AS, (mib << 20, mib << 20))
+        if mib is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (mib << 20, mib << 20))
+        if cpus is not None:
+            os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:cpus])
     return apply
 
 def main():
@@ -103,7 +108,7 @@ def main():
         try:
             p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL,
                                capture_output=True, timeout=case.get("timeout", 60),
-                               preexec_fn=address_space(limit))
+                               preexec_fn=limits(limit, case.get("cpus")))
         except subprocess.TimeoutExpired:
             print(f"qxref did not end within {case.get('timeout', 60)} s")
             print("work folder:", work)
