@@ -18,7 +18,12 @@ A case is a folder with case.json:
     "generate": {"BIG.BAS": {"python": "out.write(b'X' * 10**7)"},
                  "MANY.BAS": {"script": "gen.py"}},
     "verify": "verify.py",
-    "timeout": 60                      seconds the run may take (default 60)
+    "timeout": 60,                     seconds the run may take (default 60)
+    "address_space_mib": 256,          run under this address-space limit (RLIMIT_AS); the
+                                       case is skipped (status 77) for a sanitizer build,
+                                       which cannot run under one
+    "cpus": 2                          run on this many of the processors allowed (so on
+                                       one scan thread)
   }
 The files of input/ are copied into a fresh folder T, with the qxref binary beside them
 (so its setup file lies there too). "generate" then writes inputs too big to keep in git:
@@ -29,13 +34,29 @@ in T (what qxref wrote is there, exit status in the environment as QX_STATUS): f
 outputs too big for expected files; a nonzero exit fails the case with its output. qxref runs in T with drive W: mapped to T, so every
 DOS path it prints is the same on every machine. `--update` rewrites the expected files.
 """
-import argparse, datetime, difflib, json, os, re, shutil, subprocess, sys, tempfile
+import argparse, datetime, difflib, json, os, re, resource, shutil, subprocess, sys, tempfile
 
 # Free space differs from machine to machine: its figure is not compared.
 FREE = re.compile(rb"-?\d[\d,]*(\s+[Bb]ytes free)")
 
 def normalise(data):
     return FREE.sub(rb"<N>\1", data)
+
+SKIPPED = 77
+
+def sanitized(exe):
+    with open(exe, "rb") as f:
+        return b"__asan_init" in f.read()
+
+def limits(mib, cpus):
+    if mib is None and cpus is None:
+        return None
+    def apply():
+        if mib is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (mib << 20, mib << 20))
+        if cpus is not None:
+            os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:cpus])
+    return apply
 
 def main():
     ap = argparse.ArgumentParser()
@@ -47,6 +68,10 @@ def main():
     update = a.update or os.environ.get("QX_UPDATE") == "1"
     with open(os.path.join(a.case, "case.json")) as f:
         case = json.load(f)
+    limit = case.get("address_space_mib")
+    if limit is not None and sanitized(a.qxref):
+        print("skipped: a sanitizer build cannot run under an address-space limit")
+        return SKIPPED
     work = tempfile.mkdtemp(prefix="qxe2e_")
     try:
         inputs = [os.path.join(a.case, "input")]
@@ -82,7 +107,8 @@ def main():
         env = dict(os.environ, TZ="UTC", LC_ALL="C.UTF-8")
         try:
             p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL,
-                               capture_output=True, timeout=case.get("timeout", 60))
+                               capture_output=True, timeout=case.get("timeout", 60),
+                               preexec_fn=limits(limit, case.get("cpus")))
         except subprocess.TimeoutExpired:
             print(f"qxref did not end within {case.get('timeout', 60)} s")
             print("work folder:", work)

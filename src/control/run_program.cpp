@@ -1,5 +1,8 @@
 #include "control/run_program.h"
 
+#include <new>
+#include <string>
+
 #include "control/banner.h"
 #include "control/completion.h"
 #include "control/pause.h"
@@ -18,10 +21,20 @@ constexpr const char* kTitleText = "Quorvex Program";
 constexpr const char* kVersionText = "2.16";
 constexpr const char* kVersionDate = "23 SEPTEMBER 1992";
 constexpr int kClosingRuleCode = 238;
+constexpr int kOutOfMemory = 7;
 
-}  // namespace
+// What the pass and the reports hold is given back before the error screen is drawn: the
+// allocation that failed may have left little room.
+void releaseForOutOfMemory(RunContext& ctx) {
+  for (auto& source : ctx.scan.sources) source.reset();
+  std::string().swap(ctx.scan.pendingContinuation);
+  std::string().swap(ctx.scan.includeLineCopy);
+  ctx.report.preload.reset();
+  ctx.report.referenceTable = {};
+  platform::returnFreeMemory();
+}
 
-void runProgram(RunContext& ctx) {
+[[noreturn]] void runSteps(RunContext& ctx) {
   // The host hands every start a fresh RunContext; only the screen is left to clear.
   ctx.host.console().cls();
   armPauseKeys(ctx);
@@ -48,6 +61,19 @@ void runProgram(RunContext& ctx) {
   output::cellOutput(ctx, "", output::kPageBreak);
   pollPauseKeys(ctx);
   completeRun(ctx);
+}
+
+}  // namespace
+
+void runProgram(RunContext& ctx) {
+  try {
+    runSteps(ctx);
+  } catch (const std::bad_alloc&) {
+    // Out of memory anywhere, on a helper thread too (its failure comes back here), stops the
+    // run as the numbered error.
+    releaseForOutOfMemory(ctx);
+    raise(ctx, kOutOfMemory);
+  }
 }
 
 }  // namespace qx::control

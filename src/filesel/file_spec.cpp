@@ -75,4 +75,13 @@ std::string extensionOf(std::string_view spec) {
   return splitFileSpec(spec).extension;
 }
 
+std::string workBaseOf(std::string_view spec) {
+  const FileSpecParts parts = splitFileSpec(spec);
+  std::string base = parts.baseName;
+  const std::string_view ext = parts.extension;
+  if (const size_t last = ext.rfind('.'); last != std::string_view::npos && last != 0)
+    base.append(ext.substr(0, last));
+  return parts.drive + parts.directory + base;
+}
+
 }  // namespace qx::filesel

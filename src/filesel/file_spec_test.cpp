@@ -51,5 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"W:/PROG.BAS", "W:", "/", "PROG", ".BAS"},
                       SplitCase{"", "", "", "", ""}));
 
+TEST(FileSpec, TheWorkBaseKeepsAllButTheLastExtension) {
+  struct Case {
+    const char* spec;
+    const char* workBase;
+  } cases[] = {
+      {R"(C:\SRC\PROG.BAS)", R"(C:\SRC\PROG)"},
+      {R"(c:\a\b\prog.old.bas)", R"(c:\a\b\prog.old)"},
+      {"longname9.bas", "longname9"},
+      {"PROG", "PROG"},
+      {"PROG.", "PROG"},
+      {R"(SRC\.BAS)", R"(SRC\)"},
+      {"a.b.c.d", "a.b.c"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(workBaseOf(c.spec), c.workBase) << c.spec;
+}
+
 }  // namespace
 }  // namespace qx::filesel

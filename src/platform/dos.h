@@ -62,8 +62,16 @@ class Dos {
   virtual ~Dos() = default;
   virtual std::unique_ptr<InputFile> openInput(const std::string& path) = 0;
   virtual std::unique_ptr<OutputFile> openOutput(const std::string& path) = 0;  // replaces
+  // The same for a file that must never be left half written: the old one stays until the
+  // new one is closed whole.
+  virtual std::unique_ptr<OutputFile> openReplacement(const std::string& path) {
+    return openOutput(path);
+  }
   virtual void remove(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
+  // Whether the two paths reach one file of the host, by whatever names (links included); a
+  // device is never the same as a file.
+  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
 
   virtual char currentDrive() = 0;                       // 'C'
   virtual std::string currentDirectory() = 0;            // "C:\WORK" (CURDIR$)

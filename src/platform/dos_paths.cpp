@@ -209,18 +209,13 @@ std::optional<std::string> lookupName(const std::string& dir, const std::string&
     int err = errno;
     throw DosError(err == ENOENT || err == ENOTDIR ? 76 : dosErrorFromErrno(err));
   }
-  std::optional<std::string> anyCase, sameShort;
-  std::string shortName = dosName83(name);
+  // Only the whole name counts: a long name cut to its 8.3 form would find another file.
+  std::optional<std::string> anyCase;
   while (dirent* e = ::readdir(d.get())) {
     std::string_view host = e->d_name;
-    if (host == "." || host == "..") continue;
-    if (equalNoCase(host, name)) {
-      if (!anyCase || host < *anyCase) anyCase = std::string(host);
-    } else if (host[0] != '.' && dosName83(host) == shortName) {
-      if (!sameShort || host < *sameShort) sameShort = std::string(host);
-    }
+    if (equalNoCase(host, name) && (!anyCase || host < *anyCase)) anyCase = std::string(host);
   }
-  return anyCase ? anyCase : sameShort;
+  return anyCase;
 }
 
 DriveTable::DriveTable(const HostOptions& options) {

@@ -74,9 +74,9 @@ class DriveTable {
   char current_ = 'C';
 };
 
-// The host name in `dir` for the DOS name `name`: the exact name, else one equal in any case,
-// else one with the same 8.3 form (first in byte order). nullopt when none; 76 when `dir`
-// is not a readable directory.
+// The host name in `dir` for the DOS name `name`: the exact name, else one equal in any case
+// (first in byte order); never one that only shares its 8.3 form. nullopt when none; 76 when
+// `dir` is not a readable directory.
 std::optional<std::string> lookupName(const std::string& dir, const std::string& name);
 std::string joinHost(const std::string& root, const std::vector<std::string>& names);
 

@@ -93,7 +93,9 @@ TEST_F(DriveTableTest, ResolvesNamesInAnyCaseWithPadding) {
       {"W:\\SRC\\PROG.BAS", "W:\\Src\\Prog.bas file"},
       {"w:/src/prog.bas", "W:\\Src\\Prog.bas file"},
       {"W:\\SRC\\DEEP\\..\\..\\PBSCR   .INC", "W:\\PBSCR.INC file"},
-      {"W:\\VERYLONG.BAS", "W:\\verylongname.bas file"},  // a long host name by its 8.3 form
+      {"W:\\VERYLONGNAME.BAS", "W:\\verylongname.bas file"},
+      {"W:\\VERYLONG.BAS", "W:\\VERYLONG.BAS new"},  // never by its 8.3 form
+      {"W:\\verylongname9.bas", "W:\\verylongname9.bas new"},
       {"W:PBSCR.INC", "W:\\PBSCR.INC file"},
       {"W:\\SRC\\", "W:\\Src dir"},
       {"W:\\", "W:\\ dir"},

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/dos_error.h"
 #include "platform/host_files.h"
+#include "platform/replacing_file.h"
 
 namespace qx::platform {
 
@@ -129,6 +131,22 @@ std::unique_ptr<OutputFile> HostDos::openOutput(const std::string& path) {
   return std::make_unique<NullOutput>();
 }
 
+std::unique_ptr<OutputFile> HostDos::openReplacement(const std::string& path) {
+  if (deviceNamed(path)) return openOutput(path);
+  std::exception_ptr failure;
+  Found f = find(path, failure);
+  checkFault("create", f.subject);
+  if (failure) std::rethrow_exception(failure);
+  if (f.loc.exists && f.loc.isDirectory) throw DosError(75);
+  std::string target = f.loc.hostPath;
+  // A link stays a link: what it names is replaced.
+  if (char* real = f.loc.exists ? ::realpath(target.c_str(), nullptr) : nullptr) {
+    target = real;
+    std::free(real);
+  }
+  return std::make_unique<ReplacingFile>(target, probe("write", f.subject));
+}
+
 void HostDos::remove(const std::string& path) {
   if (deviceNamed(path)) {
     checkFault("remove", path);
@@ -142,6 +160,21 @@ void HostDos::remove(const std::string& path) {
   if (f.loc.isDirectory) throw DosError(75);
   settlePrinterFile(f.loc.hostPath);
   if (::unlink(f.loc.hostPath.c_str()) != 0) throw DosError(dosErrorFromErrno(errno));
+}
+
+bool HostDos::sameFile(const std::string& a, const std::string& b) {
+  if (deviceNamed(a) || deviceNamed(b)) return false;
+  try {
+    Location la = drives_.locate(parseDosPath(a));
+    Location lb = drives_.locate(parseDosPath(b));
+    struct stat sa, sb;
+    // By identity when both are there, links and differently written names included.
+    if (::stat(la.hostPath.c_str(), &sa) == 0 && ::stat(lb.hostPath.c_str(), &sb) == 0)
+      return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return la.hostPath == lb.hostPath;
+  } catch (const DosError&) {
+    return false;  // a path that cannot be found is no file the run has
+  }
 }
 
 bool HostDos::exists(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/host.h"
 #include "platform/host_options_parse.h"
 #include "platform/host_services.h"
+#include "platform/key_file.h"
 #include "platform/key_script.h"
 #include "platform/memory_figures.h"
 #include "platform/screen_log.h"
@@ -220,13 +222,6 @@ std::string executablePath(const char* argv0) {
   return argv0 ? argv0 : "qxref";
 }
 
-bool readWhole(std::istream& in, std::string& out) {
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return !in.bad();
-}
-
 bool isDirectory(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -254,6 +249,9 @@ Outcome runMachine(const HostOptions& options, std::vector<ScriptStep> script, S
     outcome = {kStatusInputExhausted, e.message};
   } catch (const BreakPressed&) {
     outcome = breakOutcome();
+  } catch (const std::bad_alloc&) {
+    // Met where the program could not show it as its error 7 (the error screen itself).
+    outcome = {kStatusStopped, "qxref: out of memory"};
   } catch (const std::exception& e) {
     outcome = {kStatusStopped, std::string("qxref: internal error: ") + e.what()};
   }
@@ -299,16 +297,9 @@ int hostMain(int argc, char** argv) {
       return wrongOption(std::string("--drive ") + letter + ": " + dir + " is not a directory");
 
   if (parsed.keysFile) {
-    std::string text;
-    bool ok = false;
-    if (*parsed.keysFile == "-") {
-      ok = readWhole(std::cin, text);
-    } else {
-      std::ifstream in(*parsed.keysFile, std::ios::binary);
-      ok = in && readWhole(in, text);
-    }
-    if (!ok) return wrongOption("--keys-file: cannot read " + *parsed.keysFile);
-    options.keys = text;
+    KeyFileText file = readKeyFile(*parsed.keysFile);
+    if (!file.error.empty()) return wrongOption("--keys-file: " + file.error);
+    options.keys = std::move(file.text);
   }
   std::vector<ScriptStep> script;
   if (options.keys) {

@@ -121,6 +121,7 @@ class MemoryDos : public Dos {
     removed.push_back(path);
   }
   bool exists(const std::string& path) override { return has(path); }
+  bool sameFile(const std::string& a, const std::string& b) override { return key(a) == key(b); }
 
   // Drives
   char currentDrive() override { return drive; }

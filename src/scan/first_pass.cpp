@@ -77,8 +77,12 @@ void openFiles(RunContext& ctx) {
   ScanState& scan = ctx.scan;
   auto& dos = ctx.host.dos();
   scan.sources[1] = control::attempt(ctx, [&] { return dos.openInput(scan.sourceNames[1]); });
-  std::string workName = scan.workBaseName + ".$$4";
-  scan.workFile = control::attempt(ctx, [&] { return dos.openOutput(workName); });
+  const std::string workName = scan.workBaseName + ".$$4";
+  scan.workFile = control::attempt(ctx, [&] {
+    // Replacing the source by its own work file would empty it before a line is read.
+    if (dos.sameFile(workName, scan.sourceNames[1])) throw platform::DosError(55);
+    return dos.openOutput(workName);
+  });
   ctx.report.preload = report::ReferencePreload::start();
   scan.physicalLineCount = 0;
   scan.recordCount = 0;
@@ -226,8 +230,7 @@ void runFirstPass(RunContext& ctx) {
 
   obtainSourceName(ctx);
   const std::string& name = ctx.scan.sourceNames[1];
-  ctx.scan.workBaseName =
-      filesel::driveOf(name) + filesel::directoryOf(name) + filesel::baseNameOf(name);
+  ctx.scan.workBaseName = filesel::workBaseOf(name);
   if (ctx.scan.workBaseName.empty()) {
     ctx.host.console().printLine("file blank");
     ctx.host.sleep(5);

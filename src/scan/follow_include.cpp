@@ -38,7 +38,12 @@ int followInclude(RunContext& ctx, Progress& progress, std::string_view lineCopy
   ctx.scan.sourceNames[level] = name;
   output::cellOutput(ctx, "", output::kEndRow);
   if (name.empty()) control::raise(ctx, 64);
-  ctx.scan.sources[level] = control::attempt(ctx, [&] { return ctx.host.dos().openInput(name); });
+  ctx.scan.sources[level] = control::attempt(ctx, [&] {
+    // The work file is being written: read as a source, it would feed the pass its own records.
+    if (ctx.host.dos().sameFile(name, ctx.scan.workBaseName + ".$$4"))
+      throw platform::DosError(55);
+    return ctx.host.dos().openInput(name);
+  });
   ctx.host.console().printLine(name);
   output::printPageHeader(ctx, "New File ", ctx.scan.sourceNames[level], kNewFileRule,
                           ctx.setup.layoutWidth, 1);

@@ -113,7 +113,7 @@ bool LinePipeline::anyFinished() {
 
 void LinePipeline::play(Batch& b) {
   // A batch scanned from another continuation than the one really pending at its start.
-  if (b.pendingBefore != inStep_.pendingContinuation) {
+  if (b.before != inStepPending_) {
     scanInStep(b);
     clear(b);
     ++played_;
@@ -133,7 +133,11 @@ void LinePipeline::play(Batch& b) {
     playLine(at, end, b.lines[b.scanned].number, items_, progress_);
     std::rethrow_exception(b.failure);
   }
-  inStep_.pendingContinuation.assign(b.pendingAfter);
+  if (b.extends)
+    inStep_.pendingContinuation += b.added;
+  else
+    inStep_.pendingContinuation.assign(b.added);
+  inStepPending_ = b.after;
   clear(b);
   ++played_;
 }
@@ -152,13 +156,24 @@ void LinePipeline::scanLine(std::string_view line, long number) {
   hooks_.beforeLine(number);
   inStep_.physicalLineCount = number;
   lastOutcome_ = processLogicalLine(inStepScan_, line);
+  follow(inStepPending_, inStep_.pendingContinuation, number);
   if (lastOutcome_ == LineOutcome::complete)
     lastIncludeCopy_.assign(inStep_.includeLineCopy);
   else
     lastIncludeCopy_.clear();
 }
 
+void LinePipeline::follow(Continuation& c, const std::string& pending, long number) {
+  if (pending.empty()) {
+    c = {};
+    return;
+  }
+  if (c.start == 0) c.start = number;
+  c.length = pending.size();
+}
+
 void LinePipeline::clear(Batch& b) {
+  b.added.clear();
   b.bytes.clear();
   b.lines.clear();
   b.tape.clear();
@@ -170,17 +185,20 @@ void LinePipeline::scan(Batch& b, Scanner& s) {
   b.scanned = 0;
   b.failure = nullptr;
   s.sink.tape = s.progress.tape = &b.tape;
-  b.pendingBefore.assign(s.state.pendingContinuation);
+  b.before = s.pending;
   try {
     for (const LineSlot& line : b.lines) {
       s.state.physicalLineCount = line.number;
       b.tape.beginLine(line.number);
       const LineOutcome outcome = processLogicalLine(
           s.lineScan, std::string_view(b.bytes).substr(line.offset, line.length));
+      follow(s.pending, s.state.pendingContinuation, line.number);
       b.tape.lineEnd(outcome, s.state.includeLineCopy);
       ++b.scanned;
     }
-    b.pendingAfter.assign(s.state.pendingContinuation);
+    b.after = s.pending;
+    b.extends = b.after.start != 0 && b.after.start == b.before.start;
+    b.added.assign(s.state.pendingContinuation, b.extends ? b.before.length : 0);
   } catch (...) {
     b.failure = std::current_exception();
   }
@@ -194,6 +212,7 @@ void LinePipeline::run(size_t first) {
     if (next % kRunBatches == 0 && scanThreads_ > 1) {
       if (next != first * kRunBatches) next += (scanThreads_ - 1) * kRunBatches;
       s.state.pendingContinuation.clear();
+      s.pending = {};
     }
     Batch& b = batches_[next % kBatches];
     {

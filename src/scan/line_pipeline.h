@@ -28,7 +28,9 @@ namespace qx::scan {
 // A line carries nothing to the next but a pending continuation (a line ending with "_"). A
 // scan goes on from the continuation its last batch left, and starts a run from none; when the
 // continuation a batch was scanned from is not the one really pending, that scan is thrown away
-// and the reading thread scans the batch itself, in step.
+// and the reading thread scans the batch itself, in step. A continuation is told by the line
+// that began it and its length, and a batch hands back only what it added to it: one that runs
+// over many batches is never compared or copied whole.
 class LinePipeline {
  public:
   // Called on the reading thread before each line's calls reach the real sinks.
@@ -84,6 +86,13 @@ class LinePipeline {
     size_t offset, length;
     long number;
   };
+  // Which continuation is pending: the same lines from the same line on give the same text.
+  struct Continuation {
+    long start = 0;  // the number of the line that began it; 0: none
+    size_t length = 0;
+    bool operator==(const Continuation&) const = default;
+  };
+  static void follow(Continuation& c, const std::string& pending, long number);
   // Each on cache lines of its own: a scan writes one batch's tape while the reading thread
   // fills another.
   struct alignas(64) Batch {
@@ -92,12 +101,15 @@ class LinePipeline {
     Tape tape;
     size_t scanned = 0;          // lines whose calls are on the tape in full
     std::exception_ptr failure;  // the scan of line `scanned` failed so
-    std::string pendingBefore;   // the continuation the scan found pending
-    std::string pendingAfter;    // the continuation the scan left pending
+    Continuation before;         // the continuation the scan found pending
+    Continuation after;          // the continuation the scan left pending
+    bool extends = false;        // `after` is `before` grown by `added`
+    std::string added;           // else `added` is all of `after`
     bool done = false;           // under the mutex
   };
   struct alignas(64) Scanner {
     ScanState state;
+    Continuation pending;  // state.pendingContinuation's
     TapeSink sink;
     TapeProgress progress;
     LineScan lineScan{state, sink, progress};
@@ -132,6 +144,7 @@ class LinePipeline {
   LineOutcome lastOutcome_ = LineOutcome::dropped;
   std::string lastIncludeCopy_;
   ScanState inStep_;  // the pending continuation, and the state of a batch scanned in step
+  Continuation inStepPending_;
   LineScan inStepScan_{inStep_, items_, progress_};
   bool running_ = false;
 

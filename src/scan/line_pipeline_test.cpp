@@ -36,6 +36,7 @@ struct Reference {
   std::vector<size_t> ends;  // calls.size() after each line
   std::vector<LineOutcome> outcomes;
   Strings includeCopies;
+  std::string pending;  // the continuation left at the end
 };
 
 // The scan in step with the reads, as the pass runs without the pipeline.
@@ -53,6 +54,7 @@ Reference inStep(const Strings& lines) {
     r.ends.push_back(log.calls.size());
   }
   r.calls = log.calls;
+  r.pending = state.pendingContinuation;
   return r;
 }
 
@@ -94,18 +96,25 @@ Strings prefix(const Reference& r, size_t lines) {
   return Strings(r.calls.begin(), r.calls.begin() + static_cast<long>(r.ends[lines - 1]));
 }
 
+// Also with a continuation that runs from the seventh batch to the end, over runs of batches
+// of every scan thread, and one that a line in it ends.
 TEST(LinePipeline, GivesTheCallsOfTheScanInStep) {
-  const Strings lines = mixedLines(11 * kBatch + 10);
-  const Reference r = inStep(lines);
-  for (size_t threads = 1; threads <= LinePipeline::kMaxScanThreads; ++threads) {
-    CallLog log;
-    LoggingHooks hooks(log);
-    LinePipeline pipeline(log, log, hooks, threads);
-    ASSERT_TRUE(pipeline.running());
-    for (size_t i = 0; i < lines.size(); ++i) pipeline.add(lines[i], static_cast<long>(i + 1));
-    pipeline.drain();
-    EXPECT_EQ(log.calls, r.calls) << threads;
-    EXPECT_EQ(pipeline.lastOutcome(), r.outcomes.back()) << threads;
+  Strings endsContinued = mixedLines(14 * kBatch + 10);
+  for (size_t i = 6 * kBatch + 5; i < endsContinued.size(); ++i)
+    endsContinued[i] = i == 9 * kBatch ? "GOTO 9" : "+ c" + std::to_string(i) + " _";
+  for (const Strings& lines : {mixedLines(11 * kBatch + 10), endsContinued}) {
+    const Reference r = inStep(lines);
+    for (size_t threads = 1; threads <= LinePipeline::kMaxScanThreads; ++threads) {
+      CallLog log;
+      LoggingHooks hooks(log);
+      LinePipeline pipeline(log, log, hooks, threads);
+      ASSERT_TRUE(pipeline.running());
+      for (size_t i = 0; i < lines.size(); ++i) pipeline.add(lines[i], static_cast<long>(i + 1));
+      pipeline.drain();
+      EXPECT_EQ(log.calls, r.calls) << threads;
+      EXPECT_EQ(pipeline.lastOutcome(), r.outcomes.back()) << threads;
+      EXPECT_EQ(pipeline.pendingContinuation(), r.pending) << threads;
+    }
   }
 }
 

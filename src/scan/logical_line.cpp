@@ -108,16 +108,18 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   if (text.empty() || text[0] == '\'' || beginsRem(text)) return LineOutcome::dropped;
   const size_t ownLength = text.size();  // the line's own text, without its leading blanks
 
+  // A continued line only grows the pending text: copied whole at each line, a logical line
+  // of many physical lines would cost the square of its length.
   std::string& pending = state.pendingContinuation;
-  if (!pending.empty()) {
+  const bool continues = text.back() == '_';
+  if (!pending.empty() || continues) {
     pending += text;
+    if (continues) {
+      pending += "  ";
+      return LineOutcome::continued;
+    }
     text = placeIn(line, pending);
     pending.clear();
-  }
-  if (text.back() == '_') {
-    pending.assign(text);
-    pending += "  ";
-    return LineOutcome::continued;
   }
 
   progress_.lineProgress(state.physicalLineCount);

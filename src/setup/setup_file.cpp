@@ -62,7 +62,7 @@ void writeValues(RunContext& ctx, const std::string& path, const std::vector<std
                  const std::string& tag) {
   std::unique_ptr<platform::OutputFile> out;
   try {
-    out = ctx.host.dos().openOutput(path);
+    out = ctx.host.dos().openReplacement(path);
     auto line = [&](const std::string& text) { out->write(text + "\r\n"); };
     line(path);
     line(ctx.control.titleText);

@@ -83,6 +83,9 @@ class CappedDos : public qx::platform::Dos {
   }
   void remove(const std::string& path) override { dos_.remove(path); }
   bool exists(const std::string& path) override { return dos_.exists(path); }
+  bool sameFile(const std::string& a, const std::string& b) override {
+    return dos_.sameFile(a, b);
+  }
   char currentDrive() override { return dos_.currentDrive(); }
   std::string currentDirectory() override { return dos_.currentDirectory(); }
   void changeDrive(std::string_view drive) override { dos_.changeDrive(drive); }

@@ -1,0 +1,2 @@
+10 PRINT "ONE"
+20 GOTO 10

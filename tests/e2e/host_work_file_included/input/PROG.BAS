@@ -1,0 +1,3 @@
+10 X = 1
+$INCLUDE "PROG.$$4"
+20 GOTO 10
