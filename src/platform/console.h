@@ -78,6 +78,17 @@ class Console {
   // The three free-space figures of the working rows, for progress rows drawn by the program.
   void memoryFigures(double& text, double& memory, double& stack);
 
+  // Everything a dialog has on the screen: the four pages, which are active and visible,
+  // the colours. A screen taken over by another dialog is given back as it was.
+  struct Picture {
+    std::array<Page, kPages> pages;
+    int active;
+    int visible;
+    std::uint8_t attr;
+  };
+  Picture picture() const;
+  void restore(const Picture& picture);
+
   // Show the visible page: `force` before a wait, otherwise at most ~30 times a second.
   void refresh(bool force);
   std::uint64_t changeCount() const { return changes_; }
