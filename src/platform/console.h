@@ -17,6 +17,7 @@ inline constexpr int kPages = 4;
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
 };
 
 struct Page {
@@ -24,6 +25,7 @@ struct Page {
   int row = 1;  // this page's cursor, 1-based
   int col = 1;
   bool wrapPending = false;  // the last write filled column 80
+  bool operator==(const Page&) const = default;
 };
 
 // The PC text console: four pages of 80 x 25 cells, an active (drawn) and a visible page,
