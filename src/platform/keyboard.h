@@ -16,9 +16,7 @@ inline constexpr char kBackspace = 8;
 inline constexpr int kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
 inline constexpr int kScanEnd = 79, kScanInsert = 82, kScanScrollLock = 70;
 
-inline Key extendedKey(int scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
+inline Key extendedKey(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
 // The two keys the pause traps take.
 inline bool isPauseKey(const Key& key) {
