@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control/pause.h"
 #include "control/run_context.h"
 #include "control/run_program.h"
 #include "scan/basic_text.h"
@@ -21,7 +22,7 @@ void completeRun(RunContext& ctx) {
 
 void askEraseWorkFile(RunContext& ctx) {
   setup::promptLine(ctx, 22, 0);
-  const std::string answer = ctx.host.inputLine(" erase work file ?  y/n ? ");
+  const std::string answer = control::promptAnswer(ctx, " erase work file ?  y/n ? ");
   // Only the single letter: a longer word such as YES keeps the file.
   if (scan::toUpper(answer) != "Y") return;
   const std::string workFileName = ctx.scan.workBaseName + ".$$4";

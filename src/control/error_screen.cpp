@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "control/pause.h"
 #include "control/run_context.h"
 #include "scan/basic_text.h"
 
@@ -151,7 +152,7 @@ int showErrorScreen(RunContext& ctx, const platform::DosError& error) {
   for (;;) {
     con.setVisiblePage(drawPage);
     con.locate(23, 1);
-    const std::string answer = scan::toUpper(ctx.host.inputLine(kAnswerPrompt));
+    const std::string answer = scan::toUpper(control::promptAnswer(ctx, kAnswerPrompt));
     if (answer == "Q") {
       outcome = kOutcomeQuit;
       break;

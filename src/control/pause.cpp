@@ -30,6 +30,17 @@ class MenuOpen {
   ControlState& state_;
 };
 
+bool trapsTake(const RunContext& ctx) {
+  return ctx.control.pauseKeysArmed && !ctx.control.pauseMenuOpen;
+}
+
+// The menu over a question: its screen is given back whole, pages and colours included.
+void pauseOverQuestion(RunContext& ctx) {
+  const platform::Console::Picture shown = ctx.host.console().picture();
+  pauseMenu(ctx);
+  ctx.host.console().restore(shown);
+}
+
 }  // namespace
 
 void armPauseKeys(RunContext& ctx) {
@@ -77,6 +88,20 @@ void pauseMenu(RunContext& ctx) {
       throw RestartRequested{};
     }
   }
+}
+
+platform::Key promptKey(RunContext& ctx) {
+  for (;;) {
+    platform::Key key = ctx.host.waitKey();
+    if (!platform::isPauseKey(key) || !trapsTake(ctx)) return key;
+    pauseOverQuestion(ctx);
+  }
+}
+
+std::string promptAnswer(RunContext& ctx, std::string_view prompt) {
+  platform::Host::TypedLine line = ctx.host.inputLine(prompt);
+  if (line.pauseKeyTyped && trapsTake(ctx)) pauseOverQuestion(ctx);
+  return line.answer;
 }
 
 }  // namespace qx::control

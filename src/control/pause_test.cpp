@@ -150,5 +150,95 @@ TEST_F(PauseTest, MenuIsNotOpenedOnTopOfItself) {
   EXPECT_EQ(page(0), workingScreen());
 }
 
+// A question of a dialog: drawn on hidden page 2 (page 0 on a monochrome display), in bright
+// white, with the cursor after its prompt.
+struct QuestionTest : PauseTest {
+  void drawQuestion(bool mono) {
+    ctx.control.monochromeDisplay = mono;
+    armPauseKeys(ctx);
+    auto& con = host.console();
+    const int page = mono ? 0 : 2;
+    con.setPages(page, page);
+    con.color(15, 0);
+    con.cls();
+    con.locate(5, 30);
+    con.print("Program Setup Screen");
+    con.locate(22, 1);
+    con.print("    Enter Number :");
+  }
+};
+
+TEST_F(QuestionTest, APauseKeyOpensTheMenuAtOnceAndTheKeyIsReadAgainAfterContinue) {
+  for (bool mono : {false, true}) {
+    for (const platform::Key& pause : {kEscKey, platform::extendedKey(platform::kScanScrollLock)}) {
+      host.pictures.clear();
+      host.visiblePages.clear();
+      drawQuestion(mono);
+      const platform::Console::Picture before = host.console().picture();
+      host.press(pause);
+      host.type("c1");
+      EXPECT_EQ(promptKey(ctx), "1");
+      // The question, the menu over it, the question again as it was.
+      ASSERT_EQ(host.pictures.size(), 3u);
+      EXPECT_EQ(trimmedPage(host.pictures[1]), menuScreen());
+      EXPECT_EQ(host.visiblePages[1], mono ? 0 : 1);
+      EXPECT_EQ(host.pictures[2], host.pictures[0]);
+      const platform::Console::Picture after = host.console().picture();
+      EXPECT_EQ(after.active, mono ? 0 : 2);
+      EXPECT_EQ(after.visible, mono ? 0 : 2);
+      EXPECT_EQ(after.attr, before.attr);
+      EXPECT_TRUE(after.pages == before.pages);  // cells, colours and cursors
+      EXPECT_FALSE(ctx.control.pauseMenuOpen);
+    }
+  }
+}
+
+TEST_F(QuestionTest, StopAndRestartAtAQuestionDoWhatTheyAlwaysDo) {
+  drawQuestion(false);
+  host.press(kEscKey);
+  host.type("s1");
+  try {
+    promptKey(ctx);
+    FAIL() << "the question read a key";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.status, 3);
+  }
+  host.keys.keys.clear();
+  drawQuestion(false);
+  host.press(kEscKey);
+  host.type("r1");
+  EXPECT_THROW(promptKey(ctx), RestartRequested);
+  EXPECT_EQ(host.keys.keys.size(), 1u);  // the question never read its key
+}
+
+TEST_F(QuestionTest, APauseKeyInATypedLineOpensTheMenuOnceTheLineIsEntered) {
+  for (bool mono : {false, true}) {
+    host.pictures.clear();
+    host.reasons.clear();
+    drawQuestion(mono);
+    host.console().locate(23, 1);
+    host.script("y{Esc}es\nc");
+    EXPECT_EQ(promptAnswer(ctx, " erase ? "), "yes");
+    EXPECT_EQ(host.reasons, (std::vector<std::string>{"line", "key"}));
+    EXPECT_EQ(trimmedPage(host.pictures[1]), menuScreen());
+    // The whole answer and its line end stand after the menu.
+    const auto& con = host.console();
+    EXPECT_EQ(con.activePage(), mono ? 0 : 2);
+    EXPECT_EQ(con.visiblePage(), mono ? 0 : 2);
+    EXPECT_EQ(con.rowText(con.activePage(), 23).substr(0, 13), " erase ? yes ");
+    EXPECT_EQ(con.rowText(con.activePage(), 5).substr(29, 20), "Program Setup Screen");
+    EXPECT_EQ(con.cursorRow(), 24);
+    EXPECT_EQ(con.cursorCol(), 1);
+  }
+}
+
+TEST_F(QuestionTest, BeforeTheTrapsAreArmedAPauseKeyIsAnOrdinaryKey) {
+  host.press(kEscKey);
+  EXPECT_EQ(promptKey(ctx), kEscKey);
+  host.script("a{Esc}\n");
+  EXPECT_EQ(promptAnswer(ctx, "? "), "a");
+  EXPECT_EQ(host.reasons, (std::vector<std::string>{"key", "line"}));
+}
+
 }  // namespace
 }  // namespace qx::control

@@ -7,6 +7,7 @@
 
 #include "control/error_handling.h"
 #include "control/error_screen.h"
+#include "control/pause.h"
 #include "control/run_context.h"
 #include "filesel/file_spec.h"
 #include "filesel/finder_listing.h"
@@ -108,7 +109,7 @@ class Finder {
     st_.level = 0;
     finderHelp(1, 1);
     printAt(23, 20, "Enter Base Drive Letter  a-z ? ");
-    platform::Key key = ctx_.host.waitKey();
+    platform::Key key = control::promptKey(ctx_);
     if (key.empty() || key[0] == platform::kEnter || key[0] == '\0') return false;
     st_.pathStack[0] = key + ":\\";
     st_.searchPath = st_.pathStack[0];
@@ -126,7 +127,7 @@ class Finder {
       drawHelp(kTooLargeHelp, firstRow);
       con_.setVisiblePage(mono() ? 0 : 1);
       con_.locate(firstRow + 13, 1);
-      ctx_.host.inputLine(" ");
+      control::promptAnswer(ctx_, " ");
       con_.setActivePage(0);
       con_.setVisiblePage(0);
     }
@@ -263,7 +264,7 @@ class Finder {
       }
       writeCell(row, col, cell, 0, 7);
       for (bool moved = false; !moved;) {
-        platform::Key key = ctx_.host.waitKey();
+        platform::Key key = control::promptKey(ctx_);
         if (key.size() == 1 && key[0] == platform::kEnter) {
           if (auto next = select(row, col, cell)) return *next;
           continue;
@@ -326,12 +327,12 @@ class Finder {
       printAt(10, 1, "current search path is  " + st_.searchPath);
       con_.newline();
       con_.printLine("enter a DOS path or file.ext mask");
-      std::string mask = ctx_.host.inputLine("a 'cr' is no search mask  ? ");
+      std::string mask = control::promptAnswer(ctx_, "a 'cr' is no search mask  ? ");
       con_.newline();
       con_.printLine(" new search path is  " + slot() + mask);
       con_.newline();
       con_.newline();
-      std::string answer = ctx_.host.inputLine("is this ok ? y/n  ? ");
+      std::string answer = control::promptAnswer(ctx_, "is this ok ? y/n  ? ");
       if (scan::toUpper(answer) == "Y") {
         st_.searchPath = slot() + mask;
         return;
@@ -343,7 +344,7 @@ class Finder {
     con_.cls();
     printAt(12, 1, pathCapitals(chosen_));
     for (;;) {
-      std::string answer = scan::toUpper(ctx_.host.inputLine("is this correct ? y/n ? "));
+      std::string answer = scan::toUpper(control::promptAnswer(ctx_, "is this correct ? y/n ? "));
       if (answer == "N") {
         con_.cls();
         return false;

@@ -77,6 +77,20 @@ void Console::locateNow(int row, int col) {
   p.wrapPending = false;
 }
 
+Console::Picture Console::picture() const {
+  settle();
+  return Picture{pages_, active_, visible_, attr_};
+}
+
+void Console::restore(const Picture& picture) {
+  flushDeferred();
+  pages_ = picture.pages;
+  active_ = picture.active;
+  visible_ = picture.visible;
+  attr_ = picture.attr;
+  ++changes_;
+}
+
 int Console::cursorRow() const {
   settle();
   return act().row;

@@ -17,6 +17,7 @@ inline constexpr int kPages = 4;
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
 };
 
 struct Page {
@@ -24,6 +25,7 @@ struct Page {
   int row = 1;  // this page's cursor, 1-based
   int col = 1;
   bool wrapPending = false;  // the last write filled column 80
+  bool operator==(const Page&) const = default;
 };
 
 // The PC text console: four pages of 80 x 25 cells, an active (drawn) and a visible page,
@@ -77,6 +79,17 @@ class Console {
   void flushDeferred();
   // The three free-space figures of the working rows, for progress rows drawn by the program.
   void memoryFigures(double& text, double& memory, double& stack);
+
+  // Everything a dialog has on the screen: the four pages, which are active and visible,
+  // the colours. A screen taken over by another dialog is given back as it was.
+  struct Picture {
+    std::array<Page, kPages> pages;
+    int active;
+    int visible;
+    std::uint8_t attr;
+  };
+  Picture picture() const;
+  void restore(const Picture& picture);
 
   // Show the visible page: `force` before a wait, otherwise at most ~30 times a second.
   void refresh(bool force);

@@ -55,25 +55,28 @@ void Host::sleep(int seconds) {
   clock().sleepSeconds(seconds);
 }
 
-std::string Host::inputLine(std::string_view prompt) {
+Host::TypedLine Host::inputLine(std::string_view prompt) {
   Console& con = console();
   con.print(prompt);
   con.refresh(true);
   logScreen("line");
+  TypedLine line;
   std::string typed;
   for (;;) {
     con.refresh(true);
     Key key = keyboard().readKey();
+    if (isPauseKey(key)) {
+      line.pauseKeyTyped = true;
+      continue;
+    }
     if (key.size() != 1) continue;  // extended keys do not edit the line
     char c = key[0];
     if (c == kEnter) break;
-    if (c == kBackspace || c == kEsc) {
-      // Backspace takes back one character, Esc the whole line.
-      do {
-        if (typed.empty()) break;
+    if (c == kBackspace) {
+      if (!typed.empty()) {
         typed.pop_back();
         eraseLast(con);
-      } while (c == kEsc);
+      }
       continue;
     }
     if (static_cast<unsigned char>(c) < 32 || typed.size() >= kMaxTyped) continue;
@@ -81,7 +84,8 @@ std::string Host::inputLine(std::string_view prompt) {
     con.print(key);
   }
   con.newline();
-  return inputAnswer(typed);
+  line.answer = inputAnswer(typed);
+  return line;
 }
 
 }  // namespace qx::platform

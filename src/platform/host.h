@@ -28,8 +28,13 @@ class Host {
   Key waitKey();
   void sleep(int seconds);
   // BASIC INPUT: writes the prompt, echoes, Backspace edits, Enter ends; leading blanks
-  // skipped; the answer ends at the first comma outside double quotes.
-  std::string inputLine(std::string_view prompt);
+  // skipped; the answer ends at the first comma outside double quotes. Scroll Lock and
+  // Escape belong to the pause traps: they never edit the line, they are only noted.
+  struct TypedLine {
+    std::string answer;
+    bool pauseKeyTyped = false;
+  };
+  TypedLine inputLine(std::string_view prompt);
 };
 
 }  // namespace qx::platform

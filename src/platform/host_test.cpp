@@ -27,20 +27,46 @@ TEST(HostInput, EchoesEditsAndEndsTheLine) {
   testing::TestHost host;
   host.script("ab{Backspace}c{Up}\td{Enter}");
   host.console().locate(22, 1);
-  EXPECT_EQ(host.inputLine("Name? "), "acd");
+  EXPECT_EQ(host.inputLine("Name? ").answer, "acd");
   EXPECT_EQ(host.console().rowText(0, 22).substr(0, 10), "Name? acd ");
   EXPECT_EQ(host.console().cursorRow(), 23);
   EXPECT_EQ(host.reasons, std::vector<std::string>{"line"});
   EXPECT_EQ(host.prompts, std::vector<std::string>{"Name? "});
 }
 
-TEST(HostInput, EscClearsTheLineAndBackspaceCrossesTheWrap) {
+TEST(HostInput, BackspaceCrossesTheWrap) {
   testing::TestHost host;
-  host.script("junk{Esc}" + std::string(6, 'x') + "{Backspace}{Backspace}yz\n");
+  host.script(std::string(6, 'x') + "{Backspace}{Backspace}yz\n");
   host.console().locate(3, 1);
-  EXPECT_EQ(host.inputLine(std::string(75, '.')), "xxxxyz");
+  EXPECT_EQ(host.inputLine(std::string(75, '.')).answer, "xxxxyz");
   EXPECT_EQ(host.console().rowText(0, 3).substr(75), "xxxxy");
   EXPECT_EQ(host.console().rowText(0, 4).substr(0, 2), "z ");
+}
+
+// The pause keys belong to the traps: they neither edit nor end the line, they are noted.
+TEST(HostInput, PauseKeysAreNotedNotTyped) {
+  struct Case {
+    std::string keys;
+    std::string answer;
+    bool paused;
+  };
+  const Case cases[] = {
+      {"ab{Esc}c\n", "abc", true},
+      {"{ScrollLock}y\n", "y", true},
+      {"y{Esc}{Esc}\n", "y", true},
+      {"y{F1}\n", "y", false},
+  };
+  for (const Case& c : cases) {
+    testing::TestHost host;
+    host.script(c.keys);
+    host.console().locate(22, 1);
+    const Host::TypedLine line = host.inputLine("? ");
+    EXPECT_EQ(line.answer, c.answer) << c.keys;
+    EXPECT_EQ(line.pauseKeyTyped, c.paused) << c.keys;
+    EXPECT_EQ(host.console().rowText(0, 22).substr(0, 6),
+              "? " + c.answer + std::string(4 - c.answer.size(), ' '))
+        << c.keys;
+  }
 }
 
 TEST(HostInput, RunningOutDuringALineEndsTheRun) {

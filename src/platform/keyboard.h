@@ -18,6 +18,11 @@ inline constexpr int kScanEnd = 79, kScanInsert = 82, kScanScrollLock = 70;
 
 inline Key extendedKey(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
+// The two keys the pause traps take.
+inline bool isPauseKey(const Key& key) {
+  return key == Key(1, kEsc) || key == extendedKey(kScanScrollLock);
+}
+
 // No key can come any more (key script or piped input exhausted): the host ends the run.
 struct InputExhausted {
   std::string message;

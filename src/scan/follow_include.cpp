@@ -1,6 +1,7 @@
 #include "scan/follow_include.h"
 
 #include "control/error_handling.h"
+#include "control/pause.h"
 #include "control/run_context.h"
 #include "output/cell_output.h"
 #include "output/page_header.h"
@@ -18,7 +19,7 @@ void askIncludeQuestion(RunContext& ctx) {
   std::string& answer = ctx.scan.includeAnswer;
   do {
     setup::promptLine(ctx, 16, 0);
-    std::string typed = ctx.host.inputLine(kIncludeQuestion);
+    std::string typed = control::promptAnswer(ctx, kIncludeQuestion);
     answer = typed.empty() ? std::string() : std::string(1, upperChar(typed[0]));
   } while (answer != "Y" && answer != "N");
 }

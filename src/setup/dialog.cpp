@@ -1,5 +1,6 @@
 #include "setup/dialog.h"
 
+#include "control/pause.h"
 #include "control/run_context.h"
 #include "scan/basic_text.h"
 
@@ -33,7 +34,7 @@ void writePrinterTitle(RunContext& ctx, std::string_view device) {
 }
 
 platform::Key readEchoedKey(RunContext& ctx) {
-  platform::Key key = ctx.host.waitKey();
+  platform::Key key = control::promptKey(ctx);
   ctx.host.console().printLine(key);
   return key;
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "control/pause.h"
 #include "control/run_context.h"
 #include "scan/basic_text.h"
 #include "setup/dialog.h"
@@ -116,7 +117,8 @@ std::int16_t choosePageWidth(RunContext& ctx, std::string printerDevice, bool mo
     if (width == 0) {
       flushKeyboard(ctx);
       promptLine(ctx, 22, 0);
-      if (!typedNumberIn(ctx.host.inputLine("ENTER PRINTED PAGE WIDTH IN CHARS "), 1, 256, width))
+      if (!typedNumberIn(control::promptAnswer(ctx, "ENTER PRINTED PAGE WIDTH IN CHARS "), 1, 256,
+                         width))
         continue;
     }
     if (confirm(ctx, " Page Width = " + scan::printedNumber(width) +
@@ -162,7 +164,7 @@ std::int16_t choosePageLength(RunContext& ctx, std::string printerDevice, bool m
         flushKeyboard(ctx);
         promptLine(ctx, 22, 0);
         // No upper bound but the one a page length can hold.
-        if (!typedNumberIn(ctx.host.inputLine("ENTER FULL PAGE LENGTH IN LINES "), 1,
+        if (!typedNumberIn(control::promptAnswer(ctx, "ENTER FULL PAGE LENGTH IN LINES "), 1,
                            std::numeric_limits<std::int16_t>::max(), length))
           continue;
         break;

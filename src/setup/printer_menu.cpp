@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control/pause.h"
 #include "control/run_context.h"
 #include "scan/basic_text.h"
 #include "setup/dialog.h"
@@ -39,7 +40,7 @@ void drawMenu(RunContext& ctx) {
 int readChoice(RunContext& ctx) {
   for (;;) {
     drawMenu(ctx);
-    int n = keyNumber(ctx.host.waitKey());
+    int n = keyNumber(control::promptKey(ctx));
     ctx.host.console().printLine(scan::printedNumber(n));
     if (n >= 1 && n <= static_cast<int>(printerTable.size())) return n;
   }
@@ -52,7 +53,7 @@ Answer confirm(RunContext& ctx) {
   for (;;) {
     promptLine(ctx, 22, 0);
     con.print(ctx.setup.printerDevice + "  selected    Is this the correct printer ? Y('cr')/N  ");
-    platform::Key key = scan::toUpper(ctx.host.waitKey());
+    platform::Key key = scan::toUpper(control::promptKey(ctx));
     con.printLine(key);
     if (key == "N") return Answer::no;
     if (key == "Y" || isEnter(key)) return Answer::yes;

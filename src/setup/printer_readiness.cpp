@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/error_screen.h"
+#include "control/pause.h"
 #include "control/run_context.h"
 #include "scan/basic_text.h"
 #include "setup/dialog.h"
@@ -64,7 +65,7 @@ void printerOpenHandler(RunContext& ctx, const platform::DosError& error) {
   con.printLine("PRINTER SELECTED WAS " + device);
 
   promptLine(ctx, 22, 0);
-  std::string answer = ctx.host.inputLine("DO YOU WANT TO RESELECT THE PRINTER  Y/N ? ");
+  std::string answer = control::promptAnswer(ctx, "DO YOU WANT TO RESELECT THE PRINTER  Y/N ? ");
   if (scan::toUpper(answer) == "Y") {
     closeOutputChannel(ctx);
     throw ReselectPrinter{};

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "control/pause.h"
 #include "control/run_context.h"
 #include "scan/basic_text.h"
 #include "setup/dialog.h"
@@ -56,7 +57,7 @@ void runMenu(RunContext& ctx, bool redrawOnly) {
     }
     drawMenu(ctx);
     ctx.host.console().setVisiblePage(drawingPage(mono, kHiddenPage));
-    platform::Key key = ctx.host.waitKey();
+    platform::Key key = control::promptKey(ctx);
     if (isEnter(key)) return;
     if (key == "1") {
       s.settingsChanged = true;

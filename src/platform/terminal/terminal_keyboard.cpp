@@ -5,6 +5,8 @@
 #endif
 #include <ncursesw/curses.h>
 
+#include <utility>
+
 #include "platform/key_script.h"
 #include "platform/terminal/signals.h"
 
@@ -26,10 +28,6 @@ constexpr CodeKey kCodeKeys[] = {
 
 void checkBreak() {
   if (interruptRequested()) throw BreakPressed{};
-}
-
-bool isPause(const Key& k) {
-  return k.size() == 1 && k[0] == kEsc;
 }
 }  // namespace
 
@@ -72,6 +70,7 @@ int TerminalKeyboard::readRaw(int waitMs, unsigned& value) {
 }
 
 Key TerminalKeyboard::readKey() {
+  if (std::exchange(pausePending_, false)) return Key(1, kEsc);
   if (!typeAhead_.empty()) {
     Key k = std::move(typeAhead_.front());
     typeAhead_.pop_front();
@@ -88,12 +87,15 @@ Key TerminalKeyboard::readKey() {
 void TerminalKeyboard::flush() {
   typeAhead_.clear();
   unsigned value = 0;
-  while (readRaw(0, value) != ERR) {
+  for (int r; (r = readRaw(0, value)) != ERR;) {
+    std::optional<Key> key = pcKeyFor(r == KEY_CODE_YES, value);
+    if (key && isPauseKey(*key)) pausePending_ = true;
   }
 }
 
 bool TerminalKeyboard::pollPauseKey() {
   checkBreak();
+  if (std::exchange(pausePending_, false)) return true;
   auto now = std::chrono::steady_clock::now();
   if (now - lastLook_ < kLookEvery) return false;
   lastLook_ = now;
@@ -103,7 +105,7 @@ bool TerminalKeyboard::pollPauseKey() {
   for (int r; (r = readRaw(0, value)) != ERR;) {
     std::optional<Key> key = pcKeyFor(r == KEY_CODE_YES, value);
     if (!key) continue;
-    if (isPause(*key))
+    if (isPauseKey(*key))
       pause = true;
     else
       typeAhead_.push_back(std::move(*key));

@@ -10,7 +10,8 @@
 namespace qx::platform::terminal {
 
 // Terminal keys as PC keys. Esc is the pause key (a terminal cannot see Scroll Lock);
-// Control-C (SIGINT) is Control-Break. Keys seen while polling wait in a type-ahead buffer.
+// Control-C (SIGINT) is Control-Break. Keys seen while polling wait in a type-ahead buffer;
+// a flush throws keys away but not Esc, which the pause traps take whenever it was pressed.
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(Console& console) : console_(console) {}
@@ -25,6 +26,7 @@ class TerminalKeyboard : public Keyboard {
 
   Console& console_;
   std::deque<Key> typeAhead_;
+  bool pausePending_ = false;  // Esc was among the keys a flush threw away
   std::chrono::steady_clock::time_point lastLook_{};
 };
 
