@@ -33,6 +33,42 @@ bool StatementCursor::next(std::string_view& statement) {
   return true;
 }
 
+namespace {
+
+bool isAsciiLetter(char c) {
+  return static_cast<unsigned char>((c | 32) - 'a') < 26;
+}
+
+bool isAsciiLetterOrDigit(char c) {
+  return isAsciiLetter(c) || static_cast<unsigned char>(c - '0') < 10;
+}
+
+bool isTypeSuffix(char c) {
+  return c == '#' || c == '@';
+}
+
+}  // namespace
+
+bool typeSuffixKept(std::string_view s, size_t at) {
+  if (at + 1 < s.size() && isAsciiLetterOrDigit(s[at + 1])) return false;
+  // Taken left to right, every "#" or "@" of a run after a name is kept but maybe the last,
+  // and none when there is no name before the run.
+  size_t end = at;
+  while (end > 0 && isTypeSuffix(s[end - 1])) --end;
+  size_t begin = end;
+  while (begin > 0 && isAsciiLetterOrDigit(s[begin - 1])) --begin;
+  return begin < end && isAsciiLetter(s[begin]);
+}
+
+std::uint64_t WordCursor::keptSuffixes(size_t from, std::uint64_t marks) const {
+  std::uint64_t kept = 0;
+  for (; marks != 0; marks &= marks - 1) {
+    const unsigned i = static_cast<unsigned>(std::countr_zero(marks));
+    if (typeSuffixKept({p_, n_}, from + i)) kept |= std::uint64_t{1} << i;
+  }
+  return kept;
+}
+
 void WordCursor::upperCaseByTable(size_t from, size_t length) const {
   for (size_t i = from; i < from + length; ++i) upper_[i] = upperChar(p_[i]);
 }

@@ -35,8 +35,8 @@ class StatementCursor {
 
 // The words of a statement whose literals are masked, as the punctuation makes them: "(" and
 // "[" end a word and add "()" to it, the blank, ")" and the separators (# * + , - . / : ; < = >
-// ? @ \ ] ^ _ ` { | } ~) end it. An opening with no word before it makes no word ("()" would
-// record nothing).
+// ? @ \ ] ^ _ ` { | } ~) end it, but for a "#" or "@" that ends a name (typeSuffixKept). An
+// opening with no word before it makes no word ("()" would record nothing).
 // The statement's bytes are told 64 at a step, sixteen at a time; as it goes, the cursor writes
 // the statement upper-cased into `upper` (the code page's letters from 128 up too), at least as
 // far as the end of each word it gives. The statement must be followed by kPadding readable
@@ -61,8 +61,11 @@ class WordCursor {
   // Bit i set: byte from + i is a word byte and lies within the statement. Upper-cases the
   // same bytes.
   std::uint64_t wordBytesAt(size_t from) const;
-  std::uint32_t sixteenAt(size_t at, bool& accents) const;
+  // Bit i: byte at + i is a word byte; `marks` gets a bit for each "#" and "@".
+  std::uint32_t sixteenAt(size_t at, bool& accents, std::uint32_t& marks) const;
   void upperCaseByTable(size_t from, size_t length) const;
+  // Of the "#" and "@" at the bits of `marks` (from `from` on), those that are word bytes.
+  std::uint64_t keptSuffixes(size_t from, std::uint64_t marks) const;
 
   const char* p_;
   size_t n_;
@@ -72,6 +75,12 @@ class WordCursor {
   std::uint64_t words_ = 0;  // its word bytes not yet given out
   size_t start_ = 0;
 };
+
+// Whether the "#" or "@" at `at` is kept as a type suffix: the run of ASCII letters and digits
+// just before it (and before any "#" or "@" just before it) is not empty and begins with a
+// letter, and no letter or digit follows it. So "Sum#", "A##" and "&H1F#" keep theirs, while
+// "1#", "1A#" and "PRINT#1" do not.
+bool typeSuffixKept(std::string_view statement, size_t at);
 
 namespace detail {
 
@@ -93,7 +102,7 @@ inline bool opensWord(char c) {
 
 }  // namespace detail
 
-inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents) const {
+inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents, std::uint32_t& marks) const {
   const char* p = p_ + at;
 #if defined(__GNUC__)
   // The bytes that are no word bytes are the blank, 35 and 40-47, 58-64, 91-96 and 123-126.
@@ -107,23 +116,30 @@ inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents) const {
   const Bytes words =
       (Bytes) ~((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
                 ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
+  const Bytes suffixes = (Bytes)((v == '#') | (v == '@'));
 #if defined(__SSE2__)
   accents |= _mm_movemask_epi8(reinterpret_cast<__m128i>(accented)) != 0;
+  marks = static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(suffixes)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(words)));
 #else
-  std::uint64_t halves[2];
-  std::memcpy(halves, &accented, sizeof halves);
-  accents |= (halves[0] | halves[1]) != 0;
-  std::memcpy(halves, &words, sizeof halves);
   // The top bit of each byte, gathered into the top byte by one multiply per half.
-  constexpr std::uint64_t kTops = 0x8080808080808080ull, kGather = 0x0002040810204081ull;
-  return static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
-         static_cast<std::uint32_t>(((halves[1] & kTops) * kGather) >> 56) << 8;
+  auto topBits = [](Bytes b) {
+    constexpr std::uint64_t kTops = 0x8080808080808080ull, kGather = 0x0002040810204081ull;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &b, sizeof halves);
+    return static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
+           static_cast<std::uint32_t>(((halves[1] & kTops) * kGather) >> 56) << 8;
+  };
+  accents |= topBits(accented) != 0;
+  marks = topBits(suffixes);
+  return topBits(words);
 #endif
 #else
   std::uint32_t bits = 0;
+  marks = 0;
   for (size_t i = 0; i < 16; ++i) {
     bits |= std::uint32_t{detail::isWordByte(static_cast<unsigned char>(p[i]))} << i;
+    marks |= std::uint32_t{p[i] == '#' || p[i] == '@'} << i;
     upper_[at + i] = p[i];
   }
   accents = true;
@@ -135,16 +151,24 @@ inline std::uint64_t WordCursor::wordBytesAt(size_t from) const {
   // Only the blocks that begin within the statement are read.
   const size_t left = n_ - from;
   bool accents = false;
-  std::uint64_t bits = sixteenAt(from, accents);
+  std::uint32_t m0, m1 = 0, m2 = 0, m3 = 0;
+  std::uint64_t bits = sixteenAt(from, accents, m0);
   if (left > 16) {
-    bits |= std::uint64_t{sixteenAt(from + 16, accents)} << 16;
+    bits |= std::uint64_t{sixteenAt(from + 16, accents, m1)} << 16;
     if (left > 32) {
-      bits |= std::uint64_t{sixteenAt(from + 32, accents)} << 32;
-      if (left > 48) bits |= std::uint64_t{sixteenAt(from + 48, accents)} << 48;
+      bits |= std::uint64_t{sixteenAt(from + 32, accents, m2)} << 32;
+      if (left > 48) bits |= std::uint64_t{sixteenAt(from + 48, accents, m3)} << 48;
     }
   }
   if (accents) upperCaseByTable(from, left < 64 ? left : 64);
-  return left >= 64 ? bits : bits & ((std::uint64_t{1} << left) - 1);
+  const std::uint64_t inStatement = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+  // A "#" or "@" is a separator unless it ends a name; few statements hold one.
+  const std::uint64_t marks = (std::uint64_t{m0} | std::uint64_t{m1} << 16 |
+                               std::uint64_t{m2} << 32 | std::uint64_t{m3} << 48) &
+                              inStatement;
+  if (marks != 0) [[unlikely]]
+    bits |= keptSuffixes(from, marks);
+  return bits & inStatement;
 }
 
 inline bool WordCursor::next(std::string_view& word) {
