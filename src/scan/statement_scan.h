@@ -61,11 +61,12 @@ class WordCursor {
   // Bit i set: byte from + i is a word byte and lies within the statement. Upper-cases the
   // same bytes.
   std::uint64_t wordBytesAt(size_t from) const;
-  // Bit i: byte at + i is a word byte; `marks` gets a bit for each "#" and "@".
-  std::uint32_t sixteenAt(size_t at, bool& accents, std::uint32_t& marks) const;
-  void upperCaseByTable(size_t from, size_t length) const;
-  // Of the "#" and "@" at the bits of `marks` (from `from` on), those that are word bytes.
-  std::uint64_t keptSuffixes(size_t from, std::uint64_t marks) const;
+  // Bit i: byte at + i is a word byte, unless it is a "#" or "@". `rare` is set if an
+  // accented letter, "#" or "@" is among the bytes.
+  std::uint32_t sixteenAt(size_t at, bool& rare) const;
+  // For a step of `length` bytes with rare bytes: upper-cases its accented letters by the
+  // table, and gives the bits of its "#" and "@" that are word bytes.
+  std::uint64_t rareBytes(size_t from, size_t length) const;
 
   const char* p_;
   size_t n_;
@@ -102,7 +103,7 @@ inline bool opensWord(char c) {
 
 }  // namespace detail
 
-inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents, std::uint32_t& marks) const {
+inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& rare) const {
   const char* p = p_ + at;
 #if defined(__GNUC__)
   // The bytes that are no word bytes are the blank, 35 and 40-47, 58-64, 91-96 and 123-126.
@@ -111,38 +112,32 @@ inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents, std::uint32
   std::memcpy(&v, p, sizeof v);
   const Bytes up = v ^ ((Bytes)((Bytes)(v - 'a') < 26) & 32);
   std::memcpy(upper_ + at, &up, sizeof up);
-  // The code page's lower-case letters lie in 129-164 (the scan leaves none but in tests).
-  const Bytes accented = (Bytes)((Bytes)(v - 129) < 36);
+  // The code page's lower-case letters lie in 129-164 (the scan leaves none but in tests);
+  // "#" and "@" are word bytes only where they end a name.
+  const Bytes rareBytes = (Bytes)((Bytes)(v - 129) < 36) | (Bytes)(v == '#') | (Bytes)(v == '@');
   const Bytes words =
       (Bytes) ~((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
                 ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
-  const Bytes suffixes = (Bytes)((v == '#') | (v == '@'));
 #if defined(__SSE2__)
-  accents |= _mm_movemask_epi8(reinterpret_cast<__m128i>(accented)) != 0;
-  marks = static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(suffixes)));
+  rare |= _mm_movemask_epi8(reinterpret_cast<__m128i>(rareBytes)) != 0;
   return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(words)));
 #else
+  std::uint64_t halves[2];
+  std::memcpy(halves, &rareBytes, sizeof halves);
+  rare |= (halves[0] | halves[1]) != 0;
+  std::memcpy(halves, &words, sizeof halves);
   // The top bit of each byte, gathered into the top byte by one multiply per half.
-  auto topBits = [](Bytes b) {
-    constexpr std::uint64_t kTops = 0x8080808080808080ull, kGather = 0x0002040810204081ull;
-    std::uint64_t halves[2];
-    std::memcpy(halves, &b, sizeof halves);
-    return static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
-           static_cast<std::uint32_t>(((halves[1] & kTops) * kGather) >> 56) << 8;
-  };
-  accents |= topBits(accented) != 0;
-  marks = topBits(suffixes);
-  return topBits(words);
+  constexpr std::uint64_t kTops = 0x8080808080808080ull, kGather = 0x0002040810204081ull;
+  return static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
+         static_cast<std::uint32_t>(((halves[1] & kTops) * kGather) >> 56) << 8;
 #endif
 #else
   std::uint32_t bits = 0;
-  marks = 0;
   for (size_t i = 0; i < 16; ++i) {
     bits |= std::uint32_t{detail::isWordByte(static_cast<unsigned char>(p[i]))} << i;
-    marks |= std::uint32_t{p[i] == '#' || p[i] == '@'} << i;
     upper_[at + i] = p[i];
   }
-  accents = true;
+  rare = true;
   return bits;
 #endif
 }
@@ -150,25 +145,18 @@ inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents, std::uint32
 inline std::uint64_t WordCursor::wordBytesAt(size_t from) const {
   // Only the blocks that begin within the statement are read.
   const size_t left = n_ - from;
-  bool accents = false;
-  std::uint32_t m0, m1 = 0, m2 = 0, m3 = 0;
-  std::uint64_t bits = sixteenAt(from, accents, m0);
+  bool rare = false;
+  std::uint64_t bits = sixteenAt(from, rare);
   if (left > 16) {
-    bits |= std::uint64_t{sixteenAt(from + 16, accents, m1)} << 16;
+    bits |= std::uint64_t{sixteenAt(from + 16, rare)} << 16;
     if (left > 32) {
-      bits |= std::uint64_t{sixteenAt(from + 32, accents, m2)} << 32;
-      if (left > 48) bits |= std::uint64_t{sixteenAt(from + 48, accents, m3)} << 48;
+      bits |= std::uint64_t{sixteenAt(from + 32, rare)} << 32;
+      if (left > 48) bits |= std::uint64_t{sixteenAt(from + 48, rare)} << 48;
     }
   }
-  if (accents) upperCaseByTable(from, left < 64 ? left : 64);
-  const std::uint64_t inStatement = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
-  // A "#" or "@" is a separator unless it ends a name; few statements hold one.
-  const std::uint64_t marks = (std::uint64_t{m0} | std::uint64_t{m1} << 16 |
-                               std::uint64_t{m2} << 32 | std::uint64_t{m3} << 48) &
-                              inStatement;
-  if (marks != 0) [[unlikely]]
-    bits |= keptSuffixes(from, marks);
-  return bits & inStatement;
+  if (rare) [[unlikely]]
+    bits |= rareBytes(from, left < 64 ? left : 64);
+  return left >= 64 ? bits : bits & ((std::uint64_t{1} << left) - 1);
 }
 
 inline bool WordCursor::next(std::string_view& word) {
