@@ -114,16 +114,16 @@ inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& rare) const {
   std::memcpy(upper_ + at, &up, sizeof up);
   // The code page's lower-case letters lie in 129-164 (the scan leaves none but in tests);
   // "#" and "@" are word bytes only where they end a name.
-  const Bytes rareBytes = (Bytes)((Bytes)(v - 129) < 36) | (Bytes)(v == '#') | (Bytes)(v == '@');
+  const Bytes rareOnes = (Bytes)((Bytes)(v - 129) < 36) | (Bytes)(v == '#') | (Bytes)(v == '@');
   const Bytes words =
       (Bytes) ~((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
                 ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
 #if defined(__SSE2__)
-  rare |= _mm_movemask_epi8(reinterpret_cast<__m128i>(rareBytes)) != 0;
+  rare |= _mm_movemask_epi8(reinterpret_cast<__m128i>(rareOnes)) != 0;
   return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(words)));
 #else
   std::uint64_t halves[2];
-  std::memcpy(halves, &rareBytes, sizeof halves);
+  std::memcpy(halves, &rareOnes, sizeof halves);
   rare |= (halves[0] | halves[1]) != 0;
   std::memcpy(halves, &words, sizeof halves);
   // The top bit of each byte, gathered into the top byte by one multiply per half.
