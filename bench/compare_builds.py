@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs two qxref builds on the same sources and reports every difference in what they leave.
 
-    compare_builds.py REFERENCE CANDIDATE [--seeds N] [--lines N] [--keep]
+    compare_builds.py REFERENCE CANDIDATE [--seeds N] [--lines N] [--candidate-option OPT]... [--keep]
 
 For speed work: the candidate must print, record and show exactly what the reference does.
 Sources: realistic programs from gen_source.py (with their include files), and programs of
@@ -12,6 +12,11 @@ frozen clock, keeps its work file and logs its screens, once from the program's 
 and once from each of a few page settings (narrow and wide pages, page control on and off); the printer stream, the work file,
 the screen log, standard output and error and the exit status are compared. Exit status 0
 when nothing differs, 1 otherwise (the first differing bytes of each file are shown).
+
+--candidate-option adds a host option to the candidate's runs only, so that one build can be
+compared with itself on another path: `--candidate-option=--fault=read:MAIN.BAS=57@2000000000`
+arms a read fault that never fires, which keeps the scan in step with the reads instead of on
+the scan threads.
 """
 import argparse
 import os
@@ -36,6 +41,7 @@ STATEMENT_STARTS = [
     "$STACK 2048", "$COM 256", "$INLINE &H90", "$if 0", "$COMPILE EXE", "$CPU 8086", "$DEBUG ON",
     "$ERROR ALL ON", "$FLOAT NPX", "$LIB ALL OFF", "$LINK \"X.OBJ\"", "$OPTION CNTLBREAK OFF",
     "$STRING 4", "$Foo ", "IF ", "PRINT ", "DIM ", "ON ERROR GOTO ", "LET ", "FOR ", "NEXT ",
+    "ELSE ", "else ", "PRINT #1, ", "PRINT#1, ", "INPUT#F%, ",
 ]
 WORDS = [
     "A", "b$", "Cnt%", "X!", "Y#", "L&", "Q@", "S$$", "Total", "Name$", "FNCalc", "FNx$", "%MAXV",
@@ -44,8 +50,10 @@ WORDS = [
     "SHARED", "STATIC", "100", "0", "007", "1.5", ".5", "1E3", "2D-2", "12345678901234567",
     "123456789012345", "-3", "+4", "&H1F", "1e", "3.", "\x84\x94\x81", "\x8e", "x\x82y", "\xe9",
     "Label1:", "Lbl:", "_", "__", "[", "]", "()", "[]", "a(b(c))", "n[1,2]", "X=Y", "=", "==",
+    "Sum#", "Price@", "A##", "X#(2)", "X1#", "&H1F#", "1A#", "1#", "2.5#", "a#b", "T@@1", "ELSE",
 ]
 PUNCT = [" ", " ", " ", " ", "  ", ":", ": ", " : ", ",", ";", "=", " = ", "+", "-", "*", "/",
+         " ELSE ", " ELSE ELSE ", "\tELSE ",
          "\\", "^", "<", ">", "<>", "#", "?", "@", "`", "{", "}", "|", "~", ".", "!", "&", "%",
          "$", "(", ")", "[", "]", "'", "' note", "\t", "\t\t", "_", "\"", "\"s:t'r\"", "\"\"",
          "\x00", "\x01", "\x07", "\x0c", "\x1b", "\x7f", "\xb3", "\xc4", "\xff", "\x1f"]
@@ -119,7 +127,7 @@ def setup_text(where, page):
     return text.encode("latin-1")
 
 
-def run(binary, source, where, includes, page):
+def run(binary, source, where, includes, page, options=()):
     # The same folder for both builds: its name is printed in the directory listing.
     shutil.rmtree(where, ignore_errors=True)
     shutil.copytree(source, where)
@@ -129,7 +137,7 @@ def run(binary, source, where, includes, page):
     shutil.copy(binary, os.path.join(where, "qxref"))
     proc = subprocess.run(
         ["./qxref", "--headless", "--keys", KEYS[includes], "--clock", CLOCK, "--screen-log", "SCREEN.LOG",
-         "--printer", "lpt1=OUT.PRN", "--", "/n=MAIN.BAS"],
+         "--printer", "lpt1=OUT.PRN", *options, "--", "/n=MAIN.BAS"],
         cwd=where, capture_output=True, timeout=600, env=dict(os.environ, TZ="UTC"))
     found = {"status": str(proc.returncode).encode(), "stdout": proc.stdout,
              "stderr": proc.stderr}
@@ -154,6 +162,8 @@ def main():
     parser.add_argument("candidate")
     parser.add_argument("--seeds", type=int, default=4)
     parser.add_argument("--lines", type=int, default=4000)
+    parser.add_argument("--candidate-option", action="append", default=[],
+                        help="a host option for the candidate's runs only (repeatable)")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
     root = tempfile.mkdtemp(prefix="qxcompare.")
@@ -163,7 +173,7 @@ def main():
             for page in PAGES:
                 where = os.path.join(root, "run")
                 ref = run(args.reference, folder, where, includes, page)
-                cand = run(args.candidate, folder, where, includes, page)
+                cand = run(args.candidate, folder, where, includes, page, args.candidate_option)
                 bad = [k for k in ref if ref[k] != cand[k]]
                 status = "same" if not bad else "DIFFERENT: " + ", ".join(bad)
                 settings = "first setup" if page is None else "page %d x %d, control %s" % (

@@ -12,8 +12,8 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-bool blankThenGcr(const char* p) {
-  return p[0] == ' ' && (p[1] == 'G' || p[1] == 'C' || p[1] == 'R');
+bool blankThenEgcr(const char* p) {
+  return p[0] == ' ' && (p[1] == 'E' || p[1] == 'G' || p[1] == 'C' || p[1] == 'R');
 }
 
 #if defined(__GNUC__)
@@ -21,24 +21,24 @@ using detail::any;
 using detail::Bytes;
 using detail::load;
 
-// 0xFF in each byte of the block at p that begins a blank and G, C or R (p[16] is read too).
-Bytes blankThenGcrBytes(const char* p) {
+// 0xFF in each byte of the block at p that begins a blank and E, G, C or R (p[16] is read too).
+Bytes blankThenEgcrBytes(const char* p) {
   const Bytes a = load(p), b = load(p + 1);
   // C and G differ in one bit only: one compare finds both.
-  return (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R')));
+  return (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R') | (b == 'E')));
 }
 #endif
 
 }  // namespace
 
-size_t findBlankThenGcr(std::string_view text, size_t from) {
+size_t findBlankThenEgcr(std::string_view text, size_t from) {
   const char* p = text.data();
   const size_t n = text.size();
   size_t i = from;
 #if defined(__GNUC__) && defined(__SSE2__)
   auto positions = [&](size_t at) {
     return static_cast<unsigned>(
-        _mm_movemask_epi8(reinterpret_cast<__m128i>(blankThenGcrBytes(p + at))));
+        _mm_movemask_epi8(reinterpret_cast<__m128i>(blankThenEgcrBytes(p + at))));
   };
   for (; i + 17 <= n; i += 16)
     if (const unsigned found = positions(i))
@@ -52,7 +52,7 @@ size_t findBlankThenGcr(std::string_view text, size_t from) {
   }
 #endif
   for (; i + 1 < n; ++i)
-    if (blankThenGcr(p + i)) return i;
+    if (blankThenEgcr(p + i)) return i;
   return npos;
 }
 

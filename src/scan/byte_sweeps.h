@@ -17,7 +17,7 @@ struct LineBytes {
   bool quote = false;
   bool apostrophe = false;
   bool colon = false;
-  bool blankThenGcr = false;  // a blank followed by an upper-case G, C or R
+  bool blankThenEgcr = false;  // a blank followed by an upper-case E, G, C or R
   bool dollarThenI = false;   // "$" followed by I or i: perhaps "$INCLUDE"
 };
 // The text must be followed by 16 readable bytes (of any value). Inline: its answers stay in
@@ -29,9 +29,9 @@ inline size_t leadingBlanks(std::string_view text, bool& tab);
 // Each code below 32, or 127 and up, made a blank. The text must be followed by 16 writable
 // bytes, which keep their values: nearly every line has one such code (its carriage return).
 inline void blankControlCodes(char* text, size_t length);
-// The first blank at or after `from` that an upper-case G, C or R follows (where every branch
-// keyword of a line begins), or npos.
-size_t findBlankThenGcr(std::string_view text, size_t from = 0);
+// The first blank at or after `from` that an upper-case E, G, C or R follows (where every
+// keyword that splitBranchKeywords looks for begins), or npos.
+size_t findBlankThenEgcr(std::string_view text, size_t from = 0);
 // The text upper-cased into `to` (the code page's letters from 128 up too). Both the text and
 // `to` are read or written up to 15 bytes past the text's length (what is written there is of
 // no use): a statement is upper-cased once for all its words.
@@ -85,7 +85,7 @@ inline LineBytes lineBytes(std::string_view text) {
   using detail::Bytes;
   using detail::load;
   using Signed = signed char __attribute__((vector_size(16)));
-  Bytes odd{}, quote{}, apostrophe{}, colon{}, gcr{}, include{};
+  Bytes odd{}, quote{}, apostrophe{}, colon{}, egcr{}, include{};
   auto block = [&](size_t i, Bytes inText) {
     const Bytes a = load(p + i), b = load(p + i + 1);
     // Below 32 or from 127 up: after adding 1, 127 and up read as negative.
@@ -93,7 +93,7 @@ inline LineBytes lineBytes(std::string_view text) {
     quote |= (Bytes)(b == '"') & inText;
     apostrophe |= (Bytes)(b == '\'') & inText;
     colon |= (Bytes)(b == ':') & inText;
-    gcr |= (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R'))) & inText;
+    egcr |= (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R') | (b == 'E'))) & inText;
     include |= (Bytes)((a == '$') & ((b | 32) == 'i')) & inText;
   };
   if (n >= 17) {
@@ -108,12 +108,13 @@ inline LineBytes lineBytes(std::string_view text) {
   found.quote |= any(quote);
   found.apostrophe |= any(apostrophe);
   found.colon |= any(colon);
-  found.blankThenGcr = any(gcr);
+  found.blankThenEgcr = any(egcr);
   found.dollarThenI = any(include);
 #else
   for (size_t i = 1; i < n; ++i) {
     detail::noteByte(found, static_cast<unsigned char>(p[i]));
-    found.blankThenGcr |= p[i - 1] == ' ' && (p[i] == 'G' || p[i] == 'C' || p[i] == 'R');
+    found.blankThenEgcr |=
+        p[i - 1] == ' ' && (p[i] == 'E' || p[i] == 'G' || p[i] == 'C' || p[i] == 'R');
     found.dollarThenI |= p[i - 1] == '$' && (p[i] | 32) == 'i';
   }
 #endif

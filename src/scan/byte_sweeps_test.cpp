@@ -18,8 +18,8 @@ LineBytes slowly(std::string_view t) {
     b.quote |= u == '"';
     b.apostrophe |= u == '\'';
     b.colon |= u == ':';
-    b.blankThenGcr |=
-        i + 1 < t.size() && u == ' ' && (t[i + 1] == 'G' || t[i + 1] == 'C' || t[i + 1] == 'R');
+    b.blankThenEgcr |= i + 1 < t.size() && u == ' ' &&
+                       (t[i + 1] == 'E' || t[i + 1] == 'G' || t[i + 1] == 'C' || t[i + 1] == 'R');
     b.dollarThenI |= i + 1 < t.size() && u == '$' && (t[i + 1] == 'I' || t[i + 1] == 'i');
   }
   return b;
@@ -27,14 +27,14 @@ LineBytes slowly(std::string_view t) {
 
 bool same(const LineBytes& a, const LineBytes& b) {
   return a.controlOrHigh == b.controlOrHigh && a.quote == b.quote && a.apostrophe == b.apostrophe &&
-         a.colon == b.colon && a.blankThenGcr == b.blankThenGcr && a.dollarThenI == b.dollarThenI;
+         a.colon == b.colon && a.blankThenEgcr == b.blankThenEgcr && a.dollarThenI == b.dollarThenI;
 }
 
 // Every length around the sixteen-byte steps, each telling byte at every place, and the
 // padding full of them: only the text counts.
 TEST(ByteSweeps, FindWhatTheBytesHoldWhereverTheyStand) {
-  const std::string pieces[] = {"\"",   "'",    ":", " G", " C", " R", "\x01",
-                                "\x7F", "\xC4", "G", "$I", "$i", "$",  "$J"};
+  const std::string pieces[] = {"\"", "'",    ":",    " G", " C", " R", " E", " A",
+                                " e", "\x01", "\x7F", "\xC4", "G",  "$I", "$i", "$",  "$J"};
   for (size_t length = 0; length <= 40; ++length) {
     for (const std::string& piece : pieces) {
       for (size_t at = 0; at + piece.size() <= length; ++at) {
@@ -44,32 +44,33 @@ TEST(ByteSweeps, FindWhatTheBytesHoldWhereverTheyStand) {
         const std::string_view view = std::string_view(padded).substr(0, length);
         const LineBytes expected = slowly(text);
         EXPECT_TRUE(same(lineBytes(view), expected)) << length << " " << at << " " << piece;
-        EXPECT_EQ(findBlankThenGcr(text) != std::string_view::npos, expected.blankThenGcr)
+        EXPECT_EQ(findBlankThenEgcr(text) != std::string_view::npos, expected.blankThenEgcr)
             << length << " " << at << " " << piece;
       }
     }
   }
 }
 
-TEST(ByteSweeps, FindsEachBlankThenGcrInTurn) {
-  const std::string text = "A GOTO B xC" + std::string(20, 'x') + " RETURN";
+TEST(ByteSweeps, FindsEachBlankThenEgcrInTurn) {
+  const std::string text = "A GOTO B xC" + std::string(20, 'x') + " RETURN ELSE";
   std::vector<size_t> found;
-  for (size_t at = findBlankThenGcr(text); at != std::string_view::npos;
-       at = findBlankThenGcr(text, at + 1))
+  for (size_t at = findBlankThenEgcr(text); at != std::string_view::npos;
+       at = findBlankThenEgcr(text, at + 1))
     found.push_back(at);
-  EXPECT_EQ(found, (std::vector<size_t>{1, 31}));
+  EXPECT_EQ(found, (std::vector<size_t>{1, 31, 38}));
 
   // From every place of lines of every length around the steps, as a byte search finds it.
   for (size_t length = 0; length <= 50; ++length) {
     std::string line(length, 'x');
     for (size_t at = 0; at < length; at += 7) line[at] = ' ';
-    for (size_t at = 1; at < length; at += 5) line[at] = at % 2 ? 'C' : 'R';
+    for (size_t at = 1; at < length; at += 5) line[at] = "CRE"[at % 3];
     const std::string padded = line + " G G G G G G G G ";
     for (size_t from = 0; from <= length; ++from) {
       size_t expected = std::string_view::npos;
       for (size_t i = from; i + 1 < length && expected == std::string_view::npos; ++i)
-        if (line[i] == ' ' && (line[i + 1] == 'C' || line[i + 1] == 'R')) expected = i;
-      EXPECT_EQ(findBlankThenGcr(std::string_view(padded).substr(0, length), from), expected)
+        if (line[i] == ' ' && (line[i + 1] == 'C' || line[i + 1] == 'R' || line[i + 1] == 'E'))
+          expected = i;
+      EXPECT_EQ(findBlankThenEgcr(std::string_view(padded).substr(0, length), from), expected)
           << length << " " << from;
     }
   }

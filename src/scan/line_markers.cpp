@@ -19,7 +19,10 @@ struct Replacement {
   std::string_view replacement;
 };
 
-constexpr std::array<Replacement, 5> kBranchKeywords = {{
+// ELSE first: a branch before it then ends at its colon ("GOTO 100:ELSE:GOSUB 200"), instead
+// of taking "ELSE" into its target.
+constexpr std::array<Replacement, 6> kBranchKeywords = {{
+    {" ELSE ", ":ELSE "},
     {" GOTO ", ":GOTO "},
     {" GOSUB ", ":GOSUB "},
     {" CALL ", ":CALL "},
@@ -27,14 +30,15 @@ constexpr std::array<Replacement, 5> kBranchKeywords = {{
     {" RESUME ", ":RESUME "},
 }};
 
-constexpr bool keywordsBeginWithBlankAndGcr() {
+constexpr bool keywordsBeginWithBlankAndEgcr() {
   for (const auto& r : kBranchKeywords) {
     if (r.search.size() < 2 || r.search[0] != ' ') return false;
-    if (r.search[1] != 'G' && r.search[1] != 'C' && r.search[1] != 'R') return false;
+    if (r.search[1] != 'E' && r.search[1] != 'G' && r.search[1] != 'C' && r.search[1] != 'R')
+      return false;
   }
   return true;
 }
-static_assert(keywordsBeginWithBlankAndGcr(), "splitBranchKeywords relies on it");
+static_assert(keywordsBeginWithBlankAndEgcr(), "splitBranchKeywords relies on it");
 
 // The digits of the usual line number (up to 15 digits followed by something that cannot
 // continue a number) as STR$ writes them, without converting: "" for 0; false for the other
@@ -131,10 +135,10 @@ namespace {
 
 // A bit for each keyword of kBranchKeywords in the line.
 unsigned branchKeywordsIn(std::string_view text) {
-  // Every keyword follows a blank and begins with G, C or R.
+  // Every keyword follows a blank and begins with E, G, C or R.
   unsigned present = 0;
-  for (size_t i = findBlankThenGcr(text); i != std::string_view::npos;
-       i = findBlankThenGcr(text, i + 1))
+  for (size_t i = findBlankThenEgcr(text); i != std::string_view::npos;
+       i = findBlankThenEgcr(text, i + 1))
     for (size_t k = 0; k < kBranchKeywords.size(); ++k)
       if (kBranchKeywords[k].search[1] == text[i + 1] &&
           text.substr(i).starts_with(kBranchKeywords[k].search))

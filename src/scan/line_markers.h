@@ -17,8 +17,8 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
 // it is recorded as "label (line)" and the answer is true.
 bool recordLabelLine(std::string_view line, classify::ItemSink& sink);
 
-// Puts a colon before the upper-case GOTO, GOSUB, CALL, RETURN and RESUME standing between
-// blanks. Case-sensitive, literals not protected.
+// Puts a colon before the upper-case ELSE, then before GOTO, GOSUB, CALL, RETURN and RESUME,
+// standing between blanks. Case-sensitive, literals not protected.
 void splitBranchKeywords(std::string& line);
 // Whether splitBranchKeywords has anything to do: most lines have none of the keywords.
 bool hasBranchKeyword(std::string_view line);

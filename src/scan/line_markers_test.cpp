@@ -75,7 +75,13 @@ TEST(SplitBranchKeywords, OnlyUpperCaseBetweenBlanks) {
   struct Case {
     std::string_view line, result;
   } cases[] = {
-      {"IF A THEN GOTO 100 ELSE GOSUB 200", "IF A THEN:GOTO 100 ELSE:GOSUB 200"},
+      {"IF A THEN GOTO 100 ELSE GOSUB 200", "IF A THEN:GOTO 100:ELSE:GOSUB 200"},
+      {"IF X THEN GOTO 640 ELSE TUR=0", "IF X THEN:GOTO 640:ELSE TUR=0"},
+      {"IF A THEN CALL P ELSE B", "IF A THEN:CALL P:ELSE B"},
+      {"A ELSE ELSE B", "A:ELSE ELSE B"},  // the first match took the blank the second needed
+      {"IF A THEN GOTO 1 ELSE", "IF A THEN:GOTO 1 ELSE"},  // no blank after it
+      {"IF A THEN GOTO 1 else B", "IF A THEN:GOTO 1 else B"},
+      {"IF A THEN B Else GOTO 2", "IF A THEN B Else:GOTO 2"},
       {"IF A THEN RETURN", "IF A THEN RETURN"},
       {"if a then goto 100", "if a then goto 100"},
       {"ON X GOSUB 10, 20", "ON X:GOSUB 10, 20"},
@@ -95,7 +101,8 @@ TEST(SplitBranchKeywords, OnlyUpperCaseBetweenBlanks) {
     // the test that spares most lines the split agrees with it
     EXPECT_EQ(hasBranchKeyword(c.line), c.line != c.result) << c.line;
   }
-  for (std::string_view line : {"X COLOR 1 CALLS RETURNS GOTOX", "X =CALL Y", " GOTO"})
+  for (std::string_view line :
+       {"X COLOR 1 CALLS RETURNS GOTOX", "X =CALL Y", " GOTO", "X ELSEIF Y EXIT", "X ELSE"})
     EXPECT_FALSE(hasBranchKeyword(line)) << line;
 }
 

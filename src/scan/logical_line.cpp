@@ -135,7 +135,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   if (holds.controlOrHigh) {
     blankControlCodes(line.data() + (text.data() - line.data()), text.size());
     progress_.workingRow(kWorkingBlanked);
-    holds.blankThenGcr = true;  // a blank that was a control code may begin a keyword
+    holds.blankThenEgcr = true;  // a blank that was a control code may begin a keyword
   }
   if (isBlank(text)) return LineOutcome::dropped;
   if (holds.apostrophe) text = text.substr(0, commentCut(text));
@@ -144,7 +144,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   if (text.empty()) return LineOutcome::dropped;
   if (text.back() == ':' && recordLabelLine(text, items_)) return LineOutcome::label;
 
-  if (holds.blankThenGcr && hasBranchKeyword(text)) {
+  if (holds.blankThenEgcr && hasBranchKeyword(text)) {
     scan_.statement.assign(text);
     splitBranchKeywords(scan_.statement);
     text = placeIn(line, scan_.statement);

@@ -73,7 +73,24 @@ TEST(LogicalLine, RecordsOfSingleLines) {
       {"100", {"LINE# ( 100)"}},
       {"100 ' note", {"LINE# ( 100)"}},
       // branches split off and recorded whole
-      {"IF A THEN GOTO 100 ELSE GOSUB 200", {"A", "(GOTO 100 ELSE)", "(GOSUB 200)"}},
+      {"IF A THEN GOTO 100 ELSE GOSUB 200", {"A", "(GOTO 100)", "(GOSUB 200)"}},
+      {"IF X THEN GOTO 640 ELSE TUR=0", {"X", "(GOTO 640)", "TUR"}},
+      {"IF A THEN CALL P ELSE GOTO 5", {"A", "CALL P", "(GOTO 5)"}},
+      {"IF A THEN GOTO 100 ELSE", {"A", "(GOTO 100 ELSE)"}},  // ELSE ends the line
+      {"IF A THEN GOTO 100 else GOSUB 2", {"A", "(GOTO 100 ELSE)", "(GOSUB 2)"}},
+      {"IF A THEN B ELSE ELSE C", {"A", "B", "C"}},
+      // TABs are two blanks, and a control code one: the branch keeps the blank before ELSE
+      {"IF A THEN\tGOTO 1\tELSE\tB", {"A", "(GOTO 1 )", "B"}},
+      {"IF A THEN GOTO 1 \x01" "ELSE B", {"A", "(GOTO 1 )", "B"}},
+      // "#" and "@" kept where they end a name, separators elsewhere
+      {"Sum# = Price@ * 2 + sum", {"SUM#", "PRICE@", "SUM"}},
+      {"A## = X#(2) + X1#", {"A##", "X#()", "X1#"}},
+      {"DIM T#(10), U@[5]", {"T#()", "U@()"}},
+      {"Y = &H1F# + 1A# + 1# + 2.5#", {"Y", "&H1F#", "1A"}},
+      {"PRINT #1, A: PRINT#2, B: INPUT#F%, C", {"A", "B", "F%", "C"}},
+      {"A#B@1 = A##1 + A$#", {"A", "B", "A#", "A$"}},
+      {"PRINT# 1, A", {"PRINT#", "A"}},  // a name before, no letter or digit after
+      {"SHARED S#, T@", {"SHARED S#, T@"}},  // whole statements keep every character
       {"ON X GOSUB 10, 20", {"X", "(GOSUB 10, 20)"}},
       {"IF A THEN RETURN", {"A"}},
       {"if a then goto 100", {"A"}},

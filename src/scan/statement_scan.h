@@ -35,8 +35,8 @@ class StatementCursor {
 
 // The words of a statement whose literals are masked, as the punctuation makes them: "(" and
 // "[" end a word and add "()" to it, the blank, ")" and the separators (# * + , - . / : ; < = >
-// ? @ \ ] ^ _ ` { | } ~) end it. An opening with no word before it makes no word ("()" would
-// record nothing).
+// ? @ \ ] ^ _ ` { | } ~) end it, but for a "#" or "@" that ends a name (typeSuffixKept). An
+// opening with no word before it makes no word ("()" would record nothing).
 // The statement's bytes are told 64 at a step, sixteen at a time; as it goes, the cursor writes
 // the statement upper-cased into `upper` (the code page's letters from 128 up too), at least as
 // far as the end of each word it gives. The statement must be followed by kPadding readable
@@ -61,8 +61,12 @@ class WordCursor {
   // Bit i set: byte from + i is a word byte and lies within the statement. Upper-cases the
   // same bytes.
   std::uint64_t wordBytesAt(size_t from) const;
-  std::uint32_t sixteenAt(size_t at, bool& accents) const;
-  void upperCaseByTable(size_t from, size_t length) const;
+  // Bit i: byte at + i is a word byte, unless it is a "#" or "@". `rare` is set if an
+  // accented letter, "#" or "@" is among the bytes.
+  std::uint32_t sixteenAt(size_t at, bool& rare) const;
+  // For a step of `length` bytes with rare bytes: upper-cases its accented letters by the
+  // table, and gives the bits of its "#" and "@" that are word bytes.
+  std::uint64_t rareBytes(size_t from, size_t length) const;
 
   const char* p_;
   size_t n_;
@@ -72,6 +76,12 @@ class WordCursor {
   std::uint64_t words_ = 0;  // its word bytes not yet given out
   size_t start_ = 0;
 };
+
+// Whether the "#" or "@" at `at` is kept as a type suffix: the run of ASCII letters and digits
+// just before it (and before any "#" or "@" just before it) is not empty and begins with a
+// letter, and no letter or digit follows it. So "Sum#", "A##" and "&H1F#" keep theirs, while
+// "1#", "1A#" and "PRINT#1" do not.
+bool typeSuffixKept(std::string_view statement, size_t at);
 
 namespace detail {
 
@@ -93,7 +103,7 @@ inline bool opensWord(char c) {
 
 }  // namespace detail
 
-inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents) const {
+inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& rare) const {
   const char* p = p_ + at;
 #if defined(__GNUC__)
   // The bytes that are no word bytes are the blank, 35 and 40-47, 58-64, 91-96 and 123-126.
@@ -102,18 +112,19 @@ inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents) const {
   std::memcpy(&v, p, sizeof v);
   const Bytes up = v ^ ((Bytes)((Bytes)(v - 'a') < 26) & 32);
   std::memcpy(upper_ + at, &up, sizeof up);
-  // The code page's lower-case letters lie in 129-164 (the scan leaves none but in tests).
-  const Bytes accented = (Bytes)((Bytes)(v - 129) < 36);
+  // The code page's lower-case letters lie in 129-164 (the scan leaves none but in tests);
+  // "#" and "@" are word bytes only where they end a name.
+  const Bytes rareOnes = (Bytes)((Bytes)(v - 129) < 36) | (Bytes)(v == '#') | (Bytes)(v == '@');
   const Bytes words =
       (Bytes) ~((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
                 ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
 #if defined(__SSE2__)
-  accents |= _mm_movemask_epi8(reinterpret_cast<__m128i>(accented)) != 0;
+  rare |= _mm_movemask_epi8(reinterpret_cast<__m128i>(rareOnes)) != 0;
   return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(words)));
 #else
   std::uint64_t halves[2];
-  std::memcpy(halves, &accented, sizeof halves);
-  accents |= (halves[0] | halves[1]) != 0;
+  std::memcpy(halves, &rareOnes, sizeof halves);
+  rare |= (halves[0] | halves[1]) != 0;
   std::memcpy(halves, &words, sizeof halves);
   // The top bit of each byte, gathered into the top byte by one multiply per half.
   constexpr std::uint64_t kTops = 0x8080808080808080ull, kGather = 0x0002040810204081ull;
@@ -126,7 +137,7 @@ inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents) const {
     bits |= std::uint32_t{detail::isWordByte(static_cast<unsigned char>(p[i]))} << i;
     upper_[at + i] = p[i];
   }
-  accents = true;
+  rare = true;
   return bits;
 #endif
 }
@@ -134,16 +145,17 @@ inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& accents) const {
 inline std::uint64_t WordCursor::wordBytesAt(size_t from) const {
   // Only the blocks that begin within the statement are read.
   const size_t left = n_ - from;
-  bool accents = false;
-  std::uint64_t bits = sixteenAt(from, accents);
+  bool rare = false;
+  std::uint64_t bits = sixteenAt(from, rare);
   if (left > 16) {
-    bits |= std::uint64_t{sixteenAt(from + 16, accents)} << 16;
+    bits |= std::uint64_t{sixteenAt(from + 16, rare)} << 16;
     if (left > 32) {
-      bits |= std::uint64_t{sixteenAt(from + 32, accents)} << 32;
-      if (left > 48) bits |= std::uint64_t{sixteenAt(from + 48, accents)} << 48;
+      bits |= std::uint64_t{sixteenAt(from + 32, rare)} << 32;
+      if (left > 48) bits |= std::uint64_t{sixteenAt(from + 48, rare)} << 48;
     }
   }
-  if (accents) upperCaseByTable(from, left < 64 ? left : 64);
+  if (rare) [[unlikely]]
+    bits |= rareBytes(from, left < 64 ? left : 64);
   return left >= 64 ? bits : bits & ((std::uint64_t{1} << left) - 1);
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "scan/basic_text.h"
+#include "scan/text_helpers.h"
 
 namespace qx::scan {
 namespace {
@@ -66,7 +68,10 @@ TEST(WordCursor, PunctuationMakesTheWords) {
       {"F(A(B))", {"F()", "A()", "B"}},  // nested openings: no "()()"
       {"[)(", {}},
       {"((X", {"X"}},
-      {"X#=Y@+Z!*W$-V%/U&", {"X", "Y", "Z!", "W$", "V%", "U&"}},
+      {"X#=Y@+Z!*W$-V%/U&", {"X#", "Y@", "Z!", "W$", "V%", "U&"}},
+      // "#" and "@" end a word but where they end a name
+      {"#1,A#B,C@@,1#", {"1", "A", "B", "C@@", "1"}},
+      {"X#(2) Y@[3]", {"X#()", "2", "Y@()", "3"}},
       {"a;b<c>d?e\\f^g_h`i{j|k}l~m",
        {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"}},
       {"x = \" \xC4 \" 'c", {"x", "\"", "\xC4", "\"", "'c"}},
@@ -88,8 +93,60 @@ TEST(WordCursor, PunctuationMakesTheWords) {
       {std::string(130, 'x') + ",y", {std::string(130, 'x'), "y"}},
       {std::string(100, ' ') + "caf\x82 \x84x", {"caf\x82", "\x84x"}},
       {"z" + std::string(127, ';') + "end", {"z", "end"}},
+      // a "#" judged by bytes of the step before it or after it
+      {std::string(64, 'a') + "#", {std::string(64, 'a') + "#"}},
+      {std::string(63, 'a') + "#1", {std::string(63, 'a'), "1"}},
+      {std::string(62, ' ') + "1a##", {"1a"}},
+      {std::string(60, ' ') + "ab1##@ x", {"ab1##@", "x"}},
+      {std::string(15, ' ') + "k#" + std::string(16, 'b'), {"k", std::string(16, 'b')}},
   };
   for (const auto& c : cases) EXPECT_EQ(wordsOf(c.statement), c.words) << c.statement;
+}
+
+// The punctuation step as written, character by character: the replacements, then each
+// separator a blank, left to right, but for a "#" or "@" that ends a name; the words are what
+// the blanks leave (an empty word and "()" record nothing).
+Strings wordsAsWritten(std::string_view statement) {
+  std::string s(statement);
+  for (auto [from, to] : {std::pair{")", " "}, {"[", "("}, {"(", " () "}, {" ()", "()"},
+                          {"()()", "()"}})
+    s = replaceAll(s, from, to);
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto letterOrDigit = [&](char c) { return letter(c) || (c >= '0' && c <= '9'); };
+  std::vector<bool> kept(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '#' || c == '@') {
+      size_t end = i;
+      while (end > 0 && kept[end - 1]) --end;
+      size_t begin = end;
+      while (begin > 0 && letterOrDigit(s[begin - 1])) --begin;
+      kept[i] = begin < end && letter(s[begin]) && (i + 1 == s.size() || !letterOrDigit(s[i + 1]));
+      if (!kept[i]) s[i] = ' ';
+    } else if (detail::isSeparator(static_cast<unsigned char>(c))) {
+      s[i] = ' ';
+    }
+  }
+  Strings out;
+  for (size_t from = 0; from <= s.size();) {
+    size_t blank = s.find(' ', from);
+    if (blank == std::string::npos) blank = s.size();
+    const std::string word = s.substr(from, blank - from);
+    if (!word.empty() && word != "()") out.push_back(word);
+    from = blank + 1;
+  }
+  return out;
+}
+
+// Random statements of the bytes that decide a "#" or "@", long enough to cross the steps.
+TEST(WordCursor, TypeSuffixesAsThePunctuationStepKeepsThem) {
+  const std::string_view alphabet = "aZ9#@#@ ,$&(";
+  std::mt19937 rng(13);
+  for (int round = 0; round < 4000; ++round) {
+    std::string statement(rng() % 150, ' ');
+    for (char& c : statement) c = alphabet[rng() % alphabet.size()];
+    EXPECT_EQ(wordsOf(statement), wordsAsWritten(statement)) << statement;
+  }
 }
 
 }  // namespace
