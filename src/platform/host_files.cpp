@@ -1,5 +1,6 @@
 #include "platform/host_files.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,15 +16,27 @@
 
 namespace qx::platform {
 
-int writeAll(int fd, std::string_view bytes, size_t& written) {
+int writeAll(int fd, std::string_view bytes, size_t& written, const SignalWatch& watch) {
   written = 0;
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+      if (errno != EINTR) return errno;
+      if (watch.ending()) return EINTR;
+      continue;
     }
     written += static_cast<size_t>(n);
+    // A signal cuts a blocked write short; the next one would block again.
+    if (written < bytes.size() && watch.ending()) return EINTR;
+  }
+  return 0;
+}
+
+int lockFile(int fd, bool exclusive) {
+  if (!isRegularFile(fd)) return 0;
+  while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? 55 : 0;
   }
   return 0;
 }
@@ -301,7 +314,8 @@ int BufferedSink::settle(int fd) {
   }
   size_t written = 0;
   const int err = writeAll(
-      fd, std::string_view(spare_.get() + unwrittenFrom_, unwrittenEnd_ - unwrittenFrom_), written);
+      fd, std::string_view(spare_.get() + unwrittenFrom_, unwrittenEnd_ - unwrittenFrom_), written,
+      watch_);
   unwrittenFrom_ += written;
   return err;
 }
@@ -325,7 +339,7 @@ int BufferedSink::handOff(int fd) {
 
 int BufferedSink::writeHeld(int fd) {
   size_t written = 0;
-  int err = writeAll(fd, std::string_view(data_.get(), size_), written);
+  int err = writeAll(fd, std::string_view(data_.get(), size_), written, watch_);
   std::memmove(data_.get(), data_.get() + written, size_ - written);
   size_ -= written;
   return err;
