@@ -18,7 +18,8 @@ A case is a folder with case.json:
     "generate": {"BIG.BAS": {"python": "out.write(b'X' * 10**7)"},
                  "MANY.BAS": {"script": "gen.py"}},
     "verify": "verify.py",
-    "timeout": 60                      seconds the run may take (default 60)
+    "timeout": 60,                     seconds the run may take (default 60)
+    "wrapper": ["prlimit", "--fsize=4096"]   a command that runs qxref (its words go first)
   }
 The files of input/ are copied into a fresh folder T, with the qxref binary beside them
 (so its setup file lies there too). "generate" then writes inputs too big to keep in git:
@@ -79,6 +80,7 @@ def main():
             cmd += ["--keys-file", os.path.join(a.case, case["keys_file"])]
         cmd += case.get("options", [])
         cmd += ["--"] + case.get("tail", "/n=W:\\PROG.BAS").split()
+        cmd = case.get("wrapper", []) + cmd
         env = dict(os.environ, TZ="UTC", LC_ALL="C.UTF-8")
         try:
             p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL,
