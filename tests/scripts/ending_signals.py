@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Signals that end a run while it is stuck in the host: a write to a printer command that
+never reads (its pipe full) and the open of a FIFO source that nobody writes. Each signal
+must end the run with 128 + its number (130 for Control-C), and the printer command's whole
+process group, a child it started in the background included, must be gone with the run.
+
+Usage: python3 ending_signals.py PATH/TO/qxref
+Only generous polling bounds: a run that never ends fails after 30 s.
+"""
+import os, shutil, signal, subprocess, sys, tempfile, time
+
+QX = os.path.abspath(sys.argv[1])
+BOUND = 30.0
+
+def poll(what, ready, bound=BOUND):
+    end = time.monotonic() + bound
+    while time.monotonic() < end:
+        if ready():
+            return True
+        time.sleep(0.02)
+    raise AssertionError(f"gave up waiting for {what}")
+
+def read(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+def blocked_in(pid, words):
+    # Where the run's main thread sleeps in the kernel, e.g. anon_pipe_write or fifo_open.
+    wchan = read(f"/proc/{pid}/wchan")
+    return any(w in wchan for w in words)
+
+def group_members(pgid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            stat = read(f"/proc/{entry}/stat")
+            fields = stat.rsplit(")", 1)[-1].split()
+            if len(fields) > 2 and fields[0] != "Z" and int(fields[2]) == pgid:
+                found.append(int(entry))
+    return found
+
+def run(tmp, tail, options, keys):
+    err = open(os.path.join(tmp, "stderr"), "wb")
+    return subprocess.Popen([QX, "--headless", "--clock", "2026-01-02 03:04:05", "--keys", keys,
+                             *options, "--", tail], cwd=tmp, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
+
+def end_of(p):
+    try:
+        return p.wait(timeout=BOUND)
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+        return "none: still running after 30 s"
+
+def stuck_printer(sig, status):
+    tmp = tempfile.mkdtemp(prefix="qxsig_")
+    try:
+        with open(os.path.join(tmp, "PROG.BAS"), "wb") as f:
+            f.write(b"".join(b"V%d = 1\r\n" % i for i in range(20000)))
+        command = "|echo $$ > printer.pid; sleep 60 & exec sleep 60"
+        p = run(tmp, "/n=PROG.BAS", ["--printer", "lpt1=" + command], "{Enter}{Enter}n{Enter}")
+        poll("the printer command", lambda: read(os.path.join(tmp, "printer.pid")).strip())
+        printer = int(read(os.path.join(tmp, "printer.pid")))
+        pgid = os.getpgid(printer)
+        poll("the write to block", lambda: blocked_in(p.pid, ["pipe"]))
+        os.kill(p.pid, sig)
+        got = end_of(p)
+        fails = []
+        if got != status:
+            fails.append(f"status {got}, expected {status}")
+        try:
+            poll("the printer group to end", lambda: not group_members(pgid), 10)
+        except AssertionError:
+            left = group_members(pgid)
+            fails.append(f"printer group {pgid} left running: {left}")
+            for pid in left:
+                os.kill(pid, signal.SIGKILL)
+        return fails
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+def fifo_source():
+    tmp = tempfile.mkdtemp(prefix="qxsig_")
+    try:
+        os.mkfifo(os.path.join(tmp, "PROG.BAS"))
+        p = run(tmp, "/n=PROG.BAS", ["--printer", "lpt1=/dev/null"], "{Enter}{Enter}{Enter}")
+        poll("the open to block", lambda: blocked_in(p.pid, ["fifo", "pipe", "partner"]))
+        os.kill(p.pid, signal.SIGINT)
+        got = end_of(p)
+        return [] if got == 130 else [f"status {got}, expected 130"]
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+CASES = [
+    ("Control-C, printer stuck", lambda: stuck_printer(signal.SIGINT, 130)),
+    ("SIGTERM, printer stuck", lambda: stuck_printer(signal.SIGTERM, 143)),
+    ("SIGHUP, printer stuck", lambda: stuck_printer(signal.SIGHUP, 129)),
+    ("SIGALRM, printer stuck", lambda: stuck_printer(signal.SIGALRM, 142)),
+    ("Control-C, FIFO source", fifo_source),
+]
+
+failed = 0
+for name, case in CASES:
+    try:
+        fails = case()
+    except AssertionError as e:
+        fails = [str(e)]
+    for f in fails:
+        print(f"{name}: {f}")
+    failed += bool(fails)
+print(f"ending signals: {len(CASES) - failed} of {len(CASES)} passed")
+sys.exit(1 if failed else 0)
