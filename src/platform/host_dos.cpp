@@ -117,7 +117,7 @@ std::unique_ptr<InputFile> HostDos::openInput(const std::string& path) {
     ::close(fd);
     throw DosError(err);
   }
-  return std::make_unique<HostInputFile>(fd, probe("read", f.subject));
+  return std::make_unique<HostInputFile>(fd, probe("read", f.subject), watch_);
 }
 
 std::unique_ptr<OutputFile> HostDos::createFile(const std::string& path, bool faults) {

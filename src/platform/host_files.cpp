@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/background_writer.h"
+#include "platform/keyboard.h"
 
 namespace qx::platform {
 
@@ -80,10 +81,11 @@ size_t findLineStop(const char* data, size_t from) {
 #endif
 }
 
-HostInputFile::HostInputFile(int fd, FaultProbe readProbe)
+HostInputFile::HostInputFile(int fd, FaultProbe readProbe, SignalWatch watch)
     : fd_(fd),
       probe_(std::move(readProbe)),
       faultsArmed_(probe_.armed()),
+      watch_(watch),
       buf_(new char[kBufferSize + kLineStopSlack]()) {
   buf_[0] = kSentinel;
 }
@@ -95,7 +97,10 @@ HostInputFile::~HostInputFile() {
 bool HostInputFile::refill() {
   for (;;) {
     ssize_t n = ::read(fd_, buf_.get(), kBufferSize);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      if (watch_.ending()) throw BreakPressed{};
+      continue;
+    }
     if (n < 0) {
       const int err = errno;
       buf_[end_] = kSentinel;  // whatever the failed read left there

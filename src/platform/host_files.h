@@ -28,7 +28,8 @@ size_t findLineStopPlain(const char* data, size_t from);
 // code 26 ends the file. A failed read can be retried: the part of a line already read is kept.
 class HostInputFile : public InputFile {
  public:
-  HostInputFile(int fd, FaultProbe readProbe);
+  // With a watch, a read that waits (a FIFO nobody writes) gives up once the run is to end.
+  HostInputFile(int fd, FaultProbe readProbe, SignalWatch watch = {});
   ~HostInputFile() override;
   HostInputFile(const HostInputFile&) = delete;
   HostInputFile& operator=(const HostInputFile&) = delete;
@@ -63,6 +64,7 @@ class HostInputFile : public InputFile {
   int fd_;
   FaultProbe probe_;
   bool faultsArmed_;
+  SignalWatch watch_;
   // kBufferSize, and the sentinel stop after the data with the slack of findLineStop
   static constexpr char kSentinel = '\n';
   std::unique_ptr<char[]> buf_;

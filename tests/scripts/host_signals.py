@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Signals that end a run while it is stuck in the host: a write to a printer command that
-never reads (its pipe full) and the open of a FIFO source that nobody writes. Each signal
-must end the run with 128 + its number (130 for Control-C), and the printer command's whole
-process group, a child it started in the background included, must be gone with the run.
+"""Signals and the host. Those that end a run must end it while it is stuck in the host: a
+write to a printer command that never reads (its pipe full) and the open of a FIFO source
+that nobody writes. Each must end the run with 128 + its number (130 for Control-C), and the
+printer command's whole process group, a child it started in the background included, must
+be gone with the run. SIGPIPE must never end one: a screen log whose reader went away is
+left alone after one note on standard error, and the run completes.
 
-Usage: python3 ending_signals.py PATH/TO/qxref
+Usage: python3 host_signals.py PATH/TO/qxref
 Only generous polling bounds: a run that never ends fails after 30 s.
 """
 import os, shutil, signal, subprocess, sys, tempfile, time
@@ -95,12 +97,37 @@ def fifo_source():
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
+def screen_log_reader_gone():
+    tmp = tempfile.mkdtemp(prefix="qxsig_")
+    try:
+        with open(os.path.join(tmp, "PROG.BAS"), "wb") as f:
+            f.write(b"".join(b"V%d = 1\r\n" % i for i in range(20)))
+        reader, writer = os.pipe()
+        os.close(reader)  # gone before the first picture
+        with open(os.path.join(tmp, "stderr"), "wb") as err:
+            p = subprocess.Popen([QX, "--headless", "--clock", "2026-01-02 03:04:05",
+                                  "--keys", "{Enter}{Enter}{Enter}", "--screen-log", "/dev/stdout",
+                                  "--", "/n=PROG.BAS"], cwd=tmp, stdin=subprocess.DEVNULL,
+                                 stdout=writer, stderr=err, start_new_session=True)
+        os.close(writer)
+        got = end_of(p)
+        fails = [] if got == 0 else [f"status {got}, expected 0"]
+        notes = read(os.path.join(tmp, "stderr")).count("screen log")
+        if notes != 1:
+            fails.append(f"{notes} notes of the screen log on standard error, expected 1")
+        if b"End Xrf" not in open(os.path.join(tmp, "lpt1.prn"), "rb").read():
+            fails.append("the listing is not complete")
+        return fails
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
 CASES = [
     ("Control-C, printer stuck", lambda: stuck_printer(signal.SIGINT, 130)),
     ("SIGTERM, printer stuck", lambda: stuck_printer(signal.SIGTERM, 143)),
     ("SIGHUP, printer stuck", lambda: stuck_printer(signal.SIGHUP, 129)),
     ("SIGALRM, printer stuck", lambda: stuck_printer(signal.SIGALRM, 142)),
     ("Control-C, FIFO source", fifo_source),
+    ("SIGPIPE, screen log reader gone", screen_log_reader_gone),
 ]
 
 failed = 0
@@ -112,5 +139,5 @@ for name, case in CASES:
     for f in fails:
         print(f"{name}: {f}")
     failed += bool(fails)
-print(f"ending signals: {len(CASES) - failed} of {len(CASES)} passed")
+print(f"host signals: {len(CASES) - failed} of {len(CASES)} passed")
 sys.exit(1 if failed else 0)
