@@ -253,6 +253,7 @@ void PrinterStream::finish() {
   fd_ = -1;
   if (child_ > 0) {
     const int status = reap();
+    if (watch_.ending()) throw BreakPressed{};  // killed because the run is ending
     if (!error) error = errorForStatus(status);
   }
   if (error) {
