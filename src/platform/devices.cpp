@@ -195,6 +195,9 @@ void PrinterStream::startCommand() {
   fd_ = pipeFds[1];
   child_ = pid;
   watch_.adopt(pid);
+  // Non-blocking on this side only: a full pipe is waited on in steps, between which the
+  // run looks whether it is to end.
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
 
 namespace {

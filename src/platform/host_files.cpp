@@ -1,5 +1,6 @@
 #include "platform/host_files.h"
 
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,11 +19,19 @@
 namespace qx::platform {
 
 int writeAll(int fd, std::string_view bytes, size_t& written, const SignalWatch& watch) {
+  // The tenth of a second a full pipe is waited on before the watch is looked at again: a
+  // signal that came just before a write cannot leave it blocked.
+  constexpr int kPipeLookMs = 100;
   written = 0;
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
-      if (errno != EINTR) return errno;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, kPipeLookMs);
+      } else if (errno != EINTR) {
+        return errno;
+      }
       if (watch.ending()) return EINTR;
       continue;
     }

@@ -9,10 +9,11 @@ left alone after one note on standard error, and the run completes.
 Usage: python3 host_signals.py PATH/TO/qxref
 Only generous polling bounds: a run that never ends fails after 30 s.
 """
-import os, shutil, signal, subprocess, sys, tempfile, time
+import fcntl, os, shutil, signal, struct, subprocess, sys, tempfile, termios, time
 
 QX = os.path.abspath(sys.argv[1])
 BOUND = 30.0
+F_GETPIPE_SZ = 1032
 
 def poll(what, ready, bound=BOUND):
     end = time.monotonic() + bound
@@ -24,10 +25,23 @@ def poll(what, ready, bound=BOUND):
 
 def read(path):
     try:
-        with open(path) as f:
+        with open(path, encoding="latin-1") as f:
             return f.read()
     except OSError:
         return ""
+
+def pipe_full(pid):
+    # The printer command's input, looked at through /proc: within a page of its capacity.
+    try:
+        fd = os.open(f"/proc/{pid}/fd/0", os.O_RDONLY | os.O_NONBLOCK)
+    except OSError:
+        return False
+    try:
+        capacity = fcntl.fcntl(fd, F_GETPIPE_SZ)
+        held = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+        return held >= capacity - 4096
+    finally:
+        os.close(fd)
 
 def blocked_in(pid, words):
     # Where the run's main thread sleeps in the kernel, e.g. anon_pipe_write or fifo_open.
@@ -68,7 +82,7 @@ def stuck_printer(sig, status):
         poll("the printer command", lambda: read(os.path.join(tmp, "printer.pid")).strip())
         printer = int(read(os.path.join(tmp, "printer.pid")))
         pgid = os.getpgid(printer)
-        poll("the write to block", lambda: blocked_in(p.pid, ["pipe"]))
+        poll("the printer pipe to fill", lambda: pipe_full(printer))
         os.kill(p.pid, sig)
         got = end_of(p)
         fails = []
@@ -90,6 +104,14 @@ def fifo_source():
     try:
         os.mkfifo(os.path.join(tmp, "PROG.BAS"))
         p = run(tmp, "/n=PROG.BAS", ["--printer", "lpt1=/dev/null"], "{Enter}{Enter}{Enter}")
+        # Only the kernel tells that the open waits; where it hides that, the case is left out.
+        poll("the run to start", lambda: read(f"/proc/{p.pid}/wchan") not in ("", "0")
+             or p.poll() is not None or read(f"/proc/{p.pid}/stat").split()[2:3] == ["S"])
+        if read(f"/proc/{p.pid}/wchan") in ("", "0"):
+            os.kill(p.pid, signal.SIGKILL)
+            p.wait()
+            print("Control-C, FIFO source: left out, /proc/PID/wchan tells nothing here")
+            return []
         poll("the open to block", lambda: blocked_in(p.pid, ["fifo", "pipe", "partner"]))
         os.kill(p.pid, signal.SIGINT)
         got = end_of(p)
@@ -115,7 +137,7 @@ def screen_log_reader_gone():
         notes = read(os.path.join(tmp, "stderr")).count("screen log")
         if notes != 1:
             fails.append(f"{notes} notes of the screen log on standard error, expected 1")
-        if b"End Xrf" not in open(os.path.join(tmp, "lpt1.prn"), "rb").read():
+        if "End Xrf" not in read(os.path.join(tmp, "lpt1.prn")):
             fails.append("the listing is not complete")
         return fails
     finally:
