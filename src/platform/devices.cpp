@@ -196,8 +196,8 @@ void PrinterStream::startCommand() {
   child_ = pid;
   watch_.adopt(pid);
   // Non-blocking on this side only: a full pipe is waited on in steps, between which the
-  // run looks whether it is to end.
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  // run looks whether it is to end (without a watch there is nothing to look at).
+  if (watch_.endRequested) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
 
 namespace {

@@ -26,7 +26,7 @@ int writeAll(int fd, std::string_view bytes, size_t& written, const SignalWatch&
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && watch.endRequested) {
         pollfd p{fd, POLLOUT, 0};
         ::poll(&p, 1, kPipeLookMs);
       } else if (errno != EINTR) {

@@ -201,8 +201,8 @@ class HostOutputFile : public OutputFile {
 };
 
 // Writes all of `bytes` to `fd`, retrying short writes; 0 or errno, `written` counts progress.
-// A non-blocking fd is waited on while full. With a watch, an interrupted or waiting write
-// gives up (EINTR) when the run is to end.
+// With a watch, a non-blocking fd is waited on while full, and an interrupted or waiting write
+// gives up (EINTR) when the run is to end; without one, EAGAIN is a failure like any other.
 int writeAll(int fd, std::string_view bytes, size_t& written, const SignalWatch& watch = {});
 // Takes the run's advisory lock on a regular file (exclusive to write, shared to read), without
 // waiting: 0, or 55 when another run holds it. Devices and pipes are not locked, nor files
