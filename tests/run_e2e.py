@@ -22,8 +22,9 @@ A case is a folder with case.json:
     "address_space_mib": 256,          run under this address-space limit (RLIMIT_AS); the
                                        case is skipped (status 77) for a sanitizer build,
                                        which cannot run under one
-    "cpus": 2                          run on this many of the processors allowed (so on
+    "cpus": 2,                         run on this many of the processors allowed (so on
                                        one scan thread)
+    "wrapper": ["prlimit", "--fsize=4096"]   a command that runs qxref (its words go first)
   }
 The files of input/ are copied into a fresh folder T, with the qxref binary beside them
 (so its setup file lies there too). "generate" then writes inputs too big to keep in git:
@@ -104,6 +105,7 @@ def main():
             cmd += ["--keys-file", os.path.join(a.case, case["keys_file"])]
         cmd += case.get("options", [])
         cmd += ["--"] + case.get("tail", "/n=W:\\PROG.BAS").split()
+        cmd = case.get("wrapper", []) + cmd
         env = dict(os.environ, TZ="UTC", LC_ALL="C.UTF-8")
         try:
             p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL,

@@ -11,6 +11,12 @@
 namespace qx::control {
 
 void completeRun(RunContext& ctx) {
+  // The end of the listing must reach the printer before the run may say it is done.
+  attempt(ctx, [&] {
+    if (ctx.setup.outputChannel) ctx.setup.outputChannel->close();
+  });
+  ctx.setup.outputChannel.reset();
+  attempt(ctx, [&] { ctx.host.dos().endPrinting(); });
   closeAllFiles(ctx);
   askEraseWorkFile(ctx);
   attempt(ctx, [&] { ctx.host.dos().changeDrive(ctx.control.startDrive); });

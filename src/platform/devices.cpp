@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/dos_paths.h"
+#include "platform/keyboard.h"
 
 extern char** environ;
 
@@ -92,8 +93,11 @@ PrinterTarget printerTargetFor(const HostOptions& options, int lpt) {
 
 // ---- the printer stream ------------------------------------------------------------------
 
-PrinterStream::PrinterStream(std::string device, PrinterTarget target, bool utf8)
-    : device_(std::move(device)), target_(std::move(target)), utf8_(utf8) {}
+PrinterStream::PrinterStream(std::string device, PrinterTarget target, bool utf8,
+                             SignalWatch watch)
+    : device_(std::move(device)), target_(std::move(target)), utf8_(utf8), watch_(watch) {
+  sink_.giveUpWhen(watch_);
+}
 
 PrinterStream::~PrinterStream() {
   end();
@@ -107,39 +111,48 @@ void PrinterStream::start() {
   if (fd_ >= 0 && !dead_) return;  // later opens continue the stream
   end();
   dead_ = false;
+  lost_ = 0;
   sink_.discard();
-  if (target_.kind == PrinterTarget::file) {
-    // The old content of a large file takes milliseconds to empty: that is left to the
-    // writer's thread, which writes nothing before it is done.
+  if (target_.kind == PrinterTarget::file)
+    startFile();
+  else
+    startCommand();
+}
+
+void PrinterStream::startFile() {
+  // Not truncated at open: another run's locked file must be left as it was. The old content
+  // of a large file takes milliseconds to empty: that is left to the writer's thread, which
+  // writes nothing before it is done.
+  for (;;) {
     fd_ = ::open(target_.text.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) fail(dosErrorFromErrno(errno, true));
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      (void)::ftruncate(fd_, 0);  // as an open would; a device or pipe has nothing to empty
-      return;
-    }
-    fileDevice_ = st.st_dev;
-    fileInode_ = st.st_ino;
-    sink_.writeInBackground();
-    if (st.st_size < kEmptyInBackgroundFrom) {
-      if (st.st_size != 0 && ::ftruncate(fd_, 0) != 0) {
-        const int err = errno;
-        ::close(fd_);
-        fd_ = -1;
-        fail(dosErrorFromErrno(err, true));
-      }
-      return;
-    }
-    if (int err = sink_.emptyFirst(fd_)) {
-      ::close(fd_);
-      fd_ = -1;
-      fail(dosErrorFromErrno(err, true));
-    }
+    if (fd_ >= 0) break;
+    if (errno != EINTR) fail(dosErrorFromErrno(errno, true));
+    if (watch_.ending()) throw BreakPressed{};  // a FIFO nobody reads
+  }
+  auto failWith = [&](int error) {
+    ::close(fd_);
+    fd_ = -1;
+    fail(error);
+  };
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    (void)::ftruncate(fd_, 0);  // as an open would; a device or pipe has nothing to empty
     return;
   }
+  if (int error = lockFile(fd_, true)) failWith(error);
+  fileDevice_ = st.st_dev;
+  fileInode_ = st.st_ino;
+  sink_.writeInBackground();
+  if (st.st_size < kEmptyInBackgroundFrom) {
+    if (st.st_size != 0 && ::ftruncate(fd_, 0) != 0) failWith(dosErrorFromErrno(errno, true));
+    return;
+  }
+  if (int err = sink_.emptyFirst(fd_)) failWith(dosErrorFromErrno(err, true));
+}
 
+void PrinterStream::startCommand() {
   // A command fed through a pipe. A reader that goes away must not kill this process: SIGPIPE
-  // is ignored here, and set back to its default in the child.
+  // is ignored here, and set back to its default in the child, with SIGXFSZ.
   ::signal(SIGPIPE, SIG_IGN);
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) fail(dosErrorFromErrno(errno, true));
@@ -161,10 +174,14 @@ void PrinterStream::start() {
   sigset_t deflt, mask;
   sigemptyset(&deflt);
   sigaddset(&deflt, SIGPIPE);
+  sigaddset(&deflt, SIGXFSZ);
   sigemptyset(&mask);
   posix_spawnattr_setsigdefault(&attr, &deflt);
   posix_spawnattr_setsigmask(&attr, &mask);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own: Control-C reaches this process only, which then ends the whole group.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   pid_t pid = -1;
   int rc = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
@@ -177,30 +194,49 @@ void PrinterStream::start() {
   }
   fd_ = pipeFds[1];
   child_ = pid;
+  watch_.adopt(pid);
+  // Non-blocking on this side only: a full pipe is waited on in steps, between which the
+  // run looks whether it is to end (without a watch there is nothing to look at).
+  if (watch_.endRequested) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
 
+namespace {
+
+// A command that the shell could not find or run exits 127 or 126: a printer that cannot be
+// started. Any other failure, or death by a signal, is a device fault.
+int errorForStatus(int status) {
+  if (status == -1 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return 0;
+  const bool notRun =
+      WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127);
+  return notRun ? 68 : 25;
+}
+
+}  // namespace
+
 int PrinterStream::errorForErrno(int err) {
+  if (err == EINTR) abandon();
   if (err != EPIPE) return dosErrorFromErrno(err, true);
-  // The command stopped reading. One that the shell could not find or run exits 127 or 126
-  // at once: that is a printer that cannot be started.
+  // The command stopped reading; it is most likely ending, so how it ends tells which error.
   dead_ = true;
-  for (int i = 0; i < 20 && child_ > 0; ++i) {
+  deadError_ = 25;
+  for (int i = 0; i < 100 && child_ > 0; ++i) {
     int status = 0;
     pid_t r = ::waitpid(child_, &status, WNOHANG);
     if (r == child_) {
+      watch_.release(child_);
       child_ = -1;
-      bool notRun = WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127);
-      return notRun ? 68 : 25;
+      deadError_ = errorForStatus(status) == 68 ? 68 : 25;
+      break;
     }
     if (r < 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return 25;
+  return deadError_;
 }
 
 void PrinterStream::write(std::string_view bytes) {
-  if (fd_ < 0) fail(68);
-  if (dead_) fail(25);
+  if (fd_ < 0) fail(lost_ ? lost_ : 68);
+  if (dead_) fail(deadError_);
   const int err = utf8_ ? sink_.append(cp437ToUtf8(bytes, true), fd_) : sink_.append(bytes, fd_);
   if (err) fail(errorForErrno(err));
 }
@@ -210,6 +246,25 @@ void PrinterStream::flush() {
   if (int err = sink_.flush(fd_)) fail(errorForErrno(err));
 }
 
+void PrinterStream::finish() {
+  if (lost_) fail(lost_);
+  if (fd_ < 0) return;
+  if (!dead_)
+    if (int err = sink_.finish(fd_)) fail(errorForErrno(err));  // what is held stays, to retry
+  int error = dead_ ? deadError_ : 0;
+  if (::close(fd_) != 0 && errno != EINTR && !error) error = dosErrorFromErrno(errno, true);
+  fd_ = -1;
+  if (child_ > 0) {
+    const int status = reap();
+    if (watch_.ending()) throw BreakPressed{};  // killed because the run is ending
+    if (!error) error = errorForStatus(status);
+  }
+  if (error) {
+    lost_ = error;
+    fail(error);
+  }
+}
+
 bool PrinterStream::settleEmptyingOf(const struct stat& st) {
   if (fd_ < 0 || !sink_.emptying() || st.st_dev != fileDevice_ || st.st_ino != fileInode_)
     return false;
@@ -217,18 +272,44 @@ bool PrinterStream::settleEmptyingOf(const struct stat& st) {
   return true;
 }
 
+void PrinterStream::killCommand() const {
+  if (child_ > 0) ::kill(-child_, SIGKILL);
+}
+
+void PrinterStream::abandon() {
+  killCommand();
+  ::close(fd_);
+  fd_ = -1;
+  dead_ = false;
+  lost_ = 25;
+  sink_.discard();
+  reap();
+  throw BreakPressed{};
+}
+
+int PrinterStream::reap() {
+  if (child_ <= 0) return -1;
+  if (watch_.ending()) killCommand();
+  int status = 0;
+  while (::waitpid(child_, &status, 0) < 0) {
+    if (errno != EINTR) {
+      status = -1;
+      break;
+    }
+    if (watch_.ending()) killCommand();
+  }
+  watch_.release(child_);
+  child_ = -1;
+  return status;
+}
+
 void PrinterStream::end() {
   if (fd_ >= 0) {
-    if (!dead_) sink_.finish(fd_);
+    if (!dead_ && !watch_.ending()) sink_.finish(fd_);
     ::close(fd_);
     fd_ = -1;
   }
-  if (child_ > 0) {
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-    child_ = -1;
-  }
+  reap();
 }
 
 PrinterOutput::~PrinterOutput() {
@@ -237,6 +318,8 @@ PrinterOutput::~PrinterOutput() {
     stream_->flush();
   } catch (const DosError&) {
     // nothing left to report to
+  } catch (const BreakPressed&) {
+    // the run is ending already
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/faults.h"
 #include "platform/host_files.h"
 #include "platform/host_options.h"
+#include "platform/signal_watch.h"
 
 namespace qx::platform {
 
@@ -45,10 +46,12 @@ PrinterTarget printerTargetFor(const HostOptions& options, int lpt);
 
 // The one stream of a printer device in this process. The first start truncates the file or
 // starts the command; later starts continue the same stream (a command that died is started
-// anew). Writes are buffered; flushed on request and when the stream ends.
+// anew). Writes are buffered; flushed on request and when the stream ends. A printer file
+// (a regular one) is locked while open; a command runs in a process group of its own, which
+// is killed when the run is to end while the stream waits for it.
 class PrinterStream {
  public:
-  PrinterStream(std::string device, PrinterTarget target, bool utf8);
+  PrinterStream(std::string device, PrinterTarget target, bool utf8, SignalWatch watch = {});
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
@@ -64,10 +67,25 @@ class PrinterStream {
   // the file looked at another way (read, listed, replaced) is as an open would have left it.
   // True when it waited.
   bool settleEmptyingOf(const struct stat& st);
+  // The stream's file is `st`'s.
+  bool holds(const struct stat& st) const {
+    return fd_ >= 0 && fileDevice_ == st.st_dev && fileInode_ == st.st_ino;
+  }
+  // Writes out what is held, closes, and waits for the command and judges how it ended.
+  // DosError when anything was lost (61 no space, 25 the command died or failed, 68 it could
+  // not be started), and the same on every later call.
+  void finish();
 
  private:
   [[noreturn]] void fail(int error) const;
   int errorForErrno(int err);
+  void startFile();
+  void startCommand();
+  // The run is to end while a write waits for the command: it is killed, nothing more goes.
+  [[noreturn]] void abandon();
+  // The command's wait status, killed first when the run is to end; -1 when none.
+  int reap();
+  void killCommand() const;
   void end();
 
   std::string device_;
@@ -76,6 +94,9 @@ class PrinterStream {
   int fd_ = -1;
   pid_t child_ = -1;
   bool dead_ = false;     // the command stopped reading
+  int deadError_ = 25;    // what its stopping was reported as
+  int lost_ = 0;          // the error that ended the stream with something lost
+  SignalWatch watch_;
   dev_t fileDevice_ = 0;  // the file target, once opened
   ino_t fileInode_ = 0;
   BufferedSink sink_;

@@ -86,6 +86,9 @@ class Dos {
   virtual std::string programPath() = 0;  // the executable as a DOS path, C:\...
   // The command interpreter: only "dir NAME >DEVICE" does anything.
   virtual void runCommand(const std::string& commandLine) = 0;
+  // At the end of a complete run: every printer stream is written out and closed and its
+  // command waited for; DosError when any of it was lost (again on every later call).
+  virtual void endPrinting() {}
 };
 
 }  // namespace qx::platform

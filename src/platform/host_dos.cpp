@@ -12,6 +12,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_files.h"
+#include "platform/keyboard.h"
 #include "platform/replacing_file.h"
 
 namespace qx::platform {
@@ -34,11 +35,13 @@ char driveLetterOf(const std::string& path, char current) {
 
 }  // namespace
 
-HostDos::HostDos(const HostOptions& options, std::unique_ptr<ConsoleWriter> console)
+HostDos::HostDos(const HostOptions& options, std::unique_ptr<ConsoleWriter> console,
+                 SignalWatch watch)
     : options_(options),
       drives_(options),
       faults_(std::make_shared<FaultTable>(options.faults)),
-      console_(std::move(console)) {}
+      console_(std::move(console)),
+      watch_(watch) {}
 
 HostDos::Found HostDos::find(const std::string& path, std::exception_ptr& failure) {
   Found f;
@@ -64,7 +67,8 @@ PrinterStream& HostDos::printer(int lpt) {
   auto& slot = printers_[lpt - 1];
   if (!slot)
     slot = std::make_shared<PrinterStream>("LPT" + std::to_string(lpt) + ":",
-                                           printerTargetFor(options_, lpt), options_.printerUtf8);
+                                           printerTargetFor(options_, lpt), options_.printerUtf8,
+                                           watch_);
   return *slot;
 }
 
@@ -73,6 +77,21 @@ bool HostDos::settlePrinterFile(const struct stat& st) {
   for (auto& printer : printers_)
     if (printer && printer->settleEmptyingOf(st)) waited = true;
   return waited;
+}
+
+bool HostDos::holdsPrinterFile(const struct stat& st) const {
+  for (const auto& printer : printers_)
+    if (printer && printer->holds(st)) return true;
+  return false;
+}
+
+int HostDos::openInterruptibly(const std::string& hostPath, int flags) const {
+  for (;;) {
+    const int fd = ::open(hostPath.c_str(), flags, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) throw DosError(dosErrorFromErrno(errno));
+    if (watch_.ending()) throw BreakPressed{};
+  }
 }
 
 void HostDos::settlePrinterFile(const std::string& hostPath) {
@@ -92,11 +111,15 @@ std::unique_ptr<InputFile> HostDos::openInput(const std::string& path) {
   if (failure) std::rethrow_exception(failure);
   if (!f.loc.exists) throw DosError(53);
   if (f.loc.isDirectory) throw DosError(75);
-  int fd = ::open(f.loc.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw DosError(dosErrorFromErrno(errno));
+  const int fd = openInterruptibly(f.loc.hostPath, O_RDONLY | O_CLOEXEC);
   struct stat st;
-  if (::fstat(fd, &st) == 0) settlePrinterFile(st);
-  return std::make_unique<HostInputFile>(fd, probe("read", f.subject));
+  // One of this run's own printer files is read unlocked: the stream holds its lock.
+  const bool own = ::fstat(fd, &st) == 0 && (settlePrinterFile(st) || holdsPrinterFile(st));
+  if (int err = own ? 0 : lockFile(fd, false)) {
+    ::close(fd);
+    throw DosError(err);
+  }
+  return std::make_unique<HostInputFile>(fd, probe("read", f.subject), watch_);
 }
 
 std::unique_ptr<OutputFile> HostDos::createFile(const std::string& path, bool faults) {
@@ -106,8 +129,17 @@ std::unique_ptr<OutputFile> HostDos::createFile(const std::string& path, bool fa
   if (failure) std::rethrow_exception(failure);
   if (f.loc.exists && f.loc.isDirectory) throw DosError(75);
   if (f.loc.exists) settlePrinterFile(f.loc.hostPath);
-  int fd = ::open(f.loc.hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw DosError(dosErrorFromErrno(errno));
+  // Locked before it is emptied: a file another run holds is left as it was. One of this
+  // run's own printer files is replaced unlocked: the stream holds its lock.
+  const int fd = openInterruptibly(f.loc.hostPath, O_WRONLY | O_CREAT | O_CLOEXEC);
+  struct stat st;
+  const bool own = ::fstat(fd, &st) == 0 && holdsPrinterFile(st);
+  int err = own ? 0 : lockFile(fd, true);
+  if (!err && isRegularFile(fd) && ::ftruncate(fd, 0) != 0) err = dosErrorFromErrno(errno);
+  if (err) {
+    ::close(fd);
+    throw DosError(err);
+  }
   return std::make_unique<HostOutputFile>(fd, faults ? probe("write", f.subject) : FaultProbe{});
 }
 
@@ -299,6 +331,11 @@ DirListing HostDos::listingFor(const std::string& name) {
                                  : DirListing::fileNotFound;
   }
   return l;
+}
+
+void HostDos::endPrinting() {
+  for (auto& printer : printers_)
+    if (printer) printer->finish();
 }
 
 void HostDos::runCommand(const std::string& commandLine) {

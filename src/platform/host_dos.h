@@ -12,6 +12,7 @@
 #include "platform/dos_paths.h"
 #include "platform/faults.h"
 #include "platform/host_options.h"
+#include "platform/signal_watch.h"
 
 namespace qx::platform {
 
@@ -20,7 +21,8 @@ namespace qx::platform {
 // Every operation consults the --fault table before doing anything real.
 class HostDos : public Dos {
  public:
-  HostDos(const HostOptions& options, std::unique_ptr<ConsoleWriter> console);
+  HostDos(const HostOptions& options, std::unique_ptr<ConsoleWriter> console,
+          SignalWatch watch = {});
 
   std::unique_ptr<InputFile> openInput(const std::string& path) override;
   std::unique_ptr<OutputFile> openOutput(const std::string& path) override;
@@ -38,6 +40,7 @@ class HostDos : public Dos {
 
   std::string programPath() override;
   void runCommand(const std::string& commandLine) override;
+  void endPrinting() override;
 
  private:
   struct Found {
@@ -53,6 +56,9 @@ class HostDos : public Dos {
   // True when it waited.
   bool settlePrinterFile(const struct stat& st);
   void settlePrinterFile(const std::string& hostPath);
+  bool holdsPrinterFile(const struct stat& st) const;
+  // open(2), given up when the run is to end while it waits (a FIFO with no writer).
+  int openInterruptibly(const std::string& hostPath, int flags) const;
   std::vector<DirEntry> searchEntries(const std::string& pattern, Location* dir);
   DirListing listingFor(const std::string& name);
   std::unique_ptr<OutputFile> createFile(const std::string& path, bool faults);
@@ -61,6 +67,7 @@ class HostDos : public Dos {
   DriveTable drives_;
   std::shared_ptr<FaultTable> faults_;
   std::unique_ptr<ConsoleWriter> console_;
+  SignalWatch watch_;
   std::array<std::shared_ptr<PrinterStream>, 3> printers_;
 };
 

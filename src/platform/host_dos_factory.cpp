@@ -1,6 +1,7 @@
 // makeHostDos lives apart from HostDos so that HostDos can be tested without a real console.
 #include "platform/host_dos.h"
 #include "platform/host_services.h"
+#include "platform/terminal/signals.h"
 
 namespace qx::platform {
 
@@ -19,7 +20,8 @@ class ConsoleDevice : public ConsoleWriter {
 }  // namespace
 
 std::unique_ptr<Dos> makeHostDos(const HostOptions& options, Console& console) {
-  return std::make_unique<HostDos>(options, std::make_unique<ConsoleDevice>(console));
+  return std::make_unique<HostDos>(options, std::make_unique<ConsoleDevice>(console),
+                                   terminal::signalWatch());
 }
 
 }  // namespace qx::platform

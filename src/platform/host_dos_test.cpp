@@ -1,7 +1,10 @@
 #include "platform/host_dos.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos_error.h"
 #include "platform/host_services.h"
@@ -189,6 +192,34 @@ TEST_F(HostDosTest, DirOfADirectoryListsItAndGoesToAnyDevice) {
 // A large old printer file is emptied in the background; a printer file that is also read,
 // listed or replaced is seen as an open that emptied it at once would leave it, with what
 // was flushed to it since.
+// Another run is another open file description: its lock is taken here with flock(2).
+TEST_F(HostDosTest, AFileAnotherRunHoldsIsError55AndLeftAsItWas) {
+  tmp.file("w/Held.$$4", "theirs\r\n");
+  options.printers["lpt1"] = tmp.at("w/Held.$$4");
+  struct Case {
+    int lock;
+    int readError, writeError;
+  } cases[] = {{LOCK_EX, 55, 55}, {LOCK_SH, 0, 55}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lock);
+    const int other = ::open(tmp.at("w/Held.$$4").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(other, c.lock), 0);
+    EXPECT_EQ(errorOf([&] { dos().openInput("W:\HELD.$$4"); }), c.readError);
+    EXPECT_EQ(errorOf([&] { dos().openOutput("W:\HELD.$$4"); }), c.writeError);
+    EXPECT_EQ(errorOf([&] { dos().openOutput("LPT1"); }), c.writeError);
+    EXPECT_EQ(tmp.read("w/Held.$$4"), "theirs\r\n");
+    ::close(other);
+    endProcess();
+  }
+  // Once it is let go, the file is this run's: locked while it is written.
+  auto out = dos().openOutput("W:\HELD.$$4");
+  const int other = ::open(tmp.at("w/Held.$$4").c_str(), O_RDONLY);
+  EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0);
+  out->close();
+  EXPECT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+  ::close(other);
+}
+
 TEST_F(HostDosTest, APrinterFileLookedAtAnotherWayIsEmptiedFirst) {
   const std::string big(4 << 20, 'x');
   for (int use = 0; use < 3; ++use) {

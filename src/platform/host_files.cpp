@@ -1,5 +1,7 @@
 #include "platform/host_files.h"
 
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,18 +14,39 @@
 #endif
 
 #include "platform/background_writer.h"
+#include "platform/keyboard.h"
 
 namespace qx::platform {
 
-int writeAll(int fd, std::string_view bytes, size_t& written) {
+int writeAll(int fd, std::string_view bytes, size_t& written, const SignalWatch& watch) {
+  // The tenth of a second a full pipe is waited on before the watch is looked at again: a
+  // signal that came just before a write cannot leave it blocked.
+  constexpr int kPipeLookMs = 100;
   written = 0;
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && watch.endRequested) {
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, kPipeLookMs);
+      } else if (errno != EINTR) {
+        return errno;
+      }
+      if (watch.ending()) return EINTR;
+      continue;
     }
     written += static_cast<size_t>(n);
+    // A signal cuts a blocked write short; the next one would block again.
+    if (written < bytes.size() && watch.ending()) return EINTR;
+  }
+  return 0;
+}
+
+int lockFile(int fd, bool exclusive) {
+  if (!isRegularFile(fd)) return 0;
+  while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? 55 : 0;
   }
   return 0;
 }
@@ -67,10 +90,11 @@ size_t findLineStop(const char* data, size_t from) {
 #endif
 }
 
-HostInputFile::HostInputFile(int fd, FaultProbe readProbe)
+HostInputFile::HostInputFile(int fd, FaultProbe readProbe, SignalWatch watch)
     : fd_(fd),
       probe_(std::move(readProbe)),
       faultsArmed_(probe_.armed()),
+      watch_(watch),
       buf_(new char[kBufferSize + kLineStopSlack]()) {
   buf_[0] = kSentinel;
 }
@@ -82,7 +106,10 @@ HostInputFile::~HostInputFile() {
 bool HostInputFile::refill() {
   for (;;) {
     ssize_t n = ::read(fd_, buf_.get(), kBufferSize);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      if (watch_.ending()) throw BreakPressed{};
+      continue;
+    }
     if (n < 0) {
       const int err = errno;
       buf_[end_] = kSentinel;  // whatever the failed read left there
@@ -301,7 +328,8 @@ int BufferedSink::settle(int fd) {
   }
   size_t written = 0;
   const int err = writeAll(
-      fd, std::string_view(spare_.get() + unwrittenFrom_, unwrittenEnd_ - unwrittenFrom_), written);
+      fd, std::string_view(spare_.get() + unwrittenFrom_, unwrittenEnd_ - unwrittenFrom_), written,
+      watch_);
   unwrittenFrom_ += written;
   return err;
 }
@@ -325,7 +353,7 @@ int BufferedSink::handOff(int fd) {
 
 int BufferedSink::writeHeld(int fd) {
   size_t written = 0;
-  int err = writeAll(fd, std::string_view(data_.get(), size_), written);
+  int err = writeAll(fd, std::string_view(data_.get(), size_), written, watch_);
   std::memmove(data_.get(), data_.get() + written, size_ - written);
   size_ -= written;
   return err;

@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/dos_error.h"
 #include "platform/faults.h"
+#include "platform/signal_watch.h"
 
 namespace qx::platform {
 
@@ -27,7 +28,8 @@ size_t findLineStopPlain(const char* data, size_t from);
 // code 26 ends the file. A failed read can be retried: the part of a line already read is kept.
 class HostInputFile : public InputFile {
  public:
-  HostInputFile(int fd, FaultProbe readProbe);
+  // With a watch, a read that waits (a FIFO nobody writes) gives up once the run is to end.
+  HostInputFile(int fd, FaultProbe readProbe, SignalWatch watch = {});
   ~HostInputFile() override;
   HostInputFile(const HostInputFile&) = delete;
   HostInputFile& operator=(const HostInputFile&) = delete;
@@ -62,6 +64,7 @@ class HostInputFile : public InputFile {
   int fd_;
   FaultProbe probe_;
   bool faultsArmed_;
+  SignalWatch watch_;
   // kBufferSize, and the sentinel stop after the data with the slack of findLineStop
   static constexpr char kSentinel = '\n';
   std::unique_ptr<char[]> buf_;
@@ -91,6 +94,8 @@ class BufferedSink {
   // Once writing in the background: the file's old content is emptied on the writer's thread,
   // before anything is written to it. 0, or errno when it was emptied here and that failed.
   int emptyFirst(int fd);
+  // A write here that blocks (a pipe nobody reads) gives up with EINTR once the run is to end.
+  void giveUpWhen(SignalWatch watch) { watch_ = watch; }
   bool emptying() const { return emptyingInFlight_; }
   // Waits for the emptying, then writes what a flush left held meanwhile; a failure of
   // either shows at the next write, flush or finish.
@@ -167,6 +172,7 @@ class BufferedSink {
   bool emptyingInFlight_ = false;  // the job in flight is the emptying
   bool emptyPending_ = false;      // the old content is not known to be gone
   bool flushOwed_ = false;         // a flush met the emptying and left its bytes held
+  SignalWatch watch_;
   // Last, so that it stops before the buffers go.
   std::unique_ptr<BackgroundWriter> writer_;
 };
@@ -195,7 +201,13 @@ class HostOutputFile : public OutputFile {
 };
 
 // Writes all of `bytes` to `fd`, retrying short writes; 0 or errno, `written` counts progress.
-int writeAll(int fd, std::string_view bytes, size_t& written);
+// With a watch, a non-blocking fd is waited on while full, and an interrupted or waiting write
+// gives up (EINTR) when the run is to end; without one, EAGAIN is a failure like any other.
+int writeAll(int fd, std::string_view bytes, size_t& written, const SignalWatch& watch = {});
+// Takes the run's advisory lock on a regular file (exclusive to write, shared to read), without
+// waiting: 0, or 55 when another run holds it. Devices and pipes are not locked, nor files
+// on a file system without locks.
+int lockFile(int fd, bool exclusive);
 // Pipes, terminals and devices are written as the program goes, so that their failures
 // show at the write that met them.
 bool isRegularFile(int fd);

@@ -38,8 +38,15 @@ ScreenLog::~ScreenLog() {
 void ScreenLog::picture(std::string_view reason) {
   if (!console_) return;
   std::string text = screenPicture(*console_, reason);
+  if (readerGone_) return;
+  errno = 0;
   std::fwrite(text.data(), 1, text.size(), file_);
   std::fflush(file_);  // the log is read while the program waits, or after it was killed
+  if (std::ferror(file_) && errno == EPIPE) {
+    readerGone_ = true;
+    std::fputs("qxref: the screen log's reader went away; no more pictures are written\n",
+               stderr);
+  }
 }
 
 }  // namespace qx::platform

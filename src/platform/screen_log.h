@@ -23,6 +23,7 @@ class ScreenLog {
 
  private:
   std::FILE* file_ = nullptr;
+  bool readerGone_ = false;  // a pipe whose reader went away: noted once, then left alone
   const Console* console_ = nullptr;
 };
 

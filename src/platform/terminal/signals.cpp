@@ -20,6 +20,9 @@ int gFd = -1;
 termios gSaved{};
 char gRestore[512];
 std::size_t gRestoreLength = 0;
+// Printer commands' process groups, 0 where free.
+constexpr int kGroupSlots = 8;
+volatile std::sig_atomic_t gGroups[kGroupSlots] = {};
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
@@ -41,6 +44,8 @@ void restoreNow() {
 
 void endNow(int sig) {
   restoreNow();
+  for (auto& group : gGroups)
+    if (group > 0) ::kill(-static_cast<pid_t>(group), SIGKILL);
   ::_exit(128 + sig);
 }
 
@@ -52,7 +57,9 @@ void onEnding(int sig) {
   ::alarm(kEndingGraceSeconds);
 }
 
-void onGraceOver(int) {
+// SIGALRM is both the grace timer and, sent from outside, one more ending signal.
+void onAlarm(int sig) {
+  if (gEndingSignal == 0) return onEnding(sig);
   endNow(gEndingSignal);
 }
 
@@ -74,8 +81,27 @@ void install(int sig, void (*handler)(int), int flags) {
 
 void watchInterrupt() {
   install(SIGINT, onInterrupt, 0);  // no SA_RESTART: a blocked read returns and looks
-  install(SIGALRM, onGraceOver, 0);
+  install(SIGALRM, onAlarm, 0);
   for (int sig : kEndingSignals) install(sig, onEnding, 0);
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void adoptProcessGroup(pid_t group) {
+  for (auto& slot : gGroups)
+    if (slot == 0) {
+      slot = group;
+      return;
+    }
+}
+
+void releaseProcessGroup(pid_t group) {
+  for (auto& slot : gGroups)
+    if (slot == group) slot = 0;
+}
+
+SignalWatch signalWatch() {
+  return {&interruptRequested, &adoptProcessGroup, &releaseProcessGroup};
 }
 
 bool interruptRequested() {
