@@ -3,7 +3,8 @@
 # SIGTERM and SIGHUP, each sent as soon as the line-progress row shows. Each time the
 # terminal must be given back (main screen, cursor shown, line mode and echo), the exit
 # status must be 130, 143 or 129, and the work file and the printer stream must hold
-# whole records and whole lines: what was written before the signal is not lost.
+# whole records and whole lines: what was written before the signal is not lost, and must
+# show that the pass was still going.
 # Usage: bash signals.sh PATH/TO/qxref
 set -u
 
@@ -13,7 +14,7 @@ start_terminal signals "$@"
 # The source gives the records A, B, C on every line; list 1 prints them three to a row.
 check_outputs() {
   local what=$1
-  python3 - "$T" <<'PY' || fail "$what: output lost or cut"
+  python3 - "$T" "$SOURCE_LINES" <<'PY' || fail "$what: output lost or cut"
 import sys, os
 t = sys.argv[1]
 work = open(os.path.join(t, "PROG.$$4"), "rb").read()
@@ -25,13 +26,19 @@ if b"Xrf Of  [ PROG.BAS ]" not in stream or not stream.endswith(b"\r\n"):
 rows = stream.split(b"Xrf Of  [ PROG.BAS ]", 1)[1].count(b"A" + b" " * 43 + b"B" + b" " * 43 + b"C\r\n")
 # A row is printed after its three records were written, and at most one row waits unprinted.
 lines = len(work) // 9
+# The signal came in the middle of the pass: not every line was read, and list 1 never ended.
+if lines >= int(sys.argv[2]):
+    sys.exit(f"all {lines} lines were read: the signal came after the pass")
+if b"End List 1" in stream:
+    sys.exit("list 1 ended: the signal came after the pass")
 if lines < rows:
     sys.exit(f"{rows} rows of list 1 printed but only {lines} lines in the work file")
 if rows < lines - 1:
     sys.exit(f"{lines} lines in the work file but only {rows} rows of list 1 printed")
 PY
 }
-python3 -c "open('$T/PROG.BAS', 'wb').write(b'A = B + C\n' * 3_000_000)"
+SOURCE_LINES=3000000
+python3 -c "open('$T/PROG.BAS', 'wb').write(b'A = B + C\n' * $SOURCE_LINES)"
 
 open_pane
 
