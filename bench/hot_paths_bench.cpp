@@ -2,6 +2,8 @@
 // and keyword lookup, the output engine, the loading and sorting of the references, and the
 // report sections over the sorted table.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -13,6 +15,7 @@
 #include "classify/reserved_words.h"
 #include "output/cell_output.h"
 #include "output/engine.h"
+#include "platform/host_files.h"
 #include "report/reference_table.h"
 #include "report/report_sections.h"
 #include "scan/logical_line.h"
@@ -198,5 +201,33 @@ void BM_ReportSections(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(port.written));
 }
 BENCHMARK(BM_ReportSections)->Arg(100'000)->Arg(1'000'000);
+
+// A source read line by line: one line of 10 MB (Arg 0), or a million short lines (Arg 1).
+// Both must stay linear in the size of the file.
+void BM_ReadLines(benchmark::State& state) {
+  std::string bytes;
+  if (state.range(0) == 0) {
+    bytes.assign(10 * 1024 * 1024, 'x');
+  } else {
+    for (int i = 0; i < 1'000'000; ++i) bytes += "y\n";
+  }
+  char path[] = "/tmp/qxbench_XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    state.SkipWithError("cannot write the scratch file");
+    return;
+  }
+  ::close(fd);
+  std::string line;
+  for (auto _ : state) {
+    platform::HostInputFile in(::open(path, O_RDONLY), platform::FaultProbe{});
+    long lines = 0;
+    while (in.readLine(line)) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  ::unlink(path);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadLines)->Arg(0)->Arg(1);
 
 }  // namespace

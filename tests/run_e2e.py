@@ -3,6 +3,9 @@
 
 A case is a folder with case.json:
   {
+    "evidence": "derived by hand: ...",  how the expected files were obtained, one line:
+                                       "derived by hand: ", "independent script: " or
+                                       "accepted after review: <what was reviewed>"
     "input_from": "other_case",        start from that case's input/; this case's own
                                        input/ files go over it
     "tail": "/n=W:\\PROG.BAS",        command tail (default "/n=W:\\PROG.BAS")
@@ -13,8 +16,10 @@ A case is a folder with case.json:
     "status": 0,                       expected exit status
     "expect": {"lpt1.prn": "expected/lpt1.prn", "PROG.$$4": "expected/PROG.$$4",
                "screen.log": "expected/screen.log"},
+    "stdout": "expected/stdout.txt",   what qxref writes on standard output
     "absent": ["PROG.$$4"],            files that must not exist afterwards
     "stderr_contains": "text",
+    "facts": [...],                    key facts checked apart from the expected files
     "generate": {"BIG.BAS": {"python": "out.write(b'X' * 10**7)"},
                  "MANY.BAS": {"script": "gen.py"}},
     "verify": "verify.py",
@@ -33,12 +38,30 @@ binary writing, or by a script of the case folder run as `python3 SCRIPT PATH`. 
 run and the comparisons, "verify" runs a script of the case folder as `python3 SCRIPT`
 in T (what qxref wrote is there, exit status in the environment as QX_STATUS): for
 outputs too big for expected files; a nonzero exit fails the case with its output. qxref runs in T with drive W: mapped to T, so every
-DOS path it prints is the same on every machine. `--update` rewrites the expected files.
+DOS path it prints is the same on every machine.
+
+Every expected file must exist: a missing one fails the case, even when qxref wrote nothing
+by that name either.
+
+A fact is checked on what qxref wrote, whatever the expected files say, so that a golden
+that was accepted from the program still has its key lines tied down independently:
+  {"file": "lpt1.prn", "lines": ["A", "B"]}            these lines follow each other somewhere
+  {"file": "lpt1.prn", "line": 3, "lines": ["A"]}      ... beginning at line 3 (from 1)
+  {"file": "screen.log", "picture": "FILE NOT FOUND",  the first picture of the screen log
+   "rows": [[12, 34, "FILE NOT FOUND"]]}               showing that text has, on row 12,
+                                                       the text at column 34 (a row counts
+                                                       as 80 columns: blanks may be checked)
+Lines are taken as the file's bytes in Latin-1 with the line ends (CR LF or LF) cut off.
+
+`--update` rewrites the expected files from what qxref wrote (and the standard output);
+nothing else does: no environment variable makes a test run an update.
 """
 import argparse, datetime, difflib, json, os, re, resource, shutil, subprocess, sys, tempfile
 
 # Free space differs from machine to machine: its figure is not compared.
 FREE = re.compile(rb"-?\d[\d,]*(\s+[Bb]ytes free)")
+EVIDENCE = ("derived by hand: ", "independent script: ", "accepted after review: ")
+PICTURE_ROWS, PICTURE_COLUMNS = 25, 80  # the log cuts the blanks that end a row
 
 def normalise(data):
     return FREE.sub(rb"<N>\1", data)
@@ -59,16 +82,86 @@ def limits(mib, cpus):
             os.sched_setaffinity(0, sorted(os.sched_getaffinity(0))[:cpus])
     return apply
 
+def evidence_problem(case):
+    ev = case.get("evidence")
+    if not isinstance(ev, str) or "\n" in ev:
+        return 'case.json needs "evidence": one line saying how its expected files were obtained'
+    if not ev.startswith(EVIDENCE) or not ev.split(": ", 1)[1].strip():
+        return ('"evidence" must begin with ' + ", ".join(repr(e) for e in EVIDENCE) +
+                " and say more")
+    return None
+
+def text_lines(data):
+    return data.decode("latin-1").replace("\r\n", "\n").split("\n")
+
+def pictures(lines):
+    """The screen log's pictures: the rows after each "--- event ---" line."""
+    starts = [i for i, l in enumerate(lines) if l.startswith("--- ") and l.endswith(" ---")]
+    return [lines[i + 1:i + 1 + PICTURE_ROWS] for i in starts]
+
+def check_fact(fact, work):
+    path = os.path.join(work, fact["file"])
+    if not os.path.exists(path):
+        return f"fact on {fact['file']}: the file was not written"
+    lines = text_lines(open(path, "rb").read())
+    if "picture" in fact:
+        found = [p for p in pictures(lines) if any(fact["picture"] in row for row in p)]
+        if not found:
+            return f"fact on {fact['file']}: no picture shows {fact['picture']!r}"
+        pic = found[0]
+        for row, col, text in fact["rows"]:
+            got = (pic[row - 1] if row <= len(pic) else "").ljust(PICTURE_COLUMNS)
+            if got[col - 1:col - 1 + len(text)] != text:
+                return (f"fact on {fact['file']}: in the picture showing {fact['picture']!r}, "
+                        f"row {row} is {got!r}, not {text!r} at column {col}")
+        return None
+    want = fact["lines"]
+    if "line" in fact:
+        at = fact["line"] - 1
+        if lines[at:at + len(want)] != want:
+            return (f"fact on {fact['file']}: lines from {fact['line']} are "
+                    f"{lines[at:at + len(want)]!r}, not {want!r}")
+        return None
+    if not any(lines[i:i + len(want)] == want for i in range(len(lines))):
+        return f"fact on {fact['file']}: no lines {want!r} in a row"
+    return None
+
+def compare(name, got, exp_path, update, failures):
+    """Compares (or, updating, writes) one expected file; got is None when nothing was written."""
+    if update:
+        if got is None:
+            failures.append(f"{name} was not written")
+        else:
+            os.makedirs(os.path.dirname(exp_path), exist_ok=True)
+            open(exp_path, "wb").write(got)
+        return
+    if not os.path.exists(exp_path):
+        failures.append(f"expected file {exp_path} for {name} is missing"
+                        + ("" if got is None else " (qxref wrote it)")
+                        + ": make it with tests/update_goldens.py and review it")
+        return
+    want = open(exp_path, "rb").read()
+    if got != want:
+        g = (b"<missing>" if got is None else got).decode("latin-1").splitlines(keepends=True)
+        w = want.decode("latin-1").splitlines(keepends=True)
+        diff = "".join(list(difflib.unified_diff(w, g, "expected/" + name, "got/" + name))[:80])
+        failures.append(f"{name} differs:\n{diff}")
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--qxref", required=True)
     ap.add_argument("--case", required=True)
-    ap.add_argument("--update", action="store_true")
+    ap.add_argument("--update", action="store_true",
+                    help="rewrite the expected files from what qxref writes")
     ap.add_argument("--keep", action="store_true")
     a = ap.parse_args()
-    update = a.update or os.environ.get("QX_UPDATE") == "1"
+    update = a.update
     with open(os.path.join(a.case, "case.json")) as f:
         case = json.load(f)
+    problem = evidence_problem(case)
+    if problem:
+        print(problem)
+        return 1
     limit = case.get("address_space_mib")
     if limit is not None and sanitized(a.qxref):
         print("skipped: a sanitizer build cannot run under an address-space limit")
@@ -123,23 +216,17 @@ def main():
                             f"stderr: {p.stderr.decode(errors='replace')}")
         if "stderr_contains" in case and case["stderr_contains"] not in p.stderr.decode(errors="replace"):
             failures.append(f"stderr lacks {case['stderr_contains']!r}: {p.stderr!r}")
+        if "stdout" in case:
+            compare("standard output", p.stdout, os.path.join(a.case, case["stdout"]), update,
+                    failures)
         for name, expected in case.get("expect", {}).items():
             got_path = os.path.join(work, name)
-            exp_path = os.path.join(a.case, expected)
             got = normalise(open(got_path, "rb").read()) if os.path.exists(got_path) else None
-            if update:
-                os.makedirs(os.path.dirname(exp_path), exist_ok=True)
-                if got is None:
-                    failures.append(f"{name} was not written")
-                else:
-                    open(exp_path, "wb").write(got)
-                continue
-            want = open(exp_path, "rb").read() if os.path.exists(exp_path) else None
-            if got != want:
-                g = (got or b"<missing>").decode("latin-1").splitlines(keepends=True)
-                w = (want or b"<missing>").decode("latin-1").splitlines(keepends=True)
-                diff = "".join(list(difflib.unified_diff(w, g, "expected/" + name, "got/" + name))[:80])
-                failures.append(f"{name} differs:\n{diff}")
+            compare(name, got, os.path.join(a.case, expected), update, failures)
+        for fact in case.get("facts", []):
+            problem = check_fact(fact, work)
+            if problem:
+                failures.append(problem)
         for name in case.get("absent", []):
             if os.path.exists(os.path.join(work, name)):
                 failures.append(f"{name} should not exist")

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "classify/testing_item_sink.h"
+#include "classify/testing_keywords.h"
 #include "scan/byte_sweeps.h"
 
 namespace qx::classify {
@@ -131,6 +132,31 @@ TEST(RecordItem, WordRecordAgreesWithRecordItem) {
     const std::string_view record =
         wordRecord(std::string_view(padded).substr(0, word.size()), upper.data(), buffer);
     EXPECT_EQ(std::string(record), sink.records.empty() ? "" : sink.records[0]) << word;
+  }
+}
+
+// Every key, in upper and mixed case and with "()", is dropped on the word path: its first-byte filter
+// must let each key's length through to the lookup.
+TEST(RecordItem, WordRecordDropsEveryKey) {
+  std::vector<std::string> words;
+  auto add = [&](std::string_view key) {
+    std::string mixed(key);
+    for (size_t i = 0; i < mixed.size(); i += 2)
+      if (mixed[i] >= 'A' && mixed[i] <= 'Z') mixed[i] = static_cast<char>(mixed[i] + 32);
+    words.emplace_back(key);
+    words.push_back(mixed);
+    words.push_back(mixed + "()");
+  };
+  for (std::string_view key : testing::kCoreKeys) add(key);
+  for (std::string_view key : testing::kExtendedKeys) add(key);
+  for (const std::string& word : words) {
+    std::string padded = word + std::string(32, 'z');
+    std::string upper(padded.size() + 16, '?');
+    scan::upperCaseText(std::string_view(padded).substr(0, word.size() + 16), upper.data());
+    std::string buffer;
+    EXPECT_EQ(wordRecord(std::string_view(padded).substr(0, word.size()), upper.data(), buffer),
+              "")
+        << word;
   }
 }
 

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <set>
+#include <string_view>
+
+#include "classify/testing_keywords.h"
 
 namespace qx::classify {
 namespace {
+
+using testing::kCoreKeys;
+using testing::kExtendedKeys;
 
 template <size_t N>
 std::map<char, int> groupSizes(const std::array<std::string_view, N>& table) {
@@ -49,14 +57,28 @@ TEST(ReservedWords, DropsWholeKeysOfEitherTable) {
   }
 }
 
+TEST(ReservedWords, TablesHoldExactlyTheKeys) {
+  using Keys = std::multiset<std::string_view>;
+  EXPECT_EQ(Keys(coreKeywords.begin(), coreKeywords.end()),
+            Keys(std::begin(kCoreKeys), std::end(kCoreKeys)));
+  EXPECT_EQ(Keys(extendedKeywords.begin(), extendedKeywords.end()),
+            Keys(std::begin(kExtendedKeys), std::end(kExtendedKeys)));
+}
+
 TEST(ReservedWords, EveryKeyIsFoundInAnyCase) {
   auto lower = [](std::string_view k) {
     std::string s(k);
     for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     return s;
   };
-  for (std::string_view k : coreKeywords) EXPECT_TRUE(isReservedWord(lower(k) + "()")) << k;
-  for (std::string_view k : extendedKeywords) EXPECT_TRUE(isReservedWord(lower(k))) << k;
+  for (std::string_view k : kCoreKeys) {
+    EXPECT_TRUE(isReservedWord(k)) << k;
+    EXPECT_TRUE(isReservedWord(lower(k) + "()")) << k;
+  }
+  for (std::string_view k : kExtendedKeys) {
+    EXPECT_TRUE(isReservedWord(k)) << k;
+    EXPECT_TRUE(isReservedWord(lower(k))) << k;
+  }
 }
 
 }  // namespace

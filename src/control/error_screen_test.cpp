@@ -95,17 +95,35 @@ TEST_F(ErrorScreenTest, TextTablePlacesNumberAndText) {
     int numberCol;
     int textCol;
     std::string_view text;
+    int outcome;  // what an empty answer gives
   } cases[] = {
-      {7, 10, 41, 35, "OUT OF MEMORY"},
-      {58, 11, 40, 32, "FILE ALREADY EXISTS"},
-      {67, 11, 40, 34, "TOO MANY FILES"},
-      {69, 10, 40, 26, "COMMUNICATIONS BUFFER OVERFLOW"},
-      {75, 10, 40, 29, "PATH / FILE ACCESS ERROR"},
+      {7, 10, 41, 35, "OUT OF MEMORY", kOutcomeFatal},
+      {14, 10, 40, 32, "OUT OF STRING SPACE", kOutcomeFatal},
+      {24, 10, 40, 34, "DEVICE TIME OUT", kOutcomeRetry},
+      {25, 10, 40, 35, "DEVICE FAULT", kOutcomeRetry},
+      {27, 10, 40, 35, "OUT OF PAPER", kOutcomeRetry},
+      {53, 11, 40, 34, "FILE NOT FOUND", kOutcomeReenter},
+      {55, 10, 40, 33, "FILE ALREADY OPEN", kOutcomeFatal},
+      {57, 10, 40, 33, "DEVICE I/O ERROR", kOutcomeRetry},
+      {58, 11, 40, 32, "FILE ALREADY EXISTS", kOutcomeReenter},
+      {61, 10, 40, 37, "DISK FULL", kOutcomeReenter},
+      {62, 10, 40, 34, "INPUT PAST END", kOutcomeFatal},
+      {64, 10, 40, 35, "BAD FILE NAME", kOutcomeReenter},
+      {67, 11, 40, 34, "TOO MANY FILES", kOutcomeReenter},
+      {68, 10, 40, 32, "DEVICE UNAVAILABLE", kOutcomeRetry},
+      {69, 10, 40, 26, "COMMUNICATIONS BUFFER OVERFLOW", kOutcomeFatal},
+      {70, 10, 40, 33, "PERMISSION DENIED", kOutcomeFatal},
+      {71, 10, 40, 34, "DISK NOT READY", kOutcomeRetry},
+      {72, 10, 40, 33, "DISK MEDIA ERROR", kOutcomeRetry},
+      {74, 10, 40, 32, "RENAME ACROSS DISKS", kOutcomeFatal},
+      {75, 10, 40, 29, "PATH / FILE ACCESS ERROR", kOutcomeReenter},
+      {76, 10, 40, 34, "PATH NOT FOUND", kOutcomeReenter},
   };
   for (const Case& c : cases) {
     host.pictures.clear();
     host.type("\r");
-    showErrorScreen(ctx, platform::DosError(c.number));
+    EXPECT_EQ(showErrorScreen(ctx, platform::DosError(c.number)), c.outcome) << c.number;
+    EXPECT_EQ(errorOutcome(c.number), c.outcome) << c.number;
     ASSERT_EQ(host.pictures.size(), 1u);
     const std::string& pic = host.pictures[0];
     auto row = [&](int r) { return pic.substr((r - 1) * 81, 80); };
@@ -114,6 +132,7 @@ TEST_F(ErrorScreenTest, TextTablePlacesNumberAndText) {
     EXPECT_EQ(row(c.numberRow).substr(c.numberCol - 1, digits.size()), digits);
     EXPECT_EQ(row(c.numberRow + 1).find_first_not_of(' '), c.textCol - 1u) << c.number;
     EXPECT_EQ(row(c.numberRow + 1).substr(c.textCol - 1, c.text.size()), c.text);
+    EXPECT_EQ(row(c.numberRow + 1).find_last_not_of(' '), c.textCol - 2 + c.text.size());
     if (c.numberRow == 11) {
       EXPECT_EQ(row(10), std::string(80, ' '));
     }

@@ -327,6 +327,26 @@ TEST(OutputEnginePages, WrappedRowNearPageFootStartsNewPage) {
   EXPECT_EQ(rig.state.lineCounter, 3 + 3 + 1);
 }
 
+TEST(OutputEnginePages, AWrappedRowNeedsMoreThanSixLinesLeft) {
+  // Lines left when the wrapped row comes, and whether the page is ejected before it.
+  for (auto [left, ejects] : {std::pair{8, false}, {7, false}, {6, true}, {5, true}}) {
+    EngineRig rig(80, 60);
+    rig.engine().advanceLines(256);
+    rig.engine().advanceLines(60 - (left + 1));
+    rig.port.lines.clear();
+    rig.add(text(100, 'L'));  // the empty pending row first, then the wrapped one
+    Lines expected{""};
+    if (ejects) {
+      expected.push_back("\f");
+      for (auto& l : pageHeaderLines(80)) expected.push_back(l);
+    }
+    expected.push_back(text(64, 'L') + blanks(15) + "|");
+    expected.push_back(text(36, 'L') + blanks(43) + "|");
+    EXPECT_EQ(rig.port.lines, expected) << left << " lines left";
+    EXPECT_EQ(rig.state.lineCounter, ejects ? 3 + 4 : 60 - left + 4) << left << " lines left";
+  }
+}
+
 TEST(OutputEnginePages, WrappedRowCountsPiecesPlusTwo) {
   EngineRig rig(80, 60);
   rig.engine().advanceLines(256);

@@ -63,14 +63,24 @@ TEST(LineWrap, LongWordsAreCut) {
   }
 }
 
-TEST(LineWrap, DelimitersEndTheCompletedWord) {
-  for (char d : std::string(kWrapDelimiters)) {
+TEST(LineWrap, OnlyTheDelimitersEndTheCompletedWord) {
+  // Written out, not taken from the product's constant: a delimiter lost there must show.
+  const std::string delimiters = ":;,. +-><\"";
+  const std::string others = "!#$%&'()*/=?@[\\]^_`{|}~09Az\t\xC4";
+  for (char d : delimiters + others) {
     std::string row = std::string(64, 'a') + "bcd" + d + std::string(30, 'e');
     testing::RecordingPort port;
     wrapRow(row, 80, port);
-    ASSERT_GE(port.lines.size(), 2u);
-    EXPECT_EQ(port.lines[0].substr(0, 68), std::string(64, 'a') + "bcd ") << d;
-    EXPECT_EQ(port.lines[1][0], d);
+    ASSERT_EQ(port.lines.size(), 2u) << d;
+    if (delimiters.find(d) != std::string::npos) {
+      // "bcd" completes the first piece; the second begins with the delimiter.
+      EXPECT_EQ(port.lines[0], pad(std::string(64, 'a') + "bcd", 80)) << d;
+      EXPECT_EQ(port.lines[1], pad(row.substr(67), 80)) << d;
+    } else {
+      // "bcd", the character and the e's are one word of 34: the piece is cut at 64.
+      EXPECT_EQ(port.lines[0], pad(std::string(64, 'a'), 80)) << d;
+      EXPECT_EQ(port.lines[1], pad(row.substr(64), 80)) << d;
+    }
   }
 }
 

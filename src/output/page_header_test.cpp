@@ -63,6 +63,22 @@ TEST(SectionHeader, CentringAndFollowingLine) {
   }
 }
 
+TEST(SectionHeader, AHeadingNeedsTenLinesLeft) {
+  const std::string heading = std::string(30, ' ') + "> > > FUNCTIONS < < <";
+  for (auto [left, breaks] : {std::pair{11, false}, {10, false}, {9, true}, {8, true}}) {
+    EngineRig rig(80);
+    rig.engine().advanceLines(60 - left);
+    rig.engine().printSectionHeader("FUNCTIONS");
+    Lines expected;
+    if (breaks) {
+      expected.push_back("\f");
+      for (auto& l : testing::pageHeaderLines(80)) expected.push_back(l);
+    }
+    for (auto& l : {std::string(), heading, std::string()}) expected.push_back(l);
+    EXPECT_EQ(rig.port.lines, expected) << left << " lines left";
+  }
+}
+
 TEST(SectionHeader, FewLinesLeftStartsNewPage) {
   EngineRig rig(80);
   rig.engine().advanceLines(51);  // 9 remaining

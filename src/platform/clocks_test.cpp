@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <limits>
 #include <regex>
 #include <stdexcept>
 
@@ -26,9 +26,9 @@ TEST(MakeClock, FrozenClockNeverMovesAndNeverWaits) {
   HostOptions o;
   o.clock = "2026-01-02 03:04:05";
   auto clock = makeClock(o);
-  auto t0 = std::chrono::steady_clock::now();
-  clock->sleepSeconds(30);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  ASSERT_NE(dynamic_cast<FrozenClock*>(clock.get()), nullptr);
+  // A wait that really waited would outlast the test's time limit by decades.
+  clock->sleepSeconds(std::numeric_limits<int>::max());
   EXPECT_EQ(clock->date(), "01-02-2026");
   EXPECT_EQ(clock->time(), "03:04:05");
 

@@ -134,23 +134,36 @@ TEST(PrinterStream, CommandTargetsGetTheStreamInOrder) {
   EXPECT_EQ(tmp.read("out"), "first second");
 }
 
+// Writes to a command's stream until the command has gone and a write or its flush fails
+// (the command ends on its own, at a moment of its own): the error number, or 0 when nothing
+// failed within ten seconds.
+int failureOnceGone(PrinterStream& stream, DosError* error) {
+  for (int i = 0; i < 2000; ++i) {
+    try {
+      stream.write("x");
+      stream.flush();
+    } catch (const DosError& e) {
+      *error = e;
+      return e.number;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return 0;
+}
+
 TEST(PrinterStream, CommandFailuresAreDeviceErrors) {
   DosError e(0);
   // The shell cannot find the command: unavailable.
   PrinterStream missing("LPT1:", {PrinterTarget::command, "qx-no-such-command-here 2>/dev/null"},
                         false);
   missing.start();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  missing.write("x");
-  EXPECT_EQ(errorOf([&] { missing.flush(); }, &e), 68);
+  EXPECT_EQ(failureOnceGone(missing, &e), 68);
   EXPECT_EQ(e.device, "LPT1:");
 
   // The command ends without reading: a device fault, and again on a retry.
   PrinterStream quits("LPT1:", {PrinterTarget::command, "exit 3"}, false);
   quits.start();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  quits.write("x");
-  EXPECT_EQ(errorOf([&] { quits.flush(); }, &e), 25);
+  EXPECT_EQ(failureOnceGone(quits, &e), 25);
   EXPECT_EQ(e.deviceStatus, printerStatusFor(25));
   EXPECT_EQ(errorOf([&] { quits.write("y"); }), 25);
 

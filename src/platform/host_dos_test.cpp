@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/host_services.h"
@@ -297,10 +301,26 @@ TEST_F(HostDosTest, FaultsFailTheOperationBeforeItHappens) {
   EXPECT_EQ(dos().currentDrive(), 'C');
 }
 
+// Runs `f` on a thread whose effective capabilities lack the two that let root pass
+// permission bits. Capabilities belong to each thread: the rest of the process keeps them.
+template <class F>
+void withoutPermissionOverride(F f) {
+  std::thread t([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+      data[cap / 32].effective &= ~(1u << (cap % 32));
+    ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
+    f();
+  });
+  t.join();
+}
+
 TEST_F(HostDosTest, WrongPermissionsAreDeniedByTheHost) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   ::chmod(tmp.at("w/Src/Prog.bas").c_str(), 0);
-  EXPECT_EQ(errorOf([&] { dos().openInput("W:\\SRC\\PROG.BAS"); }), 70);
+  withoutPermissionOverride(
+      [&] { EXPECT_EQ(errorOf([&] { dos().openInput("W:\\SRC\\PROG.BAS"); }), 70); });
 }
 
 }  // namespace

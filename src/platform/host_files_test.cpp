@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 #include "platform/dos_error.h"
 #include "platform/testing_dos.h"
@@ -136,12 +135,12 @@ TEST(HostInputFile, LineEndsAcrossBufferBoundaries) {
   }
 }
 
-TEST(HostInputFile, HugeLinesAndManyLinesAreLinear) {
+// Their speed is timed by BM_ReadLines in bench/.
+TEST(HostInputFile, HugeLinesAndManyLinesAreReadWhole) {
   TempDir tmp;
   std::string big(10 * 1024 * 1024, 'x');
   std::string many;
   for (int i = 0; i < 1000000; ++i) many += "y\n";
-  auto t0 = std::chrono::steady_clock::now();
   {
     auto in = openIn(tmp.file("big", big));
     std::string line;
@@ -156,7 +155,6 @@ TEST(HostInputFile, HugeLinesAndManyLinesAreLinear) {
     while (in->readLine(line)) ++n;
     EXPECT_EQ(n, 1000000);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
 
 TEST(HostInputFile, AFailedReadCanBeRetried) {

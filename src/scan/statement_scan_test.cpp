@@ -149,5 +149,27 @@ TEST(WordCursor, TypeSuffixesAsThePunctuationStepKeepsThem) {
   }
 }
 
+TEST(WordCursor, EachPrintableCharacterBetweenTwoLettersSeparatesOrJoins) {
+  // The classes written out: a character moved from one to another must show.
+  const std::string separators = " )#*+,-./:;<=>?@\\]^_`{|}~";
+  const std::string openings = "([";
+  const std::string kept = "!\"$%&'0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  ASSERT_EQ(separators.size() + openings.size() + kept.size(), 95u);  // codes 32 to 126
+  for (int code = 32; code <= 126; ++code) {
+    const char c = static_cast<char>(code);
+    const std::string statement = std::string("a") + c + "b";
+    Strings words;
+    if (separators.find(c) != std::string::npos) {
+      words = {"a", "b"};
+    } else if (openings.find(c) != std::string::npos) {
+      words = {"a()", "b"};
+    } else {
+      ASSERT_NE(kept.find(c), std::string::npos) << code;
+      words = {statement};
+    }
+    EXPECT_EQ(wordsOf(statement), words) << statement;
+  }
+}
+
 }  // namespace
 }  // namespace qx::scan

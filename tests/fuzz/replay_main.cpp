@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     fs::path p(argv[i]);
     if (fs::is_directory(p)) {
+      // A folder's README says what its inputs are; it is not one of them.
       for (const auto& e : fs::directory_iterator(p))
-        if (e.is_regular_file()) inputs.push_back(e.path());
+        if (e.is_regular_file() && e.path().filename() != "README.md") inputs.push_back(e.path());
     } else {
       inputs.push_back(p);
     }

@@ -1,37 +1,45 @@
 #!/usr/bin/env bash
 # Ends qxref in the middle of its first pass on a real terminal (tmux, 80 x 25): Control-C,
-# SIGTERM and SIGHUP, each sent as soon as the line-progress row shows. Each time the
-# terminal must be given back (main screen, cursor shown, line mode and echo), the exit
-# status must be 130, 143 or 129, and the work file and the printer stream must hold
-# whole records and whole lines: what was written before the signal is not lost.
+# SIGTERM and SIGHUP, each sent while the pass waits at the include question halfway through
+# the source, so that the signal comes in the middle of the pass however loaded the machine
+# is. Each time the terminal must be given back (main screen, cursor shown, line mode and
+# echo), the exit status must be 130, 143 or 129, and the work file and the printer stream
+# must hold exactly what the lines before the question gave, in whole records and whole lines:
+# what was written before the signal is not lost, and nothing after the question was read.
+# The clock is frozen: the banner's wait returns at once.
 # Usage: bash signals.sh PATH/TO/qxref
 set -u
 
 source "$(dirname "$0")/lib/terminal.bash"
 start_terminal signals "$@"
 
-# The source gives the records A, B, C on every line; list 1 prints them three to a row.
+# Each line before the include gives the records A, B, C, and list 1 prints them as one row;
+# the include line gives its metastatement record, whose cell waits in the unprinted row.
+LINES_BEFORE=300000
 check_outputs() {
   local what=$1
-  python3 - "$T" <<'PY' || fail "$what: output lost or cut"
+  python3 - "$T" "$LINES_BEFORE" <<'PY' || fail "$what: output lost or cut"
 import sys, os
-t = sys.argv[1]
+t, before = sys.argv[1], int(sys.argv[2])
 work = open(os.path.join(t, "PROG.$$4"), "rb").read()
-if not work or work != (b"A\r\nB\r\nC\r\n" * (len(work) // 9 + 1))[:len(work)] or not work.endswith(b"\r\n"):
-    sys.exit(f"the work file ({len(work)} bytes) is not whole records A, B, C")
+if work != b"A\r\nB\r\nC\r\n" * before + b'$INCLUDE "SUB.INC"\r\n':
+    sys.exit(f"the work file ({len(work)} bytes) is not the records of the {before} lines "
+             "before the include and the include's own")
 stream = open(os.path.join(t, "lpt1.prn"), "rb").read()
 if b"Xrf Of  [ PROG.BAS ]" not in stream or not stream.endswith(b"\r\n"):
     sys.exit(f"the printer stream ({len(stream)} bytes) is cut inside a line")
-rows = stream.split(b"Xrf Of  [ PROG.BAS ]", 1)[1].count(b"A" + b" " * 43 + b"B" + b" " * 43 + b"C\r\n")
-# A row is printed after its three records were written, and at most one row waits unprinted.
-lines = len(work) // 9
-if lines < rows:
-    sys.exit(f"{rows} rows of list 1 printed but only {lines} lines in the work file")
-if rows < lines - 1:
-    sys.exit(f"{lines} lines in the work file but only {rows} rows of list 1 printed")
+listing = stream.split(b"Xrf Of  [ PROG.BAS ]", 1)[1]
+rows = listing.count(b"A" + b" " * 43 + b"B" + b" " * 43 + b"C\r\n")
+if rows != before:
+    sys.exit(f"{rows} rows of list 1 printed for the {before} lines before the include")
+if b"End List 1" in stream:
+    sys.exit("list 1 ended: the signal came after the pass")
 PY
 }
-python3 -c "open('$T/PROG.BAS', 'wb').write(b'A = B + C\n' * 3_000_000)"
+python3 -c "
+row = b'A = B + C\n'
+open('$T/PROG.BAS', 'wb').write(row * $LINES_BEFORE + b'\$INCLUDE \"SUB.INC\"\n' + row * $LINES_BEFORE)"
+printf 'D = 1\n' >"$T/SUB.INC"
 
 open_pane
 
@@ -39,12 +47,12 @@ open_pane
 start_pass() {
   local n=$1
   rm -f "$T/PROG.\$\$4" "$T/lpt1.prn" "$T/pid"
-  tm send-keys -t qx "sh -c 'echo \$\$ > $T/pid; exec ./qxref /n=PROG.BAS'; echo \$? > $T/status$n" Enter
+  tm send-keys -t qx "sh -c 'echo \$\$ > $T/pid; exec ./qxref --clock \"2026-01-02 03:04:05\" /n=PROG.BAS'; echo \$? > $T/status$n" Enter
   wait_for "Program Setup Screen" 20
   tm send-keys -t qx Enter
   wait_for "TO CONTINUE" 20
   tm send-keys -t qx Enter
-  wait_for "TESTING LINE" 20
+  wait_for "crossref all \$INCLUDE files" 60
 }
 
 # 1. Control-C: Control-Break, status 130.

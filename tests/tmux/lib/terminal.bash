@@ -16,14 +16,24 @@ start_terminal() {
 # The pane's shell: no profile, no history file, a known terminal type.
 open_pane() {
   tm new-session -d -s qx -x 80 -y 25 -c "$T" "env -i PATH=/usr/bin:/bin HOME=$T HISTFILE= TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile"
-  sleep 0.3
+  PANE_PID=$(tm display-message -p -t qx '#{pane_pid}')
+  # The shell is ready once it has run a command (its output is not the command as typed).
+  tm send-keys -t qx 'echo qx-$((6 * 7))-ready' Enter
+  wait_for "qx-42-ready" 20
+  tm send-keys -t qx clear Enter
+  wait_gone "qx-42-ready" 20
 }
 
 tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
 
+# The pane's shell is gone before its folder is.
 cleanup() {
+  local i
   tm kill-server 2>/dev/null
-  sleep 0.2
+  for ((i = 0; i < 200; i++)); do
+    [ -n "${PANE_PID:-}" ] && kill -0 "$PANE_PID" 2>/dev/null || break
+    sleep 0.05
+  done
   rm -rf "$T"
 }
 
@@ -42,6 +52,16 @@ wait_for() {
     sleep 0.05
   done
   fail "\"$text\" did not appear within ${seconds}s"
+}
+
+# Waits until the pane no longer shows TEXT, at most SECONDS.
+wait_gone() {
+  local text=$1 seconds=${2:-20} i
+  for ((i = 0; i < seconds * 20; i++)); do
+    tm capture-pane -t qx -p | grep -qF -- "$text" || return 0
+    sleep 0.05
+  done
+  fail "\"$text\" still shown after ${seconds}s"
 }
 
 wait_file() {

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Tests of the e2e driver with a stand-in for qxref: python3 tests/run_e2e_test.py"""
+import json, os, shutil, subprocess, sys, tempfile, unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DRIVER = os.path.join(HERE, "run_e2e.py")
+
+# Writes lpt1.prn from STAND_IN_PRN (when set), a screen log of one picture, and "hello" on
+# standard output; the files land in the folder it runs in, as qxref's do.
+STAND_IN = r'''#!/usr/bin/env python3
+import os, sys
+args = sys.argv[1:]
+log = args[args.index("--screen-log") + 1]
+if "STAND_IN_PRN" in os.environ:
+    open("lpt1.prn", "wb").write(os.environ["STAND_IN_PRN"].encode("latin-1"))
+rows = [""] * 25
+rows[11] = " " * 33 + "FILE NOT FOUND"
+open(log, "w").write("--- key ---\n" + "\n".join(rows) + "\n")
+print("hello")
+'''
+
+GOOD = "accepted after review: the stand-in's own output"
+
+
+class DriverTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="qxe2e_test_")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.exe = os.path.join(self.dir, "qxref")
+        with open(self.exe, "w") as f:
+            f.write(STAND_IN)
+        os.chmod(self.exe, 0o755)
+        self.case = os.path.join(self.dir, "case")
+        os.makedirs(os.path.join(self.case, "expected"))
+
+    def write_case(self, **fields):
+        fields.setdefault("evidence", GOOD)
+        with open(os.path.join(self.case, "case.json"), "w") as f:
+            json.dump(fields, f)
+
+    def golden(self, name, data):
+        with open(os.path.join(self.case, "expected", name), "wb") as f:
+            f.write(data)
+
+    def run_driver(self, *extra, prn=None, env=None):
+        e = dict(os.environ, **(env or {}))
+        e.pop("STAND_IN_PRN", None)
+        if prn is not None:
+            e["STAND_IN_PRN"] = prn
+        return subprocess.run([sys.executable, DRIVER, "--qxref", self.exe, "--case", self.case,
+                               *extra], env=e, capture_output=True, text=True)
+
+    def test_a_missing_expected_file_fails_whether_or_not_the_output_was_written(self):
+        self.write_case(expect={"lpt1.prn": "expected/lpt1.prn"})
+        for prn in (None, "A\r\n"):
+            r = self.run_driver(prn=prn)
+            self.assertEqual(r.returncode, 1, prn)
+            self.assertIn("is missing", r.stdout)
+
+    def test_output_missing_against_an_expected_file_fails(self):
+        self.write_case(expect={"lpt1.prn": "expected/lpt1.prn"})
+        self.golden("lpt1.prn", b"A\r\n")
+        self.assertEqual(self.run_driver(prn="A\r\n").returncode, 0)
+        r = self.run_driver()
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("<missing>", r.stdout)
+
+    def test_only_the_update_option_rewrites_goldens(self):
+        self.write_case(expect={"lpt1.prn": "expected/lpt1.prn"}, stdout="expected/stdout.txt")
+        self.golden("lpt1.prn", b"old\r\n")
+        self.golden("stdout.txt", b"hello\n")
+        r = self.run_driver(prn="new\r\n", env={"QX_UPDATE": "1"})
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("lpt1.prn differs", r.stdout)
+        with open(os.path.join(self.case, "expected", "lpt1.prn"), "rb") as f:
+            self.assertEqual(f.read(), b"old\r\n")
+
+        os.remove(os.path.join(self.case, "expected", "stdout.txt"))
+        r = subprocess.run([sys.executable, os.path.join(HERE, "update_goldens.py"), "--qxref",
+                            self.exe, self.case], env=dict(os.environ, STAND_IN_PRN="new\r\n"),
+                           capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        for name, data in (("lpt1.prn", b"new\r\n"), ("stdout.txt", b"hello\n")):
+            with open(os.path.join(self.case, "expected", name), "rb") as f:
+                self.assertEqual(f.read(), data)
+        self.assertEqual(self.run_driver(prn="new\r\n").returncode, 0)
+
+    def test_standard_output_is_compared(self):
+        self.write_case(stdout="expected/stdout.txt")
+        self.golden("stdout.txt", b"goodbye\n")
+        r = self.run_driver()
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("standard output differs", r.stdout)
+
+    def test_every_case_says_how_its_goldens_were_obtained(self):
+        cases = [
+            (None, 1), ("", 1), ("looked fine", 1), ("accepted after review: ", 1),
+            ("derived by hand: a\nsecond line", 1),
+            ("derived by hand: the records from the source's words", 0),
+            ("independent script: gen.py", 0), (GOOD, 0),
+        ]
+        for evidence, status in cases:
+            fields = {} if evidence is None else {"evidence": evidence}
+            with open(os.path.join(self.case, "case.json"), "w") as f:
+                json.dump(fields, f)
+            r = self.run_driver()
+            self.assertEqual(r.returncode, status, evidence)
+            if status:
+                self.assertIn("evidence", r.stdout)
+
+    def test_facts_are_checked_on_what_was_written(self):
+        prn = "rule\r\nStart\r\n\r\nA   B\r\n"
+        cases = [
+            ({"file": "lpt1.prn", "lines": ["Start", "", "A   B"]}, 0),
+            ({"file": "lpt1.prn", "line": 2, "lines": ["Start", ""]}, 0),
+            ({"file": "lpt1.prn", "line": 1, "lines": ["Start"]}, 1),
+            ({"file": "lpt1.prn", "lines": ["Start", "A   B"]}, 1),
+            ({"file": "lpt2.prn", "lines": ["Start"]}, 1),
+            ({"file": "screen.log", "picture": "NOT FOUND", "rows": [[12, 34, "FILE NOT"]]}, 0),
+            ({"file": "screen.log", "picture": "NOT FOUND", "rows": [[12, 33, "FILE NOT"]]}, 1),
+            ({"file": "screen.log", "picture": "NOT FOUND", "rows": [[11, 34, "FILE NOT"]]}, 1),
+            ({"file": "screen.log", "picture": "PATH NOT FOUND", "rows": []}, 1),
+        ]
+        for fact, status in cases:
+            self.write_case(facts=[fact])
+            r = self.run_driver(prn=prn)
+            self.assertEqual(r.returncode, status, (fact, r.stdout))
+
+
+if __name__ == "__main__":
+    unittest.main()
