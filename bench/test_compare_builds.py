@@ -14,7 +14,7 @@ COMPARE = os.path.join(HERE, "compare_builds.py")
 # run), the work file, the screen log, standard output and an exit status. CHANGE picks what
 # this build does differently: nothing, the work file of sources without includes, or the
 # status.
-STAND_IN = r'''#!/usr/bin/env python3
+STAND_IN = r'''#!/usr/bin/env -S python3 -S
 import os, sys
 CHANGE = {change!r}
 args = sys.argv[1:]

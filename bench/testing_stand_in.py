@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/env -S python3 -S
 """A stand-in for the qxref binary, for testing run_bench.sh without the program.
 
 Takes the host options the benchmark passes (--headless, --keys, --clock, --printer DEV=FILE,

@@ -177,7 +177,7 @@ def main():
         for name, how in case.get("generate", {}).items():
             path = os.path.join(work, name)
             if "script" in how:
-                subprocess.run([sys.executable, os.path.join(a.case, how["script"]), path],
+                subprocess.run([sys.executable, "-S", os.path.join(a.case, how["script"]), path],
                                check=True)
             else:
                 with open(path, "wb") as out:
@@ -234,7 +234,7 @@ def main():
             if not os.path.exists(os.path.join(work, name)):
                 failures.append(f"{name} should exist")
         if "verify" in case:
-            v = subprocess.run([sys.executable, os.path.abspath(os.path.join(a.case, case["verify"]))],
+            v = subprocess.run([sys.executable, "-S", os.path.abspath(os.path.join(a.case, case["verify"]))],
                                cwd=work, env=dict(env, QX_STATUS=str(p.returncode)),
                                capture_output=True, text=True, errors="replace")
             if v.returncode != 0:

@@ -7,7 +7,7 @@ DRIVER = os.path.join(HERE, "run_e2e.py")
 
 # Writes lpt1.prn from STAND_IN_PRN (when set), a screen log of one picture, and "hello" on
 # standard output; the files land in the folder it runs in, as qxref's do.
-STAND_IN = r'''#!/usr/bin/env python3
+STAND_IN = r'''#!/usr/bin/env -S python3 -S
 import os, sys
 args = sys.argv[1:]
 log = args[args.index("--screen-log") + 1]
@@ -47,7 +47,7 @@ class DriverTest(unittest.TestCase):
         e.pop("STAND_IN_PRN", None)
         if prn is not None:
             e["STAND_IN_PRN"] = prn
-        return subprocess.run([sys.executable, DRIVER, "--qxref", self.exe, "--case", self.case,
+        return subprocess.run([sys.executable, "-S", DRIVER, "--qxref", self.exe, "--case", self.case,
                                *extra], env=e, capture_output=True, text=True)
 
     def test_a_missing_expected_file_fails_whether_or_not_the_output_was_written(self):
@@ -76,7 +76,7 @@ class DriverTest(unittest.TestCase):
             self.assertEqual(f.read(), b"old\r\n")
 
         os.remove(os.path.join(self.case, "expected", "stdout.txt"))
-        r = subprocess.run([sys.executable, os.path.join(HERE, "update_goldens.py"), "--qxref",
+        r = subprocess.run([sys.executable, "-S", os.path.join(HERE, "update_goldens.py"), "--qxref",
                             self.exe, self.case], env=dict(os.environ, STAND_IN_PRN="new\r\n"),
                            capture_output=True, text=True)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
