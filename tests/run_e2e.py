@@ -69,8 +69,10 @@ def normalise(data):
 SKIPPED = 77
 
 def sanitized(exe):
+    """AddressSanitizer and ThreadSanitizer both reserve more address space than a limit leaves."""
     with open(exe, "rb") as f:
-        return b"__asan_init" in f.read()
+        data = f.read()
+    return b"__asan_init" in data or b"__tsan_init" in data
 
 def limits(mib, cpus):
     if mib is None and cpus is None:
