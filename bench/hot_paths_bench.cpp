@@ -15,7 +15,7 @@
 #include "classify/reserved_words.h"
 #include "output/cell_output.h"
 #include "output/engine.h"
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 #include "report/reference_table.h"
 #include "report/report_sections.h"
 #include "scan/logical_line.h"

@@ -1,4 +1,4 @@
 // qxref: the host builds the PC services, then the program runs until it ends itself.
-#include "platform/host_main.h"
+#include "host_main.h"
 
-int main(int argc, char** argv) { return qx::platform::hostMain(argc, argv); }
+int main(int argc, char** argv) { return qx::app::hostMain(argc, argv); }

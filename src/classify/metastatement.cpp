@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "classify/record_item.h"
-#include "classify/text_match.h"
+#include "text/text_match.h"
 
 namespace qx::classify {
 
@@ -26,16 +26,16 @@ constexpr std::array<std::string_view, 11> metastatementPrefixes = {
 MetaOutcome scanMetastatement(std::string& statement, ItemSink& sink) {
   if (statement.empty() || statement[0] != '$') return MetaOutcome::unchanged;
   for (std::string_view w : kIgnoredWhole)
-    if (equalsUpper(statement, w)) return MetaOutcome::abandonLine;
+    if (text::equalsUpper(statement, w)) return MetaOutcome::abandonLine;
   for (std::string_view p : kIgnoredPrefixes)
-    if (beginsUpper(statement, p)) return MetaOutcome::abandonLine;
-  if (beginsUpper(statement, "$INLINE ")) {
+    if (text::beginsUpper(statement, p)) return MetaOutcome::abandonLine;
+  if (text::beginsUpper(statement, "$INLINE ")) {
     std::string item = statement;
     recordItem(item, sink);
     return MetaOutcome::abandonLine;
   }
   for (std::string_view p : metastatementPrefixes) {
-    if (beginsUpper(statement, p)) {
+    if (text::beginsUpper(statement, p)) {
       std::string item = statement;
       recordItem(item, sink);
       statement.clear();

@@ -1,10 +1,10 @@
 #include "classify/record_item.h"
 
 #include "classify/reserved_words.h"
-#include "classify/text_match.h"
 #include "output/cell_output.h"
-#include "scan/basic_text.h"
-#include "scan/text_helpers.h"
+#include "text/basic_text.h"
+#include "text/text_helpers.h"
+#include "text/text_match.h"
 
 namespace qx::classify {
 
@@ -12,13 +12,14 @@ namespace {
 
 // Both judge the text as upper-cased, without making the upper-case copy.
 bool isProcedureHeader(std::string_view text) {
-  return beginsUpper(text, "DEF FN") || beginsUpper(text, "SUB ") || beginsUpper(text, "FUNCTION ");
+  return text::beginsUpper(text, "DEF FN") || text::beginsUpper(text, "SUB ") ||
+         text::beginsUpper(text, "FUNCTION ");
 }
 
 bool isProcedureEnd(std::string_view text) {
   if (text.size() != 7 && text.size() != 12) return false;
-  return equalsUpper(text, "END DEF") || equalsUpper(text, "END SUB") ||
-         equalsUpper(text, "END FUNCTION");
+  return text::equalsUpper(text, "END DEF") || text::equalsUpper(text, "END SUB") ||
+         text::equalsUpper(text, "END FUNCTION");
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ bool isPlainNumber(std::string_view text) {
   size_t digits = 0;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
   if (digits == text.size()) return text.size() <= 15 && (c != '0' || text.size() == 1);
-  std::string written = scan::strNumber(scan::val(text));
+  std::string written = text::strNumber(text::val(text));
   return written.size() == text.size() + 1 && written[0] == ' ' &&
          std::string_view(written).substr(1) == text;
 }
@@ -42,7 +43,7 @@ void recordItem(std::string& text, ItemSink& sink) {
   if (!text.empty() && text[0] == '\'') return;
   if (isPlainNumber(text)) return;
   if (text.size() == 1 && text[0] == kMaskChar) return;
-  if (scan::isBlank(text)) return;
+  if (text::isBlank(text)) return;
   if (text == "[]" || text == "()") return;
 
   if (isReservedWord(text)) {
@@ -52,7 +53,7 @@ void recordItem(std::string& text, ItemSink& sink) {
 
   recordCells(text, sink);
   // The text is spent once its cells are out: its record is the text upper-cased.
-  scan::upperCaseIn(text);
+  text::upperCaseIn(text);
   sink.appendRecord(text);
   text.clear();
 }

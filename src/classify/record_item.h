@@ -8,7 +8,7 @@
 
 #include "classify/item_sink.h"
 #include "classify/reserved_words.h"
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::classify {
 

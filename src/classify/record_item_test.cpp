@@ -7,7 +7,7 @@
 
 #include "classify/testing_item_sink.h"
 #include "classify/testing_keywords.h"
-#include "scan/byte_sweeps.h"
+#include "text/byte_sweeps.h"
 
 namespace qx::classify {
 namespace {
@@ -127,7 +127,7 @@ TEST(RecordItem, WordRecordAgreesWithRecordItem) {
     // What follows a word is read, not used; the upper-cased copy has the same room.
     std::string padded = word + std::string(32, 'z');
     std::string upper(padded.size() + 16, '?');
-    scan::upperCaseText(std::string_view(padded).substr(0, word.size() + 16), upper.data());
+    text::upperCaseText(std::string_view(padded).substr(0, word.size() + 16), upper.data());
     std::string buffer;
     const std::string_view record =
         wordRecord(std::string_view(padded).substr(0, word.size()), upper.data(), buffer);
@@ -152,7 +152,7 @@ TEST(RecordItem, WordRecordDropsEveryKey) {
   for (const std::string& word : words) {
     std::string padded = word + std::string(32, 'z');
     std::string upper(padded.size() + 16, '?');
-    scan::upperCaseText(std::string_view(padded).substr(0, word.size() + 16), upper.data());
+    text::upperCaseText(std::string_view(padded).substr(0, word.size() + 16), upper.data());
     std::string buffer;
     EXPECT_EQ(wordRecord(std::string_view(padded).substr(0, word.size()), upper.data(), buffer),
               "")

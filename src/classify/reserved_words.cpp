@@ -1,6 +1,6 @@
 #include "classify/reserved_words.h"
 
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::classify {
 
@@ -28,7 +28,7 @@ bool isReservedWord(std::string_view word) {
   if (word.size() >= 2 && word.substr(word.size() - 2) == "()") word.remove_suffix(2);
   if (word.empty() || word.size() > kLongestKeyword) return false;
   char key[16] = {};
-  for (size_t i = 0; i < word.size(); ++i) key[i] = scan::upperChar(word[i]);
+  for (size_t i = 0; i < word.size(); ++i) key[i] = text::upperChar(word[i]);
   return isReservedKey(key, word.size());
 }
 

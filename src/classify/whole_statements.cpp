@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "classify/record_item.h"
-#include "classify/text_match.h"
-#include "scan/byte_sweeps.h"
+#include "text/byte_sweeps.h"
+#include "text/text_match.h"
 
 namespace qx::classify {
 
@@ -14,27 +14,30 @@ WholeForm wholeStatementFormOf(std::string_view s) {
   // The prefixes share no first letter across forms, and accented letters begin none of them.
   switch (s[0] | 32) {
     case 'g':
-      return beginsLower(s, "goto") || beginsLower(s, "gosub") ? WholeForm::parenthesised
-                                                               : WholeForm::none;
+      return text::beginsLower(s, "goto") || text::beginsLower(s, "gosub")
+                 ? WholeForm::parenthesised
+                 : WholeForm::none;
     case 'r':
-      return beginsLower(s, "return ") || beginsLower(s, "resume ") ? WholeForm::parenthesised
-                                                                    : WholeForm::none;
+      return text::beginsLower(s, "return ") || text::beginsLower(s, "resume ")
+                 ? WholeForm::parenthesised
+                 : WholeForm::none;
     case 'c':
-      return beginsLower(s, "call ") ? WholeForm::asWritten : WholeForm::none;
+      return text::beginsLower(s, "call ") ? WholeForm::asWritten : WholeForm::none;
     case 'l':
-      return beginsLower(s, "local ") ? WholeForm::asWritten : WholeForm::none;
+      return text::beginsLower(s, "local ") ? WholeForm::asWritten : WholeForm::none;
     case 'e':
-      return beginsLower(s, "end def") || beginsLower(s, "end sub") ||
-                     beginsLower(s, "end function")
+      return text::beginsLower(s, "end def") || text::beginsLower(s, "end sub") ||
+                     text::beginsLower(s, "end function")
                  ? WholeForm::asWritten
                  : WholeForm::none;
     case 's':
-      if (beginsLower(s, "static ") || beginsLower(s, "shared ")) return WholeForm::asWritten;
-      return beginsLower(s, "sub ") ? WholeForm::procedureHeader : WholeForm::none;
+      if (text::beginsLower(s, "static ") || text::beginsLower(s, "shared "))
+        return WholeForm::asWritten;
+      return text::beginsLower(s, "sub ") ? WholeForm::procedureHeader : WholeForm::none;
     case 'd':
-      return beginsLower(s, "def fn") ? WholeForm::procedureHeader : WholeForm::none;
+      return text::beginsLower(s, "def fn") ? WholeForm::procedureHeader : WholeForm::none;
     case 'f':
-      return beginsLower(s, "function ") ? WholeForm::procedureHeader : WholeForm::none;
+      return text::beginsLower(s, "function ") ? WholeForm::procedureHeader : WholeForm::none;
     default:
       return WholeForm::none;
   }
@@ -56,7 +59,7 @@ void recordWholeStatement(std::string_view statement, WholeForm form, ItemSink& 
   }
   recordCells(item, sink);
   char* record = buffer.data() + length;
-  scan::upperCaseText(item, record);
+  text::upperCaseText(item, record);
   sink.appendRecord({record, length});
 }
 

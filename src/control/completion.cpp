@@ -5,8 +5,8 @@
 #include "control/pause.h"
 #include "control/run_context.h"
 #include "control/run_program.h"
-#include "scan/basic_text.h"
 #include "setup/prompt.h"
+#include "text/basic_text.h"
 
 namespace qx::control {
 
@@ -30,7 +30,7 @@ void askEraseWorkFile(RunContext& ctx) {
   setup::promptLine(ctx, 22, 0);
   const std::string answer = control::promptAnswer(ctx, " erase work file ?  y/n ? ");
   // Only the single letter: a longer word such as YES keeps the file.
-  if (scan::toUpper(answer) != "Y") return;
+  if (text::toUpper(answer) != "Y") return;
   const std::string workFileName = ctx.scan.workBaseName + ".$$4";
   attempt(ctx, [&] { ctx.host.dos().remove(workFileName); });
 }

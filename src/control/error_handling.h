@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace qx {
 struct RunContext;

@@ -6,7 +6,7 @@
 
 #include "control/pause.h"
 #include "control/run_context.h"
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::control {
 
@@ -152,7 +152,7 @@ int showErrorScreen(RunContext& ctx, const platform::DosError& error) {
   for (;;) {
     con.setVisiblePage(drawPage);
     con.locate(23, 1);
-    const std::string answer = scan::toUpper(control::promptAnswer(ctx, kAnswerPrompt));
+    const std::string answer = text::toUpper(control::promptAnswer(ctx, kAnswerPrompt));
     if (answer == "Q") {
       outcome = kOutcomeQuit;
       break;

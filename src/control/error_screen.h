@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace qx {
 struct RunContext;

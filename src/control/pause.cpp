@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "control/run_context.h"
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::control {
 
@@ -68,7 +68,7 @@ void pauseMenu(RunContext& ctx) {
 
     con.locate(19, 30);
     con.print(" Enter  s /c/ r ");
-    const std::string key = scan::toUpper(ctx.host.waitKey());
+    const std::string key = text::toUpper(ctx.host.waitKey());
     con.printLine(key);
 
     if (key == "C") {

@@ -11,7 +11,7 @@
 #include "control/run_context.h"
 #include "filesel/file_spec.h"
 #include "filesel/finder_listing.h"
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::filesel {
 
@@ -207,7 +207,7 @@ class Finder {
     }
     lineEnd();
     double free = static_cast<double>(ctx_.host.dos().freeSpace(driveOf(st_.searchPath)));
-    std::string freeLine = scan::printedNumber(free) + "Bytes free";
+    std::string freeLine = text::printedNumber(free) + "Bytes free";
     freeLineLength_ = static_cast<int>(freeLine.size());
     con_.print(freeLine);
     lineEnd();
@@ -305,7 +305,7 @@ class Finder {
       if (listed) {
         name = pathCapitals(listed->hostName);
       } else {
-        name = withoutBlanks(scan::toUpper(cell));
+        name = withoutBlanks(text::toUpper(cell));
         name.resize(name.size() - kDirMark.size());
       }
       st_.pathStack[st_.level + 1] = slot() + name + "\\";
@@ -333,7 +333,7 @@ class Finder {
       con_.newline();
       con_.newline();
       std::string answer = control::promptAnswer(ctx_, "is this ok ? y/n  ? ");
-      if (scan::toUpper(answer) == "Y") {
+      if (text::toUpper(answer) == "Y") {
         st_.searchPath = slot() + mask;
         return;
       }
@@ -344,7 +344,7 @@ class Finder {
     con_.cls();
     printAt(12, 1, pathCapitals(chosen_));
     for (;;) {
-      std::string answer = scan::toUpper(control::promptAnswer(ctx_, "is this correct ? y/n ? "));
+      std::string answer = text::toUpper(control::promptAnswer(ctx_, "is this correct ? y/n ? "));
       if (answer == "N") {
         con_.cls();
         return false;

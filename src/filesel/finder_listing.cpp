@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::filesel {
 
 std::string cellText(const platform::DirEntry& entry) {
-  std::string name = scan::toUpper(entry.dosName);
+  std::string name = text::toUpper(entry.dosName);
   if (name == "." || name == "..") return "        .   <DIR> ";
   std::string base = name, ext;
   if (auto dot = name.find('.'); dot != std::string::npos) {

@@ -2,7 +2,7 @@
 
 #include "control/run_context.h"
 #include "output/engine.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 namespace qx::output {
 

@@ -7,7 +7,7 @@
 
 #include "output/cell_output.h"
 #include "output/line_wrap.h"
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::output {
 
@@ -32,7 +32,7 @@ enum Action {
 long long actionCode(double action) {
   if (action == kAddCell) return kActAddCell;
   if (action == kEndRow) return kActEndRow;
-  return scan::roundHalfEven(action);
+  return text::roundHalfEven(action);
 }
 
 std::size_t paddingAfter(std::size_t length, std::size_t cellWidth) {
@@ -304,9 +304,9 @@ void Engine::printSectionHeader(std::string_view title) {
   heading += title;
   heading += " < < <";
   const long long blanks = std::max<long long>(
-      0, scan::roundHalfEven((width() - static_cast<double>(heading.size())) / 2));
+      0, text::roundHalfEven((width() - static_cast<double>(heading.size())) / 2));
   std::string row(static_cast<std::size_t>(blanks), ' ');
-  row += scan::toUpper(heading);
+  row += text::toUpper(heading);
   cellOutput(row, kAddCell);
   cellOutput("", kEndRow);
 }

@@ -1,6 +1,6 @@
 #include "platform/host.h"
 
-#include "platform/input_answer.h"
+#include "platform/keys/input_answer.h"
 
 namespace qx::platform {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/dos/dos.h"
+#include "platform/keys/keyboard.h"
+#include "platform/screen/console.h"
 
 namespace qx::platform {
 

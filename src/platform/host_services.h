@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/host_options.h"
+#include "platform/screen/console.h"
 
 namespace qx::platform {
 

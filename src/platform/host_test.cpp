@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input_answer.h"
+#include "platform/keys/input_answer.h"
 #include "platform/testing_host.h"
 
 namespace qx::platform {

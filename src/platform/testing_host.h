@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/testing_dos.h"
 #include "platform/host.h"
-#include "platform/key_script.h"
-#include "platform/testing_display.h"
-#include "platform/testing_dos.h"
+#include "platform/keys/key_script.h"
+#include "platform/screen/testing_display.h"
 
 namespace qx::platform::testing {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "control/run_context.h"
-#include "platform/testing_display.h"
-#include "platform/testing_dos.h"
+#include "platform/dos/testing_dos.h"
+#include "platform/screen/testing_display.h"
 #include "platform/testing_host.h"
 #include "report/reference_preload.h"
 

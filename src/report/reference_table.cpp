@@ -13,7 +13,7 @@
 #include "platform/memory_figures.h"
 #include "platform/signal_free_thread.h"
 #include "report/key_sort.h"
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::report {
 
@@ -241,7 +241,7 @@ void ReferenceLoader::addNew(const char* data, Key key, Slot* slot) {
   std::string_view record(data, key.size);
   if (mayHaveLowerCase(record)) {
     upperCased_.assign(record);
-    scan::upperCaseIn(upperCased_);
+    text::upperCaseIn(upperCased_);
     record = upperCased_;
     key = keyOf(record);
     slot = &find(record.data(), key);

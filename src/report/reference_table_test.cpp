@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::report {
 namespace {
@@ -149,7 +149,7 @@ TEST(ReferenceLoader, LowerCaseRecordsLoadAsTheirUpperCase) {
     }
   }
   Texts upper;
-  for (const std::string& r : mixed) upper.push_back(scan::toUpper(r));
+  for (const std::string& r : mixed) upper.push_back(text::toUpper(r));
   const Loaded fromMixed = load(mixed);
   const Loaded fromUpper = load(upper);
   EXPECT_EQ(fromMixed.count, fromUpper.count);
@@ -305,7 +305,7 @@ TEST(ReferenceLoader, AddAllLoadsAsAddOneByOne) {
   // Each text once, in byte order, whichever way it was loaded.
   std::set<std::string> expected;
   for (const std::string& r : records)
-    if (!r.empty()) expected.insert(scan::toUpper(r));
+    if (!r.empty()) expected.insert(text::toUpper(r));
   EXPECT_EQ(run(32, false).sorted, Texts(expected.begin(), expected.end()));
 }
 

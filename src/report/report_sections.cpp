@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "output/cell_output.h"
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::report {
 
@@ -201,7 +201,7 @@ void runGroup(SectionRun& run, const Live& live, const Step& step, const GroupPl
 }
 
 void printSubheading(SectionRun& run, std::string_view text) {
-  const std::string upper = scan::toUpper(text);
+  const std::string upper = text::toUpper(text);
   // Rounded down, unlike the section heading.
   const long long room =
       static_cast<long long>(run.out.width()) - static_cast<long long>(upper.size());

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "report/reference_preload.h"
 #include "report/reference_table.h"
 

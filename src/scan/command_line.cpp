@@ -1,12 +1,12 @@
 #include "scan/first_pass.h"
-#include "scan/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace qx::scan {
 
 std::string scanCommandLine(std::string_view tail) {
   constexpr std::string_view kKey = "/n=";  // lower-case n only
   for (;;) {
-    tail = trimLeft(tail);
+    tail = text::trimLeft(tail);
     if (tail.empty()) return {};
     std::string_view word = tail.substr(0, tail.find(' '));
     if (word.substr(0, kKey.size()) == kKey) {

@@ -5,9 +5,9 @@
 #include "control/run_context.h"
 #include "output/cell_output.h"
 #include "output/page_header.h"
-#include "scan/basic_text.h"
 #include "scan/include_line.h"
 #include "setup/prompt.h"
+#include "text/basic_text.h"
 
 namespace qx::scan {
 
@@ -20,7 +20,7 @@ void askIncludeQuestion(RunContext& ctx) {
   do {
     setup::promptLine(ctx, 16, 0);
     std::string typed = control::promptAnswer(ctx, kIncludeQuestion);
-    answer = typed.empty() ? std::string() : std::string(1, upperChar(typed[0]));
+    answer = typed.empty() ? std::string() : std::string(1, text::upperChar(typed[0]));
   } while (answer != "Y" && answer != "N");
 }
 

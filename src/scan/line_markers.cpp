@@ -6,9 +6,9 @@
 
 #include "classify/record_item.h"
 #include "output/cell_output.h"
-#include "scan/basic_text.h"
-#include "scan/byte_sweeps.h"
-#include "scan/text_helpers.h"
+#include "text/basic_text.h"
+#include "text/byte_sweeps.h"
+#include "text/text_helpers.h"
 
 namespace qx::scan {
 
@@ -84,7 +84,7 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
     return digits.size() >= line.size() ? std::string_view{} : line.substr(digits.size());
   }
   std::string marker = "line# (";
-  std::string number = strNumber(val(line));
+  std::string number = text::strNumber(text::val(line));
   if (number == " 0") return line;
   marker += number;
   // Keep the rightmost len - len(n) + 1 characters. A short line with a number written in
@@ -113,21 +113,21 @@ bool recordLabelLine(std::string_view line, classify::ItemSink& sink) {
   marker[length - 1] = ')';
   sink.cellOutput({marker, length}, output::kAddCell);
   char* record = marker + length;
-  upperCaseText({marker, length}, record);
+  text::upperCaseText({marker, length}, record);
   sink.appendRecord({record, length});
   return true;
 }
 
 void replaceAllIn(std::string& text, std::string_view search, std::string_view replacement) {
-  size_t at = findText(text, search);
+  size_t at = text::findText(text, search);
   if (at == std::string::npos) return;
   if (search.size() != replacement.size()) {
-    text = replaceAll(text, search, replacement);
+    text = text::replaceAll(text, search, replacement);
     return;
   }
   // Of one length, it is overwritten where it stands: every search goes on after the text
   // last replaced, so it sees what a fresh copy would.
-  for (; at != std::string::npos; at = findText(text, search, at + search.size()))
+  for (; at != std::string::npos; at = text::findText(text, search, at + search.size()))
     std::copy(replacement.begin(), replacement.end(), text.begin() + static_cast<long>(at));
 }
 
@@ -137,8 +137,8 @@ namespace {
 unsigned branchKeywordsIn(std::string_view text) {
   // Every keyword follows a blank and begins with E, G, C or R.
   unsigned present = 0;
-  for (size_t i = findBlankThenEgcr(text); i != std::string_view::npos;
-       i = findBlankThenEgcr(text, i + 1))
+  for (size_t i = text::findBlankThenEgcr(text); i != std::string_view::npos;
+       i = text::findBlankThenEgcr(text, i + 1))
     for (size_t k = 0; k < kBranchKeywords.size(); ++k)
       if (kBranchKeywords[k].search[1] == text[i + 1] &&
           text.substr(i).starts_with(kBranchKeywords[k].search))

@@ -4,15 +4,15 @@
 
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
-#include "classify/text_match.h"
 #include "classify/whole_statements.h"
 #include "output/cell_output.h"
-#include "scan/byte_sweeps.h"
 #include "scan/deferred_progress.h"
 #include "scan/include_line.h"
 #include "scan/line_markers.h"
 #include "scan/statement_scan.h"
-#include "scan/text_helpers.h"
+#include "text/byte_sweeps.h"
+#include "text/text_helpers.h"
+#include "text/text_match.h"
 
 namespace qx::scan {
 
@@ -44,7 +44,7 @@ std::string_view widenTabsIn(std::string& buffer, std::string_view text, size_t 
   if (buffer.size() < 2 * text.size() + kPadding) buffer.resize(2 * text.size() + kPadding);
   char* out = buffer.data();
   size_t from = 0;
-  for (; tab != npos; tab = findByte(text, '\t', from)) {
+  for (; tab != npos; tab = text::findByte(text, '\t', from)) {
     std::memcpy(out, text.data() + from, tab - from);
     out += tab - from;
     *out++ = ' ';
@@ -59,7 +59,7 @@ std::string_view widenTabsIn(std::string& buffer, std::string_view text, size_t 
 // Whether the statement begins with "REM " in any case; nearly every one is ruled out by its
 // first letter.
 bool beginsRem(std::string_view s) {
-  return s.size() >= 4 && (s[0] | 32) == 'r' && classify::beginsUpper(s, "REM ");
+  return s.size() >= 4 && (s[0] | 32) == 'r' && text::beginsUpper(s, "REM ");
 }
 
 // One physical line through the scan. The line is copied once into scan.line (padded), and
@@ -86,10 +86,10 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   std::string& line = scan_.line;
   // Leading blanks and TABs would all be trimmed: only the TABs after them are widened.
   bool leadingTab = false;
-  const size_t lead = leadingBlanks(physicalLine, leadingTab);
+  const size_t lead = text::leadingBlanks(physicalLine, leadingTab);
   if (lead == physicalLine.size() && !leadingTab) return LineOutcome::dropped;  // blanks only
   const std::string_view rest = physicalLine.substr(lead);
-  const size_t tab = findByte(rest, '\t');
+  const size_t tab = text::findByte(rest, '\t');
   std::string_view text = tab == npos ? placeIn(line, rest) : widenTabsIn(line, rest, tab);
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
@@ -104,7 +104,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   const size_t includeLength = text.size();
   state.includeLineCopy.clear();
   progress_.workingRow(kWorkingTrimLeft);
-  text = trimLeft(text);
+  text = text::trimLeft(text);
   if (text.empty() || text[0] == '\'' || beginsRem(text)) return LineOutcome::dropped;
   const size_t ownLength = text.size();  // the line's own text, without its leading blanks
 
@@ -123,7 +123,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   }
 
   progress_.lineProgress(state.physicalLineCount);
-  LineBytes holds = lineBytes(text);
+  text::LineBytes holds = text::lineBytes(text);
   if (holds.dollarThenI) {
     // The line's own text ends the logical line; its leading blanks were trimmed off.
     const std::string_view own = text.substr(text.size() - ownLength);
@@ -133,14 +133,14 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
     }
   }
   if (holds.controlOrHigh) {
-    blankControlCodes(line.data() + (text.data() - line.data()), text.size());
+    text::blankControlCodes(line.data() + (text.data() - line.data()), text.size());
     progress_.workingRow(kWorkingBlanked);
     holds.blankThenEgcr = true;  // a blank that was a control code may begin a keyword
   }
-  if (isBlank(text)) return LineOutcome::dropped;
+  if (text::isBlank(text)) return LineOutcome::dropped;
   if (holds.apostrophe) text = text.substr(0, commentCut(text));
   progress_.workingRow(kWorkingTrimBoth);
-  text = trimBoth(text);
+  text = text::trimBoth(text);
   if (text.empty()) return LineOutcome::dropped;
   if (text.back() == ':' && recordLabelLine(text, items_)) return LineOutcome::label;
 
@@ -162,11 +162,11 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
 
 StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
   progress_.workingRow(kWorkingTrimLeft);
-  s = trimLeft(s);
+  s = text::trimLeft(s);
   while (!s.empty() && s.back() == ':') {
     s.remove_suffix(1);
     progress_.workingRow(kWorkingTrimLeft);
-    s = trimLeft(s);
+    s = text::trimLeft(s);
   }
   if (s.empty() || beginsRem(s)) return StatementOutcome::done;
 
@@ -182,11 +182,11 @@ StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
         break;
     }
   }
-  if (mayHaveQuote && findByte(s, '"') != npos) {
+  if (mayHaveQuote && text::findByte(s, '"') != npos) {
     s = maskStrings(s, scan_.statement, progress_);
   }
   progress_.workingRow(kWorkingTrimLeft);
-  s = trimLeft(s);
+  s = text::trimLeft(s);
   if (s.empty()) return StatementOutcome::done;
 
   const classify::WholeForm form = classify::wholeStatementForm(s);
@@ -225,14 +225,14 @@ void LineScanner::words(std::string_view s) {
 }  // namespace
 
 size_t commentCut(std::string_view line) {
-  NextOf quote(line, '"'), apostrophe(line, '\'');
+  text::NextOf quote(line, '"'), apostrophe(line, '\'');
   size_t from = 0;
   for (;;) {
     size_t a = apostrophe.at(from);
     if (a == npos) return line.size();
     size_t q = quote.at(from);
     if (q != npos && q < a) {
-      size_t close = findByte(line, '"', q + 1);
+      size_t close = text::findByte(line, '"', q + 1);
       if (close == npos || close + 1 >= line.size()) return line.size();
       from = close + 1;
       continue;
@@ -250,17 +250,17 @@ std::string_view maskStrings(std::string_view text, std::string& out, Progress& 
   size_t length = 0;
   size_t pos = 0;
   for (;;) {
-    const size_t open = findByte(text, '"', pos);
+    const size_t open = text::findByte(text, '"', pos);
     if (open == npos) {
       std::memcpy(o + length, text.data() + pos, n - pos);
       return {o, length + n - pos};
     }
     std::memcpy(o + length, text.data() + pos, open - pos);
     length += open - pos;
-    const size_t close = findByte(text, '"', open + 1);
+    const size_t close = text::findByte(text, '"', open + 1);
     if (close == npos || close + 1 == n) {
       progress.workingRow(kWorkingTrimBoth);
-      return trimBoth({o, length});
+      return text::trimBoth({o, length});
     }
     o[length] = ' ';
     o[length + 1] = classify::kMaskChar;

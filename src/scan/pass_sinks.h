@@ -5,8 +5,8 @@
 
 #include "classify/item_sink.h"
 #include "output/context_port.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
+#include "platform/screen/console.h"
 #include "scan/progress.h"
 
 namespace qx {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace qx::scan {
 

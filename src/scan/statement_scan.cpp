@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::scan {
 
@@ -21,7 +21,7 @@ bool StatementCursor::next(std::string_view& statement) {
     if (c == npos) break;
     const size_t q = quote_.at(from_);
     if (q != npos && q < c) {
-      const size_t close = findByte(line_, '"', q + 1);
+      const size_t close = text::findByte(line_, '"', q + 1);
       if (close == npos || close >= last) break;
       from_ = close + 1;
       continue;
@@ -97,7 +97,7 @@ std::uint64_t WordCursor::rareBytes(size_t from, size_t length) const {
   }
 #endif
   if (accents)
-    for (size_t i = from; i < from + length; ++i) upper_[i] = upperChar(p_[i]);
+    for (size_t i = from; i < from + length; ++i) upper_[i] = text::upperChar(p_[i]);
   std::uint64_t kept = 0;
   for (; marks != 0; marks &= marks - 1) {
     const unsigned i = static_cast<unsigned>(std::countr_zero(marks));

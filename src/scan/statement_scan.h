@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "scan/text_helpers.h"
+#include "text/text_helpers.h"
 
 // A logical line into statements, and a statement into the words the cross-reference records.
 namespace qx::scan {
@@ -27,7 +27,7 @@ class StatementCursor {
 
  private:
   std::string_view line_;
-  NextOf colon_, quote_;
+  text::NextOf colon_, quote_;
   size_t start_ = 0;
   size_t from_ = 0;
   bool done_ = false;

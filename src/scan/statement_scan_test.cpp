@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "scan/basic_text.h"
-#include "scan/text_helpers.h"
+#include "text/basic_text.h"
+#include "text/text_helpers.h"
 
 namespace qx::scan {
 namespace {
@@ -51,7 +51,7 @@ Strings wordsOf(std::string_view statement) {
     out.emplace_back(w);
     const std::string_view word =
         statement.substr(cursor.start(), w.size() - w.ends_with("()") * 2);
-    EXPECT_EQ(upper.substr(cursor.start(), word.size()), toUpper(word)) << statement;
+    EXPECT_EQ(upper.substr(cursor.start(), word.size()), text::toUpper(word)) << statement;
   }
   return out;
 }
@@ -110,7 +110,7 @@ Strings wordsAsWritten(std::string_view statement) {
   std::string s(statement);
   for (auto [from, to] : {std::pair{")", " "}, {"[", "("}, {"(", " () "}, {" ()", "()"},
                           {"()()", "()"}})
-    s = replaceAll(s, from, to);
+    s = text::replaceAll(s, from, to);
   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   auto letterOrDigit = [&](char c) { return letter(c) || (c >= '0' && c <= '9'); };
   std::vector<bool> kept(s.size());

@@ -2,7 +2,7 @@
 
 #include "control/pause.h"
 #include "control/run_context.h"
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::setup {
 
@@ -20,9 +20,7 @@ void endDrawing(RunContext& ctx) {
   con.setPages(0, 0);
 }
 
-int centredColumn(int length) {
-  return static_cast<int>(scan::roundHalfEven((80 - length) / 2.0));
-}
+int centredColumn(int length) { return static_cast<int>(text::roundHalfEven((80 - length) / 2.0)); }
 
 void writePrinterTitle(RunContext& ctx, std::string_view device) {
   constexpr std::size_t kShown = 58;
@@ -41,7 +39,7 @@ platform::Key readEchoedKey(RunContext& ctx) {
 
 int keyNumber(const platform::Key& key) {
   // One key is at most one digit, so the rounding never meets a large value.
-  return static_cast<int>(scan::roundHalfEven(scan::val(key)));
+  return static_cast<int>(text::roundHalfEven(text::val(key)));
 }
 
 bool isEnter(const platform::Key& key) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 namespace qx {
 struct RunContext;

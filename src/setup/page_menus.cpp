@@ -6,9 +6,9 @@
 
 #include "control/pause.h"
 #include "control/run_context.h"
-#include "scan/basic_text.h"
 #include "setup/dialog.h"
 #include "setup/prompt.h"
+#include "text/basic_text.h"
 
 namespace qx::setup {
 
@@ -47,7 +47,7 @@ void drawItems(RunContext& ctx, const std::array<std::string, kItemCount>& label
   for (int n = 1; n <= kItemCount; ++n) {
     con.locate(4 + 2 * n, 10);
     std::string item = " ";
-    item += scan::printedNumber(n);
+    item += text::printedNumber(n);
     con.printLine(item + " : " + labels[n - 1]);
   }
 }
@@ -81,15 +81,15 @@ std::int16_t finish(RunContext& ctx, int value) {
 }
 
 int scaledLength(int sixLinesPerInch, int linesPerInch) {
-  return static_cast<int>(scan::roundHalfEven(linesPerInch * sixLinesPerInch / 6.0));
+  return static_cast<int>(text::roundHalfEven(linesPerInch * sixLinesPerInch / 6.0));
 }
 
 // A typed answer as a whole number, when it lies in [low, high].
 bool typedNumberIn(const std::string& answer, int low, int high, int& number) {
-  double v = scan::val(answer);
+  double v = text::val(answer);
   // Compared before rounding so that no huge value is ever turned into an integer.
   if (!(v > low - 1.0 && v < high + 1.0)) return false;
-  long long r = scan::roundHalfEven(v);
+  long long r = text::roundHalfEven(v);
   if (r < low || r > high) return false;
   number = static_cast<int>(r);
   return true;
@@ -121,7 +121,7 @@ std::int16_t choosePageWidth(RunContext& ctx, std::string printerDevice, bool mo
                          width))
         continue;
     }
-    if (confirm(ctx, " Page Width = " + scan::printedNumber(width) +
+    if (confirm(ctx, " Page Width = " + text::printedNumber(width) +
                          " Chars.  Is This Correct ? - Y('CR')/N  ") == Answer::no)
       continue;
     return finish(ctx, width);
@@ -143,7 +143,7 @@ std::int16_t choosePageLength(RunContext& ctx, std::string printerDevice, bool m
       labels[k] = std::string(lengthItems[k].label);
       if (k < 2) {
         scaled[k] = scaledLength(lengthItems[k].sixLinesPerInch, linesPerInch);
-        labels[k] += scan::strNumber(scaled[k]) + "  lines/page";
+        labels[k] += text::strNumber(scaled[k]) + "  lines/page";
       }
     }
     con.newline();
@@ -159,7 +159,7 @@ std::int16_t choosePageLength(RunContext& ctx, std::string printerDevice, bool m
     switch (item) {
       case 3:
         con.locate(20, 1);
-        con.printLine("Answer MUST be Based on  " + scan::printedNumber(linesPerInch) +
+        con.printLine("Answer MUST be Based on  " + text::printedNumber(linesPerInch) +
                       "  lines/inch");
         flushKeyboard(ctx);
         promptLine(ctx, 22, 0);
@@ -179,7 +179,7 @@ std::int16_t choosePageLength(RunContext& ctx, std::string printerDevice, bool m
     std::string question =
         formFeedText.empty()
             ? "Page format control disabled -  Is This CORRECT  Y('cr')/N "
-            : "paperlength = " + scan::printedNumber(length) + " Is This CORRECT  Y('cr')/N ";
+            : "paperlength = " + text::printedNumber(length) + " Is This CORRECT  Y('cr')/N ";
     if (confirm(ctx, question) == Answer::no) continue;
     return finish(ctx, length);
   }

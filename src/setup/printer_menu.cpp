@@ -4,9 +4,9 @@
 
 #include "control/pause.h"
 #include "control/run_context.h"
-#include "scan/basic_text.h"
 #include "setup/dialog.h"
 #include "setup/prompt.h"
+#include "text/basic_text.h"
 
 namespace qx::setup {
 
@@ -26,7 +26,7 @@ void drawMenu(RunContext& ctx) {
   for (std::size_t n = 1; n <= printerTable.size(); ++n, row += 2) {
     con.locate(row, 20);
     std::string item = " ";
-    item += scan::printedNumber(static_cast<double>(n));
+    item += text::printedNumber(static_cast<double>(n));
     con.printLine(item + ": " + std::string(printerTable[n - 1].label));
     con.newline();
   }
@@ -41,7 +41,7 @@ int readChoice(RunContext& ctx) {
   for (;;) {
     drawMenu(ctx);
     int n = keyNumber(control::promptKey(ctx));
-    ctx.host.console().printLine(scan::printedNumber(n));
+    ctx.host.console().printLine(text::printedNumber(n));
     if (n >= 1 && n <= static_cast<int>(printerTable.size())) return n;
   }
 }
@@ -53,7 +53,7 @@ Answer confirm(RunContext& ctx) {
   for (;;) {
     promptLine(ctx, 22, 0);
     con.print(ctx.setup.printerDevice + "  selected    Is this the correct printer ? Y('cr')/N  ");
-    platform::Key key = scan::toUpper(control::promptKey(ctx));
+    platform::Key key = text::toUpper(control::promptKey(ctx));
     con.printLine(key);
     if (key == "N") return Answer::no;
     if (key == "Y" || isEnter(key)) return Answer::yes;

@@ -5,9 +5,9 @@
 #include "control/error_screen.h"
 #include "control/pause.h"
 #include "control/run_context.h"
-#include "scan/basic_text.h"
 #include "setup/dialog.h"
 #include "setup/prompt.h"
+#include "text/basic_text.h"
 
 namespace qx::setup {
 
@@ -66,7 +66,7 @@ void printerOpenHandler(RunContext& ctx, const platform::DosError& error) {
 
   promptLine(ctx, 22, 0);
   std::string answer = control::promptAnswer(ctx, "DO YOU WANT TO RESELECT THE PRINTER  Y/N ? ");
-  if (scan::toUpper(answer) == "Y") {
+  if (text::toUpper(answer) == "Y") {
     closeOutputChannel(ctx);
     throw ReselectPrinter{};
   }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "control/run_context.h"
-#include "scan/basic_text.h"
+#include "text/basic_text.h"
 
 namespace qx::setup {
 
@@ -84,7 +84,7 @@ void writeValues(RunContext& ctx, const std::string& path, const std::vector<std
 
 // The whole part of the number the text begins with; 0 when there is none or it does not fit.
 std::int16_t wholeNumber(const std::string& text) {
-  double v = std::trunc(scan::val(text));
+  double v = std::trunc(text::val(text));
   if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
     return 0;
   return static_cast<std::int16_t>(v);
@@ -118,10 +118,10 @@ void saveSettings(RunContext& ctx, const std::string& setupFilePath) {
   const auto& s = ctx.setup;
   std::vector<std::string> slots = {
       s.printerDevice,
-      scan::strNumber(s.pageLength),
-      scan::strNumber(s.layoutWidth),
-      scan::strNumber(s.linesPerInch),
-      scan::strNumber(s.otherLinesPerInch),
+      text::strNumber(s.pageLength),
+      text::strNumber(s.layoutWidth),
+      text::strNumber(s.linesPerInch),
+      text::strNumber(s.otherLinesPerInch),
       s.formFeedText,
   };
   fieldFile(ctx, setupFilePath, FieldOp::write, slots, kSettingsTag);

@@ -7,13 +7,13 @@
 
 #include "control/pause.h"
 #include "control/run_context.h"
-#include "scan/basic_text.h"
 #include "setup/dialog.h"
 #include "setup/page_menus.h"
 #include "setup/printer_menu.h"
 #include "setup/printer_readiness.h"
 #include "setup/prompt.h"
 #include "setup/setup_file.h"
+#include "text/basic_text.h"
 
 namespace qx::setup {
 
@@ -37,11 +37,11 @@ void drawMenu(RunContext& ctx) {
   promptLine(ctx, 22, 0);
   con.print("    Enter Number to change  or  'cr' to accept all Above :");
   at(8, 33, s.printerDevice);
-  at(10, 39, scan::printedNumber(s.layoutWidth));
+  at(10, 39, text::printedNumber(s.layoutWidth));
   at(12, 39,
      s.formFeedText.empty() ? std::string("Page Format Control Disabled ")
-                            : scan::printedNumber(s.pageLength) + std::string(30, ' '));
-  at(14, 39, scan::printedNumber(s.linesPerInch));
+                            : text::printedNumber(s.pageLength) + std::string(30, ' '));
+  at(14, 39, text::printedNumber(s.linesPerInch));
   con.locate(22, 62);
 }
 
@@ -107,7 +107,7 @@ void switchLinesPerInch(RunContext& ctx) {
   auto& s = ctx.setup;
   double length = static_cast<double>(s.otherLinesPerInch) * s.pageLength / s.linesPerInch;
   // A length the field cannot hold is BASIC's overflow.
-  long long rounded = std::fabs(length) < 1e9 ? scan::roundHalfEven(length) : 1LL << 40;
+  long long rounded = std::fabs(length) < 1e9 ? text::roundHalfEven(length) : 1LL << 40;
   if (rounded < std::numeric_limits<std::int16_t>::min() ||
       rounded > std::numeric_limits<std::int16_t>::max())
     control::raise(ctx, 6);

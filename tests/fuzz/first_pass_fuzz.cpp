@@ -29,11 +29,11 @@
 #include "control/error_handling.h"
 #include "control/run_context.h"
 #include "control/run_program.h"
-#include "platform/dos.h"
-#include "platform/dos_error.h"
-#include "platform/host_main.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "host_main.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_error.h"
+#include "platform/keys/key_script.h"
+#include "platform/keys/keyboard.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ void runOnce(std::string_view data) {
   qx::platform::ParsedKeyScript script = qx::platform::parseKeyScript(keys);
   if (!script.error.empty()) abort();
 
-  CappedHost host(qx::platform::makeHeadlessHost(options, std::move(script.steps)));
+  CappedHost host(qx::app::makeHeadlessHost(options, std::move(script.steps)));
   qx::RunContext ctx(host);
   try {
     qx::control::runProgram(ctx);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/console.h"
 #include "platform/memory_figures.h"
-#include "platform/screen_log.h"
+#include "platform/screen/console.h"
+#include "platform/screen/screen_log.h"
 
 namespace qx::platform::headless {
 

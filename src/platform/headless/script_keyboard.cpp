@@ -1,6 +1,6 @@
 #include "platform/headless/script_keyboard.h"
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace qx::platform::headless {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "platform/keys/key_script.h"
+#include "platform/keys/keyboard.h"
+#include "platform/screen/console.h"
 
 namespace qx::platform::headless {
 

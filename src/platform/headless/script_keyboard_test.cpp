@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing_display.h"
+#include "platform/screen/testing_display.h"
 
 namespace qx::platform::headless {
 namespace {

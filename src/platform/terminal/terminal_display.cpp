@@ -8,7 +8,7 @@
 #endif
 #include <ncursesw/curses.h>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace qx::platform::terminal {
 

@@ -3,9 +3,9 @@
 #include <bitset>
 #include <chrono>
 
-#include "platform/console.h"
 #include "platform/memory_figures.h"
-#include "platform/screen_log.h"
+#include "platform/screen/console.h"
+#include "platform/screen/screen_log.h"
 
 namespace qx::platform::terminal {
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 #include "platform/terminal/signals.h"
 
 namespace qx::platform::terminal {

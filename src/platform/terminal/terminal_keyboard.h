@@ -4,8 +4,8 @@
 #include <deque>
 #include <optional>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
+#include "platform/screen/console.h"
 
 namespace qx::platform::terminal {
 
