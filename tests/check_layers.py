@@ -13,15 +13,22 @@ Only production files count (not *_test.cpp, not testing_*.h): tests may include
 An include names a file from src/ or from the including file's own folder; one that names no
 file there is a header of a library and not checked.
 
+The build follows the same rows: each folder is a library made by `qx_layer(FOLDER USES
+FOLDER...)` in CMakeLists.txt (the files beside main.cpp are `app`). A library that links a
+folder its row does not list, or a row without its library, fails too.
+
 Fails (exit 1) on: an include that goes to a folder its row does not list, a folder of src/
-that has no row, a row that names no folder of src/ or lists one that has no row, and a table
-that allows a cycle. Each problem is printed on its own line; exit 0 prints a summary.
+that has no row, a row that names no folder of src/ or lists one that has no row, a table
+that allows a cycle, and a library that does not follow its row. Each problem is printed on
+its own line; exit 0 prints a summary.
 """
 import os, re, sys
 
 ROOT = "(root)"
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+LAYER_CALL = re.compile(r"^[ \t]*qx_layer\(([^)]*)\)", re.M)
+ROOT_LIBRARY = "app"
 
 
 class TableError(Exception):
@@ -119,6 +126,39 @@ def table_cycle(rows):
     return None
 
 
+def read_libraries(cmake):
+    """{folder: set of folders its library links}, from the qx_layer calls of CMakeLists.txt."""
+    libraries = {}
+    for m in LAYER_CALL.finditer(cmake):
+        words = m.group(1).split()
+        if not words or words[0].startswith("${"):
+            continue  # the function's own definition
+        name = ROOT if words[0] == ROOT_LIBRARY else words[0]
+        uses = words[words.index("USES") + 1:] if "USES" in words else []
+        libraries[name] = {ROOT if w == ROOT_LIBRARY else w for w in uses}
+    return libraries
+
+
+def library_problems(root, rows):
+    path = os.path.join(root, "CMakeLists.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        libraries = read_libraries(f.read())
+    if not libraries:
+        return []
+    problems = []
+    for name in sorted(rows.keys() - libraries.keys()):
+        problems.append(f"CMakeLists.txt: no qx_layer library for {name}")
+    for name, uses in sorted(libraries.items()):
+        if name not in rows:
+            problems.append(f"CMakeLists.txt: qx_layer({name}) is a library for no row of the table")
+            continue
+        for other in sorted(uses - rows[name]):
+            problems.append(f"CMakeLists.txt: qx_layer({name}) links {other}, which its row does not list")
+    return problems
+
+
 def check(root):
     """The problems found, one line each, and the number of includes checked."""
     src = os.path.join(root, "src")
@@ -140,6 +180,7 @@ def check(root):
     cycle = table_cycle(rows)
     if cycle:
         problems.append("layer table: allows the cycle " + " -> ".join(cycle))
+    problems += library_problems(root, rows)
     checked = 0
     for rel in production_files(src):
         a = folder_of(rel)

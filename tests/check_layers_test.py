@@ -39,8 +39,19 @@ GOOD = {
 }
 
 
+CMAKE = """function(qx_layer name)
+  add_library(qx_${name} STATIC)
+endfunction()
+qx_layer(text)
+qx_layer(platform USES text)
+qx_layer(scan USES platform text)
+qx_layer(report USES platform text)
+qx_layer(app USES scan report platform text)
+"""
+
+
 class LayerCheckTest(unittest.TestCase):
-    def tree(self, files, table=TABLE):
+    def tree(self, files, table=TABLE, cmake=None):
         root = tempfile.mkdtemp(prefix="qxlayers_")
         self.addCleanup(shutil.rmtree, root, True)
         for rel, text in files.items():
@@ -50,6 +61,9 @@ class LayerCheckTest(unittest.TestCase):
                 f.write(text)
         with open(os.path.join(root, "ARCHITECTURE.md"), "w") as f:
             f.write(table)
+        if cmake is not None:
+            with open(os.path.join(root, "CMakeLists.txt"), "w") as f:
+                f.write(cmake)
         return root
 
     def run_check(self, root):
@@ -57,9 +71,26 @@ class LayerCheckTest(unittest.TestCase):
         return r.returncode, r.stdout
 
     def test_a_tree_that_keeps_the_table_passes(self):
-        status, out = self.run_check(self.tree(GOOD))
-        self.assertEqual(status, 0, out)
-        self.assertIn("8 includes", out)
+        for cmake in (None, CMAKE, CMAKE.replace("platform USES text", "platform")):
+            status, out = self.run_check(self.tree(GOOD, cmake=cmake))
+            self.assertEqual(status, 0, out)
+            self.assertIn("8 includes", out)
+
+    def test_a_library_that_does_not_follow_its_row_fails(self):
+        cases = [
+            ("a link across", CMAKE.replace("report USES", "report USES scan"),
+             "qx_layer(report) links scan, which its row does not list"),
+            ("a link up to the root", CMAKE.replace("text)", "text USES app)", 1),
+             "qx_layer(text) links (root), which its row does not list"),
+            ("a row without its library", CMAKE.replace("qx_layer(report USES platform text)\n", ""),
+             "no qx_layer library for report"),
+            ("a library for no row", CMAKE + "qx_layer(setup USES text)\n",
+             "qx_layer(setup) is a library for no row"),
+        ]
+        for what, cmake, message in cases:
+            status, out = self.run_check(self.tree(GOOD, cmake=cmake))
+            self.assertEqual(status, 1, what)
+            self.assertIn(message, out, what)
 
     def test_an_include_up_or_across_fails_and_names_the_line(self):
         cases = [
