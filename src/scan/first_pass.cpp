@@ -20,7 +20,6 @@ constexpr int kListRule = 246;     // start of list 1, return to an including fi
 constexpr int kListEndRule = 238;  // end of list 1
 constexpr int kBlankLinesBeforeBanner = 12;
 constexpr int kNameRow = 5;
-constexpr int kListWidth = 96;
 
 // What the pass works on: its own state, the listing it prints, the preload it feeds.
 struct Pass {
