@@ -5,7 +5,7 @@
 
 namespace qx::output {
 
-void cellOutput(RunContext& ctx, std::string_view text, double action) {
+void cellOutput(RunContext& ctx, std::string_view text, CellAction action) {
   ContextPort port(ctx);
   engineFor(ctx, port).cellOutput(text, action);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/cell_action.h"
 #include "output/output_state.h"
 #include "setup/setup_state.h"
 
@@ -38,7 +39,7 @@ class Engine {
   Engine(OutputState& state, setup::SetupState& settings, OutputPort& port)
       : s_(state), settings_(settings), port_(port) {}
 
-  void cellOutput(std::string_view text, double action);
+  void cellOutput(std::string_view text, CellAction action);
   // cellOutput(text, kAddCell) and (text, kEndRow) for a caller that has made the port's
   // enterCellOutput itself: the usual cell is placed inline.
   void addCell(std::string_view text);

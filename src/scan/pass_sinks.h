@@ -21,7 +21,7 @@ class ListOneSink : public classify::ItemSink {
  public:
   explicit ListOneSink(RunContext& ctx)
       : ctx_(ctx), port_(ctx), engine_(output::engineFor(ctx, port_)) {}
-  void cellOutput(std::string_view text, double action) override;
+  void cellOutput(std::string_view text, output::CellAction action) override;
   void appendRecord(std::string_view upperText) override;
   int layoutWidth() override;
 

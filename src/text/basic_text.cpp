@@ -138,7 +138,7 @@ double val(std::string_view text) {
 }
 
 long long roundHalfEven(double value) {
-  // Most values are whole already (the output engine's action codes): no rounding call.
+  // Most values are whole already: no rounding call.
   if (value > -1e15 && value < 1e15) {
     const auto whole = static_cast<long long>(value);
     if (static_cast<double>(whole) == value) return whole;
