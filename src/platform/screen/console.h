@@ -45,8 +45,7 @@ class Console {
   int activePage() const { return active_; }
   int visiblePage() const { return visible_; }
 
-  void color(int fg, int bg);  // a negative value leaves that part unchanged
-  void border(int) {}
+  void color(int fg, int bg);     // a negative value leaves that part unchanged
   void cls();                     // clear the active page in the current colours; cursor 1,1
   void locate(int row, int col);  // 0 leaves that coordinate unchanged
   // The locate while the progress rows are pending, kept for after them; false, with nothing
@@ -93,7 +92,6 @@ class Console {
 
   // Show the visible page: `force` before a wait, otherwise at most ~30 times a second.
   void refresh(bool force);
-  std::uint64_t changeCount() const { return changes_; }
 
  private:
   void locateNow(int row, int col);
