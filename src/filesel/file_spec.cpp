@@ -68,12 +68,6 @@ std::string driveOf(std::string_view spec) {
 std::string directoryOf(std::string_view spec) {
   return splitFileSpec(spec).directory;
 }
-std::string baseNameOf(std::string_view spec) {
-  return splitFileSpec(spec).baseName;
-}
-std::string extensionOf(std::string_view spec) {
-  return splitFileSpec(spec).extension;
-}
 
 std::string workBaseOf(std::string_view spec) {
   const FileSpecParts parts = splitFileSpec(spec);

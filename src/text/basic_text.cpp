@@ -74,12 +74,6 @@ std::string toUpper(std::string_view text) {
   return out;
 }
 
-std::string toLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lowerChar(c);
-  return out;
-}
-
 std::string strNumber(double value) {
   if (value == 0 || !std::isfinite(value)) return " 0";
   char buf[64];
