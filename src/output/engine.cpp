@@ -24,7 +24,7 @@ std::size_t paddingAfter(std::size_t length, std::size_t cellWidth) {
   return (1 + length / cellWidth) * cellWidth - length;
 }
 
-// Makes the row buffer hold at least `size` bytes; kept out of the way of the usual cell.
+// Makes the row buffer hold at least `size` bytes.
 [[gnu::noinline]] void growRow(OutputState& s, std::size_t size) {
   s.row.resize(std::max(size, 2 * s.row.size()));
 }
@@ -56,7 +56,6 @@ void Engine::cellOutput(std::string_view text, CellAction action) {
   }
 }
 
-// Out of line: rare, and kept out of the registers of the usual cell.
 [[gnu::noinline]] void Engine::layout() {
   // Held to what the cell table holds, so that every page width lays out.
   s_.columnCount = std::clamp(width() / kColumnWidth, 1, kMaxColumns);

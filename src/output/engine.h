@@ -26,7 +26,6 @@ class OutputPort {
   virtual std::string time() = 0;        // hh:mm:ss
   virtual std::string sourceName() = 0;  // the file being read, for page headers
   // Called at the start of every cellOutput call (the screen cursor goes to row 22).
-  // Pure, like writeLineInPlace: with a default body the compiler tests for it on every call.
   virtual void enterCellOutput() = 0;
 };
 
@@ -41,7 +40,7 @@ class Engine {
 
   void cellOutput(std::string_view text, CellAction action);
   // cellOutput(text, kAddCell) and (text, kEndRow) for a caller that has made the port's
-  // enterCellOutput itself: the usual cell is placed inline.
+  // enterCellOutput itself.
   void addCell(std::string_view text);
   void endRow(std::string_view text);
   int advanceLines(int n);
@@ -79,7 +78,7 @@ class Engine {
   // `inBuffer`: the row is the whole of the row buffer, which has room for the CR LF after it.
   void printRow(std::string_view row, bool inBuffer);
   void printWrapped(std::string_view row);
-  int countLines(int n);  // advanceLines, inlined where rows end
+  int countLines(int n);  // advanceLines
   // The header of a page the last line count has just begun.
   void pageHeaderAtTop();
   void printTopHeader();
@@ -116,8 +115,8 @@ inline void move(char* to, const char* from) {
   std::memcpy(to, bytes, N);
 }
 
-// Copies a text of one byte or more without a library call, so that the usual cell needs no
-// registers kept across one: the moves overlap where the length is not a multiple.
+// Copies a text of one byte or more in fixed-size moves, which overlap where the length is not
+// a multiple of theirs.
 inline void copyCell(char* to, std::string_view text) {
   const std::size_t n = text.size();
   const char* from = text.data();

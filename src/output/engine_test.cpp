@@ -173,9 +173,9 @@ TEST(OutputEngineCells, ResetMidRowKeepsLaterCellsAtNewWidth) {
   }
 }
 
-// The usual cell is placed inline when the row buffer has room to spare; a buffer cut to the
+// The usual cell takes the short way when the row buffer has room to spare; a buffer cut to the
 // row's length sends every cell the general way. Both must build the same rows and state,
-// across the text lengths the inline copy tells apart, the longest cell it takes and the
+// across the text lengths the cell copy tells apart, the longest cell it takes and the
 // first it leaves, paddings past 48 bytes, and rows ending at the page's foot.
 TEST(OutputEngineCells, InlineAndGeneralPlacementAgree) {
   struct Case {
