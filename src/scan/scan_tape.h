@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "classify/item_sink.h"
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 #include "scan/logical_line.h"
 #include "scan/progress.h"
 

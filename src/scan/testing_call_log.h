@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "classify/item_sink.h"
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 #include "scan/progress.h"
 
 namespace qx::scan {
