@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "control/run_context.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
 namespace qx::control {
 namespace {
@@ -16,11 +16,11 @@ constexpr std::string_view kPrompt = "     <CR> OR <Q>  ? ";
 
 struct ErrorScreenTest : ::testing::Test {
   TestHost host;
-  RunContext ctx{host};
+  session::Session ctx{host};
 
   void SetUp() override {
-    ctx.scan.physicalLineCount = 12;
-    ctx.scan.recordCount = 34;
+    ctx.position.physicalLineCount = 12;
+    ctx.position.recordCount = 34;
     auto& con = host.console();
     con.locate(5, 1);
     con.print("W:\\PROG.BAS");
@@ -172,7 +172,7 @@ TEST_F(ErrorScreenTest, AnyOtherAnswerAsksAgainOnTheSameScreen) {
 }
 
 TEST_F(ErrorScreenTest, MonochromeDrawsOnTheWorkingScreenAndLeavesItCleared) {
-  ctx.control.monochromeDisplay = true;
+  ctx.monochromeDisplay = true;
   host.type("\r");
   showErrorScreen(ctx, platform::DosError(53));
   ASSERT_EQ(host.pictures.size(), 1u);
@@ -193,7 +193,7 @@ TEST(ErrorScreen, BinaryDigitsHaveNoLeadingZeros) {
 struct GlobalHandlerTest : ErrorScreenTest {};
 
 TEST_F(GlobalHandlerTest, RetryPerformsTheFailedOperationAgain) {
-  ArmedHandler armed(ctx, globalErrorHandler);
+  session::ArmedHandler armed(ctx, globalErrorHandler);
   int calls = 0;
   host.type("\r\r");
   const int result = attempt(ctx, [&] {
@@ -219,15 +219,15 @@ TEST_F(GlobalHandlerTest, OtherOutcomesStopTheProgram) {
   };
   for (const Case& c : cases) {
     TestHost h;
-    RunContext run(h);
+    session::Session run(h);
     h.type(c.keys);
     int status = -1;
     {
-      ArmedHandler outer(run, globalErrorHandler);
-      ArmedHandler inner(run, globalErrorHandler);
+      session::ArmedHandler outer(run, globalErrorHandler);
+      session::ArmedHandler inner(run, globalErrorHandler);
       try {
         attempt(run, [&] { throw platform::DosError(c.number); });
-      } catch (const ProgramExit& e) {
+      } catch (const session::ProgramExit& e) {
         status = e.status;
       }
     }
@@ -242,9 +242,9 @@ TEST_F(GlobalHandlerTest, OtherOutcomesStopTheProgram) {
 }
 
 TEST_F(GlobalHandlerTest, AfterStoppingErrorsGoToTheHost) {
-  ArmedHandler armed(ctx, globalErrorHandler);
+  session::ArmedHandler armed(ctx, globalErrorHandler);
   host.type("\r");
-  EXPECT_THROW(attempt(ctx, [] { throw platform::DosError(53); }), ProgramExit);
+  EXPECT_THROW(attempt(ctx, [] { throw platform::DosError(53); }), session::ProgramExit);
   // Nothing asks the user any more: a further failure propagates as it is.
   try {
     attempt(ctx, [] { throw platform::DosError(57, "LPT1:", 0); });

@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "output/cell_action.h"
+#include "output/output_state.h"
 
-namespace qx {
-struct RunContext;
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::output {
@@ -15,10 +16,11 @@ namespace qx::output {
 inline constexpr int kForcedEject = 256;
 
 // The single entry of the output engine for every caller.
-void cellOutput(RunContext& ctx, std::string_view text, CellAction action);
+void cellOutput(session::Session& session, OutputState& output, std::string_view text,
+                CellAction action);
 // Counts n more lines; returns the lines remaining on the page (256 forces an eject).
-int advanceLines(RunContext& ctx, int n);
+int advanceLines(session::Session& session, OutputState& output, int n);
 // One line and CR LF straight to the output channel, under the armed error handlers.
-void writeChannelLine(RunContext& ctx, std::string_view line);
+void writeChannelLine(session::Session& session, OutputState& output, std::string_view line);
 
 }  // namespace qx::output
