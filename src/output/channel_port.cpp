@@ -7,9 +7,8 @@
 namespace qx::output {
 
 namespace {
-constexpr int kBadFileNumber = 52;  // writing to a channel that is not open
-
-[[noreturn, gnu::noinline]] void noChannel() { throw platform::DosError(kBadFileNumber); }
+// Writing to a channel that is not open.
+[[noreturn, gnu::noinline]] void noChannel() { throw platform::DosError(platform::kBadFileNumber); }
 }  // namespace
 
 void ChannelPort::writeLineInPlace(char* bytes, std::size_t size) {
