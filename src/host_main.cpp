@@ -33,6 +33,7 @@
 #include "platform/terminal/terminal_session.h"
 #include "session/errors.h"
 #include "session/session.h"
+#include "session/version.h"
 
 namespace qx::app {
 
@@ -260,7 +261,7 @@ int hostMain(int argc, char** argv) {
       std::cout << helpText();
       return 0;
     case ParsedHostOptions::Action::version:
-      std::cout << "qxref 2.16\n";
+      std::cout << "qxref " << session::kVersionText << "\n";
       return 0;
     case ParsedHostOptions::Action::run:
       break;
