@@ -85,7 +85,7 @@ void drawErrorScreen(session::Session& session, const platform::DosError& error,
   con.locate(13, 1);
   for (const PlacedText& line : outcomeLines[outcome - 1]) writeAt(con, line.column, line.text);
 
-  if (outcome > kOutcomeFatal && !error.device.empty()) {
+  if (outcome > session::kOutcomeFatal && !error.device.empty()) {
     con.locate(6, 26);
     con.printLine("LAST DEVICE IN ERROR = " + error.device);
     writeAt(con, 32, "Error Code = " + binaryDigits(static_cast<unsigned>(error.deviceStatus)));
@@ -102,9 +102,9 @@ void drawErrorScreen(session::Session& session, const platform::DosError& error,
 }  // namespace
 
 int errorOutcome(int number) {
-  if (listed(retryErrors, number)) return kOutcomeRetry;
-  if (listed(reenterErrors, number)) return kOutcomeReenter;
-  return kOutcomeFatal;
+  if (listed(retryErrors, number)) return session::kOutcomeRetry;
+  if (listed(reenterErrors, number)) return session::kOutcomeReenter;
+  return session::kOutcomeFatal;
 }
 
 std::string binaryDigits(unsigned value) {
@@ -130,7 +130,7 @@ int showErrorScreen(session::Session& session, const platform::DosError& error) 
     con.locate(23, 1);
     const std::string answer = text::toUpper(session::promptAnswer(session, kAnswerPrompt));
     if (answer == "Q") {
-      outcome = kOutcomeQuit;
+      outcome = session::kOutcomeQuit;
       break;
     }
     if (answer.empty()) break;
@@ -143,7 +143,7 @@ int showErrorScreen(session::Session& session, const platform::DosError& error) 
 
 void globalErrorHandler(session::Session& session, const platform::DosError& error) {
   const int outcome = showErrorScreen(session, error);
-  if (outcome == kOutcomeRetry) return;  // the failed operation is performed again
+  if (outcome == session::kOutcomeRetry) return;  // the failed operation is performed again
 
   auto& con = session.host.console();
   con.cls();

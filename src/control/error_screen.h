@@ -7,12 +7,8 @@
 
 namespace qx::control {
 
-using session::kOutcomeFatal;
-using session::kOutcomeQuit;
-using session::kOutcomeReenter;
-using session::kOutcomeRetry;
-
-// Draws the error screen for the error, asks "<CR> OR <Q>", gives the outcome code.
+// Draws the error screen for the error, asks "<CR> OR <Q>", gives the outcome
+// (session::kOutcome...).
 int showErrorScreen(session::Session& session, const platform::DosError& error);
 // The global handler: returns to retry (outcome 2), otherwise stops the program.
 void globalErrorHandler(session::Session& session, const platform::DosError& error);

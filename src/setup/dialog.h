@@ -5,7 +5,6 @@
 
 #include "output/output_state.h"
 #include "platform/keys/keyboard.h"
-#include "session/prompt_line.h"
 
 namespace qx::session {
 struct Session;
@@ -33,10 +32,5 @@ int keyNumber(const platform::Key& key);
 
 // The output channel is closed; a failing close drops it all the same.
 void closeOutputChannel(output::OutputState& output);
-
-using session::flushKeyboard;
-using session::isEnter;
-using session::promptLine;
-using session::readEchoedKey;
 
 }  // namespace qx::setup

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "session/pause.h"
+#include "session/prompt_line.h"
 #include "session/session.h"
 #include "setup/dialog.h"
 #include "text/basic_text.h"
@@ -53,8 +54,8 @@ void drawItems(session::Session& session, const std::array<std::string, kItemCou
 
 // A chosen item number, or 0 to draw the menu anew.
 int readItem(session::Session& session) {
-  platform::Key key = readEchoedKey(session);
-  if (isEnter(key)) return 0;
+  platform::Key key = session::readEchoedKey(session);
+  if (session::isEnter(key)) return 0;
   int n = keyNumber(key);
   return n >= 1 && n <= kItemCount ? n : 0;
 }
@@ -64,17 +65,17 @@ enum class Answer { yes, no };
 Answer confirm(session::Session& session, const std::string& question) {
   auto& con = session.host.console();
   for (;;) {
-    promptLine(session, 22, 0);
+    session::promptLine(session, 22, 0);
     con.print(question);
-    flushKeyboard(session);
-    platform::Key key = readEchoedKey(session);
+    session::flushKeyboard(session);
+    platform::Key key = session::readEchoedKey(session);
     if (key == "N" || key == "n") return Answer::no;
-    if (key == "Y" || key == "y" || isEnter(key)) return Answer::yes;
+    if (key == "Y" || key == "y" || session::isEnter(key)) return Answer::yes;
   }
 }
 
 std::int16_t finish(session::Session& session, int value) {
-  flushKeyboard(session);
+  session::flushKeyboard(session);
   endDrawing(session);
   return static_cast<std::int16_t>(value);
 }
@@ -106,8 +107,8 @@ std::int16_t choosePageWidth(session::Session& session, std::string printerDevic
     con.cls();
     writePrinterTitle(session, printerDevice);
     drawItems(session, labels);
-    flushKeyboard(session);
-    promptLine(session, 22, 0);
+    session::flushKeyboard(session);
+    session::promptLine(session, 22, 0);
     con.print("ENTER PAPER NUMBER ");
     con.setVisiblePage(drawingPage(monochromeDisplay, kHiddenPage));
 
@@ -115,8 +116,8 @@ std::int16_t choosePageWidth(session::Session& session, std::string printerDevic
     if (item == 0) continue;
     int width = widthItems[item - 1].width;
     if (width == 0) {
-      flushKeyboard(session);
-      promptLine(session, 22, 0);
+      session::flushKeyboard(session);
+      session::promptLine(session, 22, 0);
       if (!typedNumberIn(session::promptAnswer(session, "ENTER PRINTED PAGE WIDTH IN CHARS "), 1,
                          256, width))
         continue;
@@ -149,10 +150,10 @@ std::int16_t choosePageLength(session::Session& session, output::PageSettings& p
     }
     con.newline();
     drawItems(session, labels);
-    promptLine(session, 22, 0);
+    session::promptLine(session, 22, 0);
     con.setVisiblePage(drawingPage(monochromeDisplay, kHiddenPage));
     con.print("ENTER PAPER NUMBER ");
-    flushKeyboard(session);
+    session::flushKeyboard(session);
 
     int item = readItem(session);
     if (item == 0) continue;
@@ -162,8 +163,8 @@ std::int16_t choosePageLength(session::Session& session, output::PageSettings& p
         con.locate(20, 1);
         con.printLine("Answer MUST be Based on  " + text::printedNumber(linesPerInch) +
                       "  lines/inch");
-        flushKeyboard(session);
-        promptLine(session, 22, 0);
+        session::flushKeyboard(session);
+        session::promptLine(session, 22, 0);
         // No upper bound but the one a page length can hold.
         if (!typedNumberIn(session::promptAnswer(session, "ENTER FULL PAGE LENGTH IN LINES "), 1,
                            std::numeric_limits<std::int16_t>::max(), length))

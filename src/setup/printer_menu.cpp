@@ -3,6 +3,7 @@
 #include <string>
 
 #include "session/pause.h"
+#include "session/prompt_line.h"
 #include "session/session.h"
 #include "setup/dialog.h"
 #include "text/basic_text.h"
@@ -18,7 +19,7 @@ constexpr int kFirstItemRow = (24 - (2 * static_cast<int>(printerTable.size()) +
 void drawMenu(session::Session& session) {
   auto& con = session.host.console();
   beginDrawing(session, session.monochromeDisplay, kHiddenPage);
-  flushKeyboard(session);
+  session::flushKeyboard(session);
   con.color(15, 0);
   con.cls();
   int row = kFirstItemRow;
@@ -29,9 +30,9 @@ void drawMenu(session::Session& session) {
     con.printLine(item + ": " + std::string(printerTable[n - 1].label));
     con.newline();
   }
-  promptLine(session, 22, 0);
+  session::promptLine(session, 22, 0);
   con.setVisiblePage(drawingPage(session.monochromeDisplay, kHiddenPage));
-  promptLine(session, 22, 0);
+  session::promptLine(session, 22, 0);
   con.print(" WHICH PRINTER ?    ENTER CHOICE ");
 }
 
@@ -50,12 +51,12 @@ enum class Answer { yes, no };
 Answer confirm(session::Session& session, const std::string& printerDevice) {
   auto& con = session.host.console();
   for (;;) {
-    promptLine(session, 22, 0);
+    session::promptLine(session, 22, 0);
     con.print(printerDevice + "  selected    Is this the correct printer ? Y('cr')/N  ");
     platform::Key key = text::toUpper(session::promptKey(session));
     con.printLine(key);
     if (key == "N") return Answer::no;
-    if (key == "Y" || isEnter(key)) return Answer::yes;
+    if (key == "Y" || session::isEnter(key)) return Answer::yes;
   }
 }
 
@@ -66,7 +67,7 @@ void choosePrinter(session::Session& session, SetupState& settings) {
     int n = readChoice(session);
     // Stored at once: a rejected choice stays until another is made.
     settings.printerDevice = std::string(printerTable[n - 1].device);
-    flushKeyboard(session);
+    session::flushKeyboard(session);
   } while (confirm(session, settings.printerDevice) == Answer::no);
   auto& con = session.host.console();
   endDrawing(session);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "session/pause.h"
+#include "session/prompt_line.h"
 #include "session/session.h"
 #include "setup/dialog.h"
 #include "text/basic_text.h"
@@ -37,8 +38,8 @@ void topOfFormNotice(session::Session& session, output::OutputState& output,
   }
   output.rows.lineCounter = 0;
   con.setVisiblePage(drawingPage(monochromeDisplay, kNoticePage));
-  flushKeyboard(session);
-  promptLine(session, 22, 1);
+  session::flushKeyboard(session);
+  session::promptLine(session, 22, 1);
   endDrawing(session);
 }
 
@@ -57,14 +58,14 @@ void printerOpenHandler(session::Session& session, const SetupState& settings,
 
   con.setPages(page, page);
   if (mono) con.cls();
-  promptLine(session, 1, 0);
+  session::promptLine(session, 1, 0);
   const std::string& device = settings.printerDevice;
   // A long device name from the setup file would put the centred text left of column 1.
   int col = std::max(1, centredColumn(static_cast<int>(device.size()) + 26));
   con.locate(1, col);
   con.printLine("PRINTER SELECTED WAS " + device);
 
-  promptLine(session, 22, 0);
+  session::promptLine(session, 22, 0);
   std::string answer =
       session::promptAnswer(session, "DO YOU WANT TO RESELECT THE PRINTER  Y/N ? ");
   if (text::toUpper(answer) == "Y") {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "session/pause.h"
+#include "session/prompt_line.h"
 #include "session/session.h"
 #include "setup/dialog.h"
 #include "setup/page_menus.h"
@@ -32,7 +33,7 @@ void drawMenu(session::Session& session, const SetupState& s, const output::Page
   at(10, 1, "    2: Page Width (chars)          :");
   at(12, 1, "    3: Page Length (lines)         :");
   at(14, 1, "    4: Printing Lines Per Inch     :");
-  promptLine(session, 22, 0);
+  session::promptLine(session, 22, 0);
   con.print("    Enter Number to change  or  'cr' to accept all Above :");
   at(8, 33, s.printerDevice);
   at(10, 39, text::printedNumber(page.layoutWidth));
@@ -50,13 +51,13 @@ void runMenu(session::Session& session, SetupState& s, output::PageSettings& pag
   const bool mono = session.monochromeDisplay;
   for (;;) {
     if (!std::exchange(redrawOnly, false)) {
-      flushKeyboard(session);
+      session::flushKeyboard(session);
       beginDrawing(session, mono, kHiddenPage);
     }
     drawMenu(session, s, page);
     session.host.console().setVisiblePage(drawingPage(mono, kHiddenPage));
     platform::Key key = session::promptKey(session);
-    if (isEnter(key)) return;
+    if (session::isEnter(key)) return;
     if (key == "1") {
       s.settingsChanged = true;
       choosePrinter(session, s);
@@ -77,7 +78,7 @@ void runMenu(session::Session& session, SetupState& s, output::PageSettings& pag
 // recovery, which is armed from the first try until they succeed, across any reselection.
 void openPrinter(session::Session& session, const SetupState& s, output::OutputState& output,
                  std::optional<session::ArmedHandler>& recovery) {
-  promptLine(session, 22, 0);
+  session::promptLine(session, 22, 0);
   session.host.console().printLine("TURN THE PRINTER ON ");
   if (!recovery)
     recovery.emplace(session, [&s, &output](session::Session& in, const platform::DosError& e) {
@@ -87,7 +88,7 @@ void openPrinter(session::Session& session, const SetupState& s, output::OutputS
       session::attempt(session, [&] { return session.host.dos().openOutput(s.printerDevice); });
   session::attempt(session, [&] { output.channel->write("\x11\r"); });
   recovery.reset();
-  promptLine(session, 22, 0);
+  session::promptLine(session, 22, 0);
 }
 
 }  // namespace
