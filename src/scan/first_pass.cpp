@@ -66,7 +66,7 @@ void openFiles(Pass& pass) {
   const std::string workName = scan.workBaseName + ".$$4";
   scan.workFile = session::attempt(session, [&] {
     // Replacing the source by its own work file would empty it before a line is read.
-    if (dos.sameFile(workName, sourceName)) throw platform::DosError(55);
+    if (dos.sameFile(workName, sourceName)) throw platform::DosError(platform::kFileAlreadyOpen);
     return dos.openOutput(workName);
   });
   pass.report.preload = report::ReferencePreload::start();

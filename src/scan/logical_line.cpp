@@ -5,7 +5,7 @@
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
 #include "classify/whole_statements.h"
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 #include "scan/deferred_progress.h"
 #include "scan/include_line.h"
 #include "scan/line_markers.h"
@@ -30,8 +30,7 @@ constexpr size_t kPadding = WordCursor::kPadding;
   buffer.resize(size);
 }
 
-// Puts the text (not a part of the buffer) into the buffer, padded. Inline, once for every
-// line; the buffer seldom grows.
+// Puts the text (not a part of the buffer) into the buffer, padded; the buffer seldom grows.
 inline std::string_view placeIn(std::string& buffer, std::string_view text) {
   if (buffer.size() < text.size() + kPadding) grow(buffer, text.size() + kPadding);
   std::memcpy(buffer.data(), text.data(), text.size());
