@@ -33,6 +33,7 @@
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/thread_budget.h"
 
 namespace qx::app {
 
@@ -188,9 +189,9 @@ Outcome breakOutcome() {
 }
 
 // Runs the program, again after each restart, until it ends one way or another.
-Outcome runProgramLoop(platform::Host& host) {
+Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threads) {
   for (;;) {
-    RunContext ctx(host);
+    RunContext ctx(host, threads);
     Outcome out;
     bool restart = false;
     try {
@@ -245,7 +246,7 @@ Outcome runMachine(const platform::HostOptions& options, std::vector<platform::S
     std::string why;
     if (!buildMachine(&m, options, std::move(script), log, why))
       return {kStatusStopped, "qxref: " + why};
-    outcome = runProgramLoop(m);
+    outcome = runProgramLoop(m, platform::ThreadBudget::forOption(options.threads));
   } catch (const platform::DosError& e) {
     outcome = {kStatusStopped, describe(e)};
   } catch (const platform::InputExhausted& e) {

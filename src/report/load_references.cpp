@@ -183,7 +183,7 @@ ReferenceTable takeSortedReferences(RunContext& ctx, ReferenceLoader& loader,
   ReferencePreload* preload = ctx.report.preload.get();
   if (preload && preload->loader() == &loader && preload->sortingAhead())
     return preload->takeSorted(lastRepeatIndex);
-  ReferenceTable table = loader.takeSorted();
+  ReferenceTable table = loader.takeSorted(ctx.threads.sortParts());
   lastRepeatIndex = loader.lastRepeatIndex();
   return table;
 }

@@ -72,7 +72,7 @@ Outcome readBack(const Texts& file, const Texts* written = nullptr, PreloadLimit
   for (const std::string& r : file) bytes += r + "\r\n";
   host.files.put("C:\\WORK.$$4", bytes);
   if (written) {
-    ctx.report.preload = ReferencePreload::start(limits, 2);
+    ctx.report.preload = ReferencePreload::start(platform::ThreadBudget(2), limits);
     if (!ctx.report.preload) ADD_FAILURE() << "no thread";
     for (const std::string& r : *written) ctx.report.preload->add(r);
   }

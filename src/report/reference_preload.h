@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/signal_free_thread.h"
+#include "platform/thread_budget.h"
 #include "report/reference_table.h"
 
 namespace qx::report {
@@ -46,11 +46,12 @@ class ReferencePreload {
     long loaded = 0;
   };
 
-  // Null when no thread can be had, or on a machine of one processor, where the thread would
-  // only take turns with the pass: everything is then loaded after the pass.
-  static std::unique_ptr<ReferencePreload> start(
-      PreloadLimits limits = {}, unsigned processors = platform::usableProcessors());
-  explicit ReferencePreload(PreloadLimits limits);
+  // Null when the budget has no thread for it (on one processor the thread would only take
+  // turns with the pass) or none can be had: everything is then loaded after the pass. A sort
+  // ahead is made in the budget's sort parts.
+  static std::unique_ptr<ReferencePreload> start(const platform::ThreadBudget& threads,
+                                                 PreloadLimits limits = {});
+  ReferencePreload(PreloadLimits limits, unsigned sortParts);
   ~ReferencePreload();  // stops the thread wherever it is
   ReferencePreload(const ReferencePreload&) = delete;
   ReferencePreload& operator=(const ReferencePreload&) = delete;
@@ -134,6 +135,7 @@ class ReferencePreload {
   void awaitSort();
 
   PreloadLimits limits_;
+  unsigned sortParts_;
   std::unique_ptr<char[]> block_;
   std::array<Batch, kBatches> batches_;
   // The batch being filled, on the pass's thread; all null once the feed has ended.

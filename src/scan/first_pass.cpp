@@ -9,7 +9,6 @@
 #include "output/cell_output.h"
 #include "output/output_setup.h"
 #include "output/page_header.h"
-#include "platform/signal_free_thread.h"
 #include "scan/follow_include.h"
 #include "scan/include_line.h"
 #include "scan/line_pipeline.h"
@@ -83,7 +82,7 @@ void openFiles(RunContext& ctx) {
     if (dos.sameFile(workName, scan.sourceNames[1])) throw platform::DosError(55);
     return dos.openOutput(workName);
   });
-  ctx.report.preload = report::ReferencePreload::start();
+  ctx.report.preload = report::ReferencePreload::start(ctx.threads);
   scan.physicalLineCount = 0;
   scan.recordCount = 0;
 }
@@ -210,12 +209,11 @@ void readSourcesPipelined(RunContext& ctx, LinePipeline& pipeline, PassLineHooks
 void readSources(RunContext& ctx) {
   ListOneSink items(ctx);
   ConsoleProgress progress(ctx);
-  // Reads that count against injected failures are not made ahead of the program; on one
-  // processor the scan threads would only take turns with this one.
-  const size_t processors = platform::usableProcessors();
-  if (!ctx.scan.sources[1]->readsCounted() && processors > 1) {
+  // Reads that count against injected failures are not made ahead of the program.
+  const size_t scanThreads = ctx.threads.scanThreads();
+  if (!ctx.scan.sources[1]->readsCounted() && scanThreads > 0) {
     PassLineHooks hooks(ctx);
-    LinePipeline pipeline(items, progress, hooks, processors - 1);
+    LinePipeline pipeline(items, progress, hooks, scanThreads);
     if (pipeline.running()) return readSourcesPipelined(ctx, pipeline, hooks, progress);
   }
   readSourcesInStep(ctx, items, progress);

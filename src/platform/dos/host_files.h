@@ -177,10 +177,11 @@ class BufferedSink {
   std::unique_ptr<BackgroundWriter> writer_;
 };
 
-// A host file written through a BufferedSink; flushed on close and when destroyed.
+// A host file written through a BufferedSink; flushed on close and when destroyed. A regular
+// file is written in the background when `writeBehind` (the thread budget's).
 class HostOutputFile : public OutputFile {
  public:
-  HostOutputFile(int fd, FaultProbe writeProbe);
+  HostOutputFile(int fd, FaultProbe writeProbe, bool writeBehind = true);
   ~HostOutputFile() override;
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
