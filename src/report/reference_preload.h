@@ -105,7 +105,7 @@ class ReferencePreload {
   };
   static constexpr std::size_t kSlice = kBatchBytes + 1 + kBatchRecords * sizeof(std::uint16_t);
 
-  // Nearly every record is this short: copied in two moves at most, without a call.
+  // Nearly every record is this short: copied in two moves at most.
   void copyShort(const char* from, std::size_t n) {
     if (n >= 8) {
       std::memcpy(at_, from, 8);

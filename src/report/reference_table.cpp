@@ -166,7 +166,6 @@ inline ReferenceLoader::Key ReferenceLoader::prepare(std::string_view record) co
   return key;
 }
 
-// The hot path calls nothing but at its ends, so that it needs no registers saved.
 inline void ReferenceLoader::add(const char* data, const Key& key) {
   if (key.size == 0) return addEmpty();
   Slot& slot = find(data, key);

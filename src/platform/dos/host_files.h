@@ -114,7 +114,7 @@ class BufferedSink {
   }
   // `n` more bytes are taken without a flush: append then cannot fail, and put may be used.
   bool fits(size_t n) const { return size_ + n <= limit_; }
-  // Where they fit; the copy comes last, so that a caller's call of it can be a jump.
+  // Where they fit.
   void put(std::string_view bytes) {
     char* at = data_.get() + size_;
     size_ += bytes.size();
@@ -127,7 +127,7 @@ class BufferedSink {
     at[text.size() + 1] = '\n';
     const size_t n = text.size();
     const char* from = text.data();
-    if (n >= 8 && n <= 16) {  // most records: two overlapping moves rather than a call
+    if (n >= 8 && n <= 16) {  // most records: two overlapping moves
       std::uint64_t head, tail;
       std::memcpy(&head, from, 8);
       std::memcpy(&tail, from + n - 8, 8);
