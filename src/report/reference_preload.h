@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/thread_budget.h"
+#include "report/record_feed.h"
 #include "report/reference_table.h"
 
 namespace qx::report {
@@ -36,7 +37,7 @@ struct PreloadLimits {
 // thread loads them as the read-back would (the same hold and addHeld calls) and notes, at
 // every kProgressEvery-th record, what a progress row shows there and a digest of the records
 // so far.
-class ReferencePreload {
+class ReferencePreload final : public RecordFeed {
  public:
   // What the read-back shows at a record: the count before it and after it, and the digest of
   // the records up to it.
@@ -56,18 +57,8 @@ class ReferencePreload {
   ReferencePreload(const ReferencePreload&) = delete;
   ReferencePreload& operator=(const ReferencePreload&) = delete;
 
-  // One record as written, in order. Once the loader has stopped (its bound reached) this
-  // does nothing.
-  void add(std::string_view record) {
-    const std::size_t n = record.size();
-    if (n <= 16 && end_ - at_ >= 16 && sizeAt_ != sizesEnd_) [[likely]] {
-      copyShort(record.data(), n);
-      at_ += n;
-      *sizeAt_++ = static_cast<std::uint16_t>(n);
-      return;
-    }
-    addSlowly(record);
-  }
+  // add(record) takes each record as written, in order. Once the loader has stopped (its
+  // bound reached) it does nothing.
 
   // Ends the feed and waits for the thread to load what it was given. Only then may the
   // rest be asked. When every record written was loaded, the loader's table is sorted from
@@ -105,21 +96,7 @@ class ReferencePreload {
   };
   static constexpr std::size_t kSlice = kBatchBytes + 1 + kBatchRecords * sizeof(std::uint16_t);
 
-  // Nearly every record is this short: copied in two moves at most.
-  void copyShort(const char* from, std::size_t n) {
-    if (n >= 8) {
-      std::memcpy(at_, from, 8);
-      std::memcpy(at_ + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(at_, from, 4);
-      std::memcpy(at_ + n - 4, from + n - 4, 4);
-    } else if (n != 0) {
-      at_[0] = from[0];
-      at_[n / 2] = from[n / 2];
-      at_[n - 1] = from[n - 1];
-    }
-  }
-  void addSlowly(std::string_view record);
+  void addSlowly(std::string_view record) override;
   void fill(Batch& batch);
   void stopFeeding();
   // Hands the batch being filled to the thread and, unless it is the last, waits for room
@@ -138,11 +115,6 @@ class ReferencePreload {
   unsigned sortParts_;
   std::unique_ptr<char[]> block_;
   std::array<Batch, kBatches> batches_;
-  // The batch being filled, on the pass's thread; all null once the feed has ended.
-  char* at_ = nullptr;
-  char* end_ = nullptr;
-  std::uint16_t* sizeAt_ = nullptr;
-  std::uint16_t* sizesEnd_ = nullptr;
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -190,12 +190,7 @@ void WorkFile::startWriting(std::string name, std::unique_ptr<platform::OutputFi
   sortParts_ = threads.sortParts();
   output_ = std::move(file);
   preload_ = ReferencePreload::start(threads, *limits_);
-}
-
-void WorkFile::write(std::string_view record) {
-  output_->writeLine(record);
-  // Once written, and once only, retries or not.
-  if (preload_) preload_->add(record);
+  feed_ = preload_.get();
 }
 
 void WorkFile::close() {
@@ -224,6 +219,7 @@ SortedReferences WorkFile::takeSorted() {
 
 void WorkFile::releaseMemory() {
   loaded_ = nullptr;
+  feed_ = nullptr;
   preload_.reset();
   fresh_.reset();
 }

@@ -10,6 +10,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/screen/console.h"
 #include "platform/thread_budget.h"
+#include "report/record_feed.h"
 #include "report/reference_table.h"
 
 namespace qx::report {
@@ -53,7 +54,11 @@ class WorkFile {
                     const platform::ThreadBudget& threads);
   bool writing() const { return output_ != nullptr; }
   // One record; a failed write throws the file's DosError and may be tried again.
-  void write(std::string_view record);
+  void write(std::string_view record) {
+    output_->writeLine(record);
+    // Once written, and once only, retries or not.
+    if (feed_) feed_->add(record);
+  }
   // Closes the file written; a failed close may be tried again.
   void close();
 
@@ -75,6 +80,7 @@ class WorkFile {
   std::unique_ptr<platform::OutputFile> output_;
   std::unique_ptr<platform::InputFile> input_;
   std::unique_ptr<ReferencePreload> preload_;
+  RecordFeed* feed_ = nullptr;            // the preload's, while there is one
   std::optional<ReferenceLoader> fresh_;  // loads the file when the preload's cannot
   ReferenceLoader* loaded_ = nullptr;     // the one load left the records in
 };
