@@ -26,17 +26,18 @@ class InStepScanner final : public LineScanner {
  public:
   explicit InStepScanner(ScanRun& run) : run_(run) {}
 
-  ScanStep step(platform::InputFile& source) override {
-    run_.pollPauseKeys();
+  ScanStop scanOn(platform::InputFile& source) override {
     // The line is a view into the source's buffer, valid until the source is read again.
     std::string_view line;
-    if (!attempt(run_, [&] { return source.readLineView(line); })) return ScanStep::end;
-    ++run_.state.physicalLineCount;
-    // Nearly every line leaves no copy, and so nothing to follow.
-    if (processLogicalLine(scan_, line) == LineOutcome::complete &&
-        !run_.state.includeLineCopy.empty())
-      return ScanStep::include;
-    return ScanStep::line;
+    for (;;) {
+      run_.pollPauseKeys();
+      if (!attempt(run_, [&] { return source.readLineView(line); })) return ScanStop::end;
+      ++run_.state.physicalLineCount;
+      // Nearly every line leaves no copy, and so nothing to follow.
+      if (processLogicalLine(scan_, line) == LineOutcome::complete &&
+          !run_.state.includeLineCopy.empty())
+        return ScanStop::include;
+    }
   }
 
  private:
@@ -54,22 +55,26 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
 
   bool running() const { return pipeline_.running(); }
 
-  ScanStep step(platform::InputFile& source) override {
+  ScanStop scanOn(platform::InputFile& source) override {
     std::string_view line;
-    if (!readAfterPlayed(source, line)) {
-      pipeline_.drain();
-      pollForTurn();
-      return ScanStep::end;
+    for (;;) {
+      if (!readAfterPlayed(source, line)) {
+        pipeline_.drain();
+        pollForTurn();
+        return ScanStop::end;
+      }
+      pipeline_.add(line, ++count_);
+      // Only a line that mentions $INCLUDE can leave a copy: the scan looks for the keyword in
+      // a part of the line whose TABs became blanks, and the keyword holds no blank.
+      if (mayMentionInclude(line) && mentionsInclude(line)) {
+        pipeline_.drain();
+        if (pipeline_.lastOutcome() == LineOutcome::complete &&
+            !pipeline_.lastIncludeCopy().empty()) {
+          run_.state.includeLineCopy = pipeline_.lastIncludeCopy();
+          return ScanStop::include;
+        }
+      }
     }
-    pipeline_.add(line, ++count_);
-    // Only a line that mentions $INCLUDE can leave a copy: the scan looks for the keyword in a
-    // part of the line whose TABs became blanks, and the keyword holds no blank.
-    if (!mayMentionInclude(line) || !mentionsInclude(line)) return ScanStep::line;
-    pipeline_.drain();
-    if (pipeline_.lastOutcome() != LineOutcome::complete || pipeline_.lastIncludeCopy().empty())
-      return ScanStep::line;
-    run_.state.includeLineCopy = pipeline_.lastIncludeCopy();
-    return ScanStep::include;
   }
 
  private:

@@ -24,9 +24,8 @@ struct ScanRun {
   std::function<void(const platform::DosError&)> handleError;
 };
 
-// What the read loop is to do after a step.
-enum class ScanStep {
-  line,     // read on
+// Where the scan of a source stopped, for the read loop to act.
+enum class ScanStop {
   include,  // the last line scanned is complete and left its copy in state.includeLineCopy
   end,      // the source has no more lines
 };
@@ -43,9 +42,9 @@ enum class ScanStep {
 class LineScanner {
  public:
   virtual ~LineScanner() = default;
-  // Polls the pause keys as for a read, reads the next line of `source` and scans it. At
-  // `include` and `end` every line read is played.
-  virtual ScanStep step(platform::InputFile& source) = 0;
+  // Reads the lines of `source` and scans them, polling the pause keys before each read,
+  // until a line leaves an include copy or the source ends; every line read is played then.
+  virtual ScanStop scanOn(platform::InputFile& source) = 0;
 };
 
 // The scan on the budget's scan threads, or in step with the reads when it has none, when

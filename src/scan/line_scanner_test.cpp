@@ -67,15 +67,13 @@ Strings readAll(const platform::ThreadBudget& threads, bool readsCounted,
   };
   openNext();
   for (;;) {
-    switch (scanner->step(*open.back())) {
-      case ScanStep::line:
-        break;
-      case ScanStep::include:
+    switch (scanner->scanOn(*open.back())) {
+      case ScanStop::include:
         note("include " + state.includeLineCopy);
         state.includeLineCopy.clear();
         if (next < sources.size()) openNext();
         break;
-      case ScanStep::end:
+      case ScanStop::end:
         note("end");
         open.pop_back();
         if (open.empty()) return log.calls;
