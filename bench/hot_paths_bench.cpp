@@ -118,8 +118,8 @@ BENCHMARK(BM_IsReservedWord);
 
 // List 1 as the pass drives it: cells of varied length, a row end now and then.
 void BM_EngineCells(benchmark::State& state) {
-  output::OutputState out;
-  setup::SetupState settings;
+  output::RowState out;
+  output::PageSettings settings;
   settings.layoutWidth = 96;
   settings.printableLines = 60;
   settings.formFeedText.assign(1, '\f');
@@ -183,8 +183,8 @@ void BM_ReportSections(benchmark::State& state) {
   report::ReferenceLoader loader;
   for (std::string r : workRecords(static_cast<int>(state.range(0)))) loader.add(r);
   const report::ReferenceTable sorted = loader.takeSorted();
-  output::OutputState out;
-  setup::SetupState settings;
+  output::RowState out;
+  output::PageSettings settings;
   settings.layoutWidth = 132;
   settings.printableLines = 60;
   settings.formFeedText.assign(1, '\f');

@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "control/error_handling.h"
-#include "control/run_context.h"
 #include "control/run_program.h"
 #include "host_options_parse.h"
 #include "platform/headless/headless_display.h"
@@ -34,6 +32,8 @@
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_session.h"
 #include "platform/thread_budget.h"
+#include "session/errors.h"
+#include "session/session.h"
 
 namespace qx::app {
 
@@ -188,17 +188,18 @@ Outcome breakOutcome() {
   return {kStatusBreak, "qxref: stopped by Control-Break"};
 }
 
-// Runs the program, again after each restart, until it ends one way or another.
+// Runs the program, again after each restart on a fresh session, until it ends one way or
+// another. The run closes its files on every way out.
 Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threads) {
   for (;;) {
-    RunContext ctx(host, threads);
+    session::Session session(host, threads);
     Outcome out;
     bool restart = false;
     try {
-      control::runProgram(ctx);
-    } catch (const control::RestartRequested&) {
+      control::runProgram(session);
+    } catch (const session::RestartRequested&) {
       restart = true;
-    } catch (const control::ProgramExit& e) {
+    } catch (const session::ProgramExit& e) {
       out.status = e.status;
     } catch (const platform::InputExhausted& e) {
       out = {kStatusInputExhausted, e.message};
@@ -207,7 +208,6 @@ Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threa
     } catch (const platform::DosError& e) {
       out = {kStatusStopped, describe(e)};
     }
-    closeAllFiles(ctx);
     if (!restart) return out;
   }
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "control/run_context.h"
+#include "session/session.h"
 
 namespace qx::control {
 
@@ -29,9 +29,9 @@ constexpr std::array<std::string_view, 3> monochromeWarning{
 
 }  // namespace
 
-void showBanner(RunContext& ctx, std::string_view title, std::string_view versionDate,
+void showBanner(session::Session& session, std::string_view title, std::string_view versionDate,
                 std::string_view version) {
-  auto& con = ctx.host.console();
+  auto& con = session.host.console();
   // A monochrome adapter has one page only: draw where the user looks.
   const int drawPage = con.videoMode() == kMonochromeMode ? 0 : 2;
   con.setActivePage(drawPage);
@@ -50,23 +50,23 @@ void showBanner(RunContext& ctx, std::string_view title, std::string_view versio
   for (std::string_view line : keyHelpLines) con.printLine(line);
 
   con.setVisiblePage(drawPage);
-  ctx.host.sleep(4);
+  session.host.sleep(4);
   con.cls();
   con.setPages(0, 0);
 }
 
-void checkDisplay(RunContext& ctx) {
-  auto& con = ctx.host.console();
+void checkDisplay(session::Session& session) {
+  auto& con = session.host.console();
   if (con.videoMode() != kMonochromeMode) {
-    ctx.control.monochromeDisplay = false;
+    session.monochromeDisplay = false;
     return;
   }
   con.setPages(0, 0);
   con.cls();
   con.locate(10, 5);
   for (std::string_view line : monochromeWarning) con.printLine(line);
-  ctx.host.sleep(6);
-  ctx.control.monochromeDisplay = true;
+  session.host.sleep(6);
+  session.monochromeDisplay = true;
 }
 
 }  // namespace qx::control

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "control/run_context.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
 namespace qx::control {
 namespace {
@@ -29,7 +29,7 @@ std::string bannerPicture() {
 
 TEST(Banner, DrawnOnAHiddenPageThenShownForFourSeconds) {
   TestHost host;
-  RunContext ctx(host);
+  session::Session ctx(host);
   host.console().print("EARLIER");
   showBanner(ctx, "Quorvex Program", "23 SEPTEMBER 1992", "2.16");
 
@@ -45,7 +45,7 @@ TEST(Banner, DrawnOnAHiddenPageThenShownForFourSeconds) {
 
 TEST(Banner, EachLineIsCentredByItsOwnLength) {
   TestHost host;
-  RunContext ctx(host);
+  session::Session ctx(host);
   showBanner(ctx, "AB", "D", "V");  // (80 - 2) / 2, and (80 - 13) / 2 rounded down
   ASSERT_EQ(host.pictures.size(), 1u);
   EXPECT_EQ(trimmedPage(host.pictures[0]), pagePicture({{3, 39, "AB"},
@@ -57,7 +57,7 @@ TEST(Banner, EachLineIsCentredByItsOwnLength) {
 
 TEST(Banner, MonochromeDrawsOnTheVisiblePage) {
   TestHost host(7);
-  RunContext ctx(host);
+  session::Session ctx(host);
   showBanner(ctx, "Quorvex Program", "23 SEPTEMBER 1992", "2.16");
   ASSERT_EQ(host.pictures.size(), 1u);
   EXPECT_EQ(host.visiblePages[0], 0);
@@ -67,11 +67,11 @@ TEST(Banner, MonochromeDrawsOnTheVisiblePage) {
 
 TEST(DisplayCheck, ColourDisplayShowsNothing) {
   TestHost host;
-  RunContext ctx(host);
-  ctx.control.monochromeDisplay = true;
+  session::Session ctx(host);
+  ctx.monochromeDisplay = true;
   host.console().print("KEEP");
   checkDisplay(ctx);
-  EXPECT_FALSE(ctx.control.monochromeDisplay);
+  EXPECT_FALSE(ctx.monochromeDisplay);
   EXPECT_TRUE(host.pictures.empty());
   EXPECT_TRUE(host.clockFake.sleeps.empty());
   EXPECT_EQ(trimmedPage(host.console().pageText(0)), pagePicture({{1, 1, "KEEP"}}));
@@ -79,10 +79,10 @@ TEST(DisplayCheck, ColourDisplayShowsNothing) {
 
 TEST(DisplayCheck, MonochromeWarnsForSixSecondsAndGoesOn) {
   TestHost host(7);
-  RunContext ctx(host);
+  session::Session ctx(host);
   host.console().print("GONE");
   checkDisplay(ctx);
-  EXPECT_TRUE(ctx.control.monochromeDisplay);
+  EXPECT_TRUE(ctx.monochromeDisplay);
   EXPECT_EQ(host.clockFake.sleeps, std::vector<int>{6});
   ASSERT_EQ(host.pictures.size(), 1u);
   EXPECT_EQ(trimmedPage(host.pictures[0]),

@@ -2,37 +2,39 @@
 
 #include <string>
 
-#include "control/pause.h"
-#include "control/run_context.h"
-#include "control/run_program.h"
-#include "setup/prompt.h"
+#include "control/run_files.h"
+#include "session/errors.h"
+#include "session/pause.h"
+#include "session/prompt_line.h"
+#include "session/session.h"
 #include "text/basic_text.h"
 
 namespace qx::control {
 
-void completeRun(RunContext& ctx) {
+void completeRun(session::Session& session, scan::ScanState& scan, report::ReportState& report,
+                 output::OutputState& output, const std::string& startDrive) {
   // The end of the listing must reach the printer before the run may say it is done.
-  attempt(ctx, [&] {
-    if (ctx.setup.outputChannel) ctx.setup.outputChannel->close();
+  session::attempt(session, [&] {
+    if (output.channel) output.channel->close();
   });
-  ctx.setup.outputChannel.reset();
-  attempt(ctx, [&] { ctx.host.dos().endPrinting(); });
-  closeAllFiles(ctx);
-  askEraseWorkFile(ctx);
-  attempt(ctx, [&] { ctx.host.dos().changeDrive(ctx.control.startDrive); });
-  auto& con = ctx.host.console();
+  output.channel.reset();
+  session::attempt(session, [&] { session.host.dos().endPrinting(); });
+  closeRunFiles(scan, report, output);
+  askEraseWorkFile(session, scan.workBaseName);
+  session::attempt(session, [&] { session.host.dos().changeDrive(startDrive); });
+  auto& con = session.host.console();
   con.bell();
   con.printLine("\t   Program Is DONE ");
-  throw ProgramExit{0};
+  throw session::ProgramExit{0};
 }
 
-void askEraseWorkFile(RunContext& ctx) {
-  setup::promptLine(ctx, 22, 0);
-  const std::string answer = control::promptAnswer(ctx, " erase work file ?  y/n ? ");
+void askEraseWorkFile(session::Session& session, const std::string& workBaseName) {
+  session::promptLine(session, 22, 0);
+  const std::string answer = session::promptAnswer(session, " erase work file ?  y/n ? ");
   // Only the single letter: a longer word such as YES keeps the file.
   if (text::toUpper(answer) != "Y") return;
-  const std::string workFileName = ctx.scan.workBaseName + ".$$4";
-  attempt(ctx, [&] { ctx.host.dos().remove(workFileName); });
+  const std::string workFileName = workBaseName + ".$$4";
+  session::attempt(session, [&] { session.host.dos().remove(workFileName); });
 }
 
 }  // namespace qx::control

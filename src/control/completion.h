@@ -1,13 +1,23 @@
 #pragma once
 
-namespace qx {
-struct RunContext;
+#include <string>
+
+#include "output/output_state.h"
+#include "report/report_state.h"
+#include "scan/scan_state.h"
+
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::control {
 
 // The end of a completed run: every file closed, the closing question, the starting drive
 // made current again, the bell and "Program Is DONE"; throws ProgramExit{0}.
-[[noreturn]] void completeRun(RunContext& ctx);
+[[noreturn]] void completeRun(session::Session& session, scan::ScanState& scan,
+                              report::ReportState& report, output::OutputState& output,
+                              const std::string& startDrive);
+// The closing question: "y" erases the work file.
+void askEraseWorkFile(session::Session& session, const std::string& workBaseName);
 
 }  // namespace qx::control

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "control/error_screen.h"
-#include "control/run_context.h"
-#include "control/run_program.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
 namespace qx::control {
 namespace {
@@ -16,10 +15,13 @@ using platform::testing::trimmedPage;
 
 struct ClosingTest : ::testing::Test {
   TestHost host;
-  RunContext ctx{host};
+  session::Session ctx{host};
+  scan::ScanState scan;
+  report::ReportState report;
+  output::OutputState output;
 
   void SetUp() override {
-    ctx.scan.workBaseName = "W:\\SRC\\PROG";
+    scan.workBaseName = "W:\\SRC\\PROG";
     host.console().locate(22, 1);
     host.console().print("AN EARLIER QUESTION ON THE PROMPT ROW");
   }
@@ -37,7 +39,7 @@ TEST_F(ClosingTest, OnlyTheSingleLetterYErasesTheWorkFile) {
     host.pictures.clear();
     host.type(c.answer);
     host.type("\r");
-    askEraseWorkFile(ctx);
+    askEraseWorkFile(ctx, scan.workBaseName);
     if (c.erased) {
       EXPECT_EQ(host.dosFake.removed, std::vector<std::string>{"W:\\SRC\\PROG.$$4"}) << c.answer;
     } else {
@@ -51,24 +53,23 @@ TEST_F(ClosingTest, OnlyTheSingleLetterYErasesTheWorkFile) {
 }
 
 TEST_F(ClosingTest, AFailedEraseGoesToTheArmedHandler) {
-  ArmedHandler armed(ctx, globalErrorHandler);
+  session::ArmedHandler armed(ctx, globalErrorHandler);
   host.dosFake.put("W:\\SRC\\PROG.$$4", "");
   host.dosFake.removeErrors["W:\\SRC\\PROG.$$4"] = {53};
   host.type("y\r\r");
-  EXPECT_THROW(askEraseWorkFile(ctx), ProgramExit);
+  EXPECT_THROW(askEraseWorkFile(ctx, scan.workBaseName), session::ProgramExit);
   EXPECT_TRUE(host.dosFake.removed.empty());
   EXPECT_NE(host.pictures[1].find("FILE NOT FOUND"), std::string::npos);
 }
 
 TEST_F(ClosingTest, CompletionRestoresTheDriveAndSaysDone) {
-  ctx.setup.outputChannel = host.dosFake.openOutput("LPT1:");
-  ctx.control.startDrive = "C:\\WORK";
+  output.channel = host.dosFake.openOutput("LPT1:");
   host.dosFake.drive = 'W';
   host.type("\r");
   try {
-    completeRun(ctx);
+    completeRun(ctx, scan, report, output, "C:\\WORK");
     FAIL() << "returned";
-  } catch (const ProgramExit& e) {
+  } catch (const session::ProgramExit& e) {
     EXPECT_EQ(e.status, 0);
   }
   EXPECT_EQ(host.dosFake.closed, std::vector<std::string>{"LPT1:"});

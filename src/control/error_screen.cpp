@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "control/pause.h"
-#include "control/run_context.h"
+#include "session/pause.h"
+#include "session/session.h"
 #include "text/basic_text.h"
 
 namespace qx::control {
@@ -93,8 +93,8 @@ void writeFigure(platform::Console& con, int column, std::string_view label, dou
   con.newline();
 }
 
-void drawErrorScreen(RunContext& ctx, const platform::DosError& error, int outcome) {
-  auto& con = ctx.host.console();
+void drawErrorScreen(session::Session& session, const platform::DosError& error, int outcome) {
+  auto& con = session.host.console();
   con.color(7, 0);
   con.border(0);
   con.cls();
@@ -109,7 +109,7 @@ void drawErrorScreen(RunContext& ctx, const platform::DosError& error, int outco
   con.locate(13, 1);
   for (const PlacedText& line : outcomeLines[outcome - 1]) writeAt(con, line.column, line.text);
 
-  if (outcome > kOutcomeFatal && !error.device.empty()) {
+  if (outcome > session::kOutcomeFatal && !error.device.empty()) {
     con.locate(6, 26);
     con.printLine("LAST DEVICE IN ERROR = " + error.device);
     writeAt(con, 32, "Error Code = " + binaryDigits(static_cast<unsigned>(error.deviceStatus)));
@@ -118,17 +118,17 @@ void drawErrorScreen(RunContext& ctx, const platform::DosError& error, int outco
 
   // Where it failed: the source line reached and the records written so far.
   con.locate(18, 1);
-  writeFigure(con, 34, "LINE  # = ", static_cast<double>(ctx.scan.physicalLineCount));
-  writeFigure(con, 29, "PROGRAM ADDRESS = ", static_cast<double>(ctx.scan.recordCount));
+  writeFigure(con, 34, "LINE  # = ", static_cast<double>(session.position.physicalLineCount));
+  writeFigure(con, 29, "PROGRAM ADDRESS = ", static_cast<double>(session.position.recordCount));
   writeFigure(con, 27, "CURRENT ERROR NUMBER =", error.number);
 }
 
 }  // namespace
 
 int errorOutcome(int number) {
-  if (listed(retryErrors, number)) return kOutcomeRetry;
-  if (listed(reenterErrors, number)) return kOutcomeReenter;
-  return kOutcomeFatal;
+  if (listed(retryErrors, number)) return session::kOutcomeRetry;
+  if (listed(reenterErrors, number)) return session::kOutcomeReenter;
+  return session::kOutcomeFatal;
 }
 
 std::string binaryDigits(unsigned value) {
@@ -140,21 +140,21 @@ std::string binaryDigits(unsigned value) {
   return digits;
 }
 
-int showErrorScreen(RunContext& ctx, const platform::DosError& error) {
-  auto& con = ctx.host.console();
+int showErrorScreen(session::Session& session, const platform::DosError& error) {
+  auto& con = session.host.console();
   // Page 0 stays visible while page 1 is drawn, so it comes back unchanged.
-  const int drawPage = ctx.control.monochromeDisplay ? 0 : 1;
+  const int drawPage = session.monochromeDisplay ? 0 : 1;
   con.setActivePage(drawPage);
 
   int outcome = errorOutcome(error.number);
-  drawErrorScreen(ctx, error, outcome);
+  drawErrorScreen(session, error, outcome);
 
   for (;;) {
     con.setVisiblePage(drawPage);
     con.locate(23, 1);
-    const std::string answer = text::toUpper(control::promptAnswer(ctx, kAnswerPrompt));
+    const std::string answer = text::toUpper(session::promptAnswer(session, kAnswerPrompt));
     if (answer == "Q") {
-      outcome = kOutcomeQuit;
+      outcome = session::kOutcomeQuit;
       break;
     }
     if (answer.empty()) break;
@@ -165,11 +165,11 @@ int showErrorScreen(RunContext& ctx, const platform::DosError& error) {
   return outcome;
 }
 
-void globalErrorHandler(RunContext& ctx, const platform::DosError& error) {
-  const int outcome = showErrorScreen(ctx, error);
-  if (outcome == kOutcomeRetry) return;  // the failed operation is performed again
+void globalErrorHandler(session::Session& session, const platform::DosError& error) {
+  const int outcome = showErrorScreen(session, error);
+  if (outcome == session::kOutcomeRetry) return;  // the failed operation is performed again
 
-  auto& con = ctx.host.console();
+  auto& con = session.host.console();
   con.cls();
   con.print("CONTROL ");
   con.printNumber(outcome);
@@ -178,10 +178,10 @@ void globalErrorHandler(RunContext& ctx, const platform::DosError& error) {
   con.printLine("PROGRAM STOPPED");
   // Disarm: from here on a failure goes to the host. Each armed handler is replaced by one
   // that passes the error on, so the guards that armed them still unwind in step.
-  for (ErrorHandler& handler : ctx.errors.handlers)
-    handler = [](RunContext&, const platform::DosError& e) { throw e; };
-  ctx.host.sleep(2);
-  throw ProgramExit{1};
+  for (session::ErrorHandler& handler : session.errors.handlers)
+    handler = [](session::Session&, const platform::DosError& e) { throw e; };
+  session.host.sleep(2);
+  throw session::ProgramExit{1};
 }
 
 }  // namespace qx::control

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "control/run_context.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
 namespace qx::control {
 namespace {
@@ -16,11 +16,11 @@ constexpr std::string_view kPrompt = "     <CR> OR <Q>  ? ";
 
 struct ErrorScreenTest : ::testing::Test {
   TestHost host;
-  RunContext ctx{host};
+  session::Session ctx{host};
 
   void SetUp() override {
-    ctx.scan.physicalLineCount = 12;
-    ctx.scan.recordCount = 34;
+    ctx.position.physicalLineCount = 12;
+    ctx.position.recordCount = 34;
     auto& con = host.console();
     con.locate(5, 1);
     con.print("W:\\PROG.BAS");
@@ -31,7 +31,7 @@ struct ErrorScreenTest : ::testing::Test {
 
 TEST_F(ErrorScreenTest, FileNotFoundLeadsWithAnEmptyLineAndOffersReentry) {
   host.type("\r");
-  EXPECT_EQ(showErrorScreen(ctx, platform::DosError(53)), kOutcomeReenter);
+  EXPECT_EQ(showErrorScreen(ctx, platform::DosError(53)), session::kOutcomeReenter);
 
   ASSERT_EQ(host.pictures.size(), 1u);
   EXPECT_EQ(host.visiblePages[0], 1);
@@ -54,7 +54,7 @@ TEST_F(ErrorScreenTest, FileNotFoundLeadsWithAnEmptyLineAndOffersReentry) {
 
 TEST_F(ErrorScreenTest, DeviceErrorNamesTheDeviceAndItsStatusInBinary) {
   host.type("\r");
-  EXPECT_EQ(showErrorScreen(ctx, platform::DosError(27, "LPT1:", 0x28)), kOutcomeRetry);
+  EXPECT_EQ(showErrorScreen(ctx, platform::DosError(27, "LPT1:", 0x28)), session::kOutcomeRetry);
 
   ASSERT_EQ(host.pictures.size(), 1u);
   EXPECT_EQ(trimmedPage(host.pictures[0]),
@@ -74,7 +74,7 @@ TEST_F(ErrorScreenTest, DeviceErrorNamesTheDeviceAndItsStatusInBinary) {
 
 TEST_F(ErrorScreenTest, UnknownNumberHasNoTextAndIsFatalEvenWithADevice) {
   host.type("\r");
-  EXPECT_EQ(showErrorScreen(ctx, platform::DosError(99, "LPT1:", 1)), kOutcomeFatal);
+  EXPECT_EQ(showErrorScreen(ctx, platform::DosError(99, "LPT1:", 1)), session::kOutcomeFatal);
 
   ASSERT_EQ(host.pictures.size(), 1u);
   EXPECT_EQ(trimmedPage(host.pictures[0]),
@@ -97,27 +97,27 @@ TEST_F(ErrorScreenTest, TextTablePlacesNumberAndText) {
     std::string_view text;
     int outcome;  // what an empty answer gives
   } cases[] = {
-      {7, 10, 41, 35, "OUT OF MEMORY", kOutcomeFatal},
-      {14, 10, 40, 32, "OUT OF STRING SPACE", kOutcomeFatal},
-      {24, 10, 40, 34, "DEVICE TIME OUT", kOutcomeRetry},
-      {25, 10, 40, 35, "DEVICE FAULT", kOutcomeRetry},
-      {27, 10, 40, 35, "OUT OF PAPER", kOutcomeRetry},
-      {53, 11, 40, 34, "FILE NOT FOUND", kOutcomeReenter},
-      {55, 10, 40, 33, "FILE ALREADY OPEN", kOutcomeFatal},
-      {57, 10, 40, 33, "DEVICE I/O ERROR", kOutcomeRetry},
-      {58, 11, 40, 32, "FILE ALREADY EXISTS", kOutcomeReenter},
-      {61, 10, 40, 37, "DISK FULL", kOutcomeReenter},
-      {62, 10, 40, 34, "INPUT PAST END", kOutcomeFatal},
-      {64, 10, 40, 35, "BAD FILE NAME", kOutcomeReenter},
-      {67, 11, 40, 34, "TOO MANY FILES", kOutcomeReenter},
-      {68, 10, 40, 32, "DEVICE UNAVAILABLE", kOutcomeRetry},
-      {69, 10, 40, 26, "COMMUNICATIONS BUFFER OVERFLOW", kOutcomeFatal},
-      {70, 10, 40, 33, "PERMISSION DENIED", kOutcomeFatal},
-      {71, 10, 40, 34, "DISK NOT READY", kOutcomeRetry},
-      {72, 10, 40, 33, "DISK MEDIA ERROR", kOutcomeRetry},
-      {74, 10, 40, 32, "RENAME ACROSS DISKS", kOutcomeFatal},
-      {75, 10, 40, 29, "PATH / FILE ACCESS ERROR", kOutcomeReenter},
-      {76, 10, 40, 34, "PATH NOT FOUND", kOutcomeReenter},
+      {7, 10, 41, 35, "OUT OF MEMORY", session::kOutcomeFatal},
+      {14, 10, 40, 32, "OUT OF STRING SPACE", session::kOutcomeFatal},
+      {24, 10, 40, 34, "DEVICE TIME OUT", session::kOutcomeRetry},
+      {25, 10, 40, 35, "DEVICE FAULT", session::kOutcomeRetry},
+      {27, 10, 40, 35, "OUT OF PAPER", session::kOutcomeRetry},
+      {53, 11, 40, 34, "FILE NOT FOUND", session::kOutcomeReenter},
+      {55, 10, 40, 33, "FILE ALREADY OPEN", session::kOutcomeFatal},
+      {57, 10, 40, 33, "DEVICE I/O ERROR", session::kOutcomeRetry},
+      {58, 11, 40, 32, "FILE ALREADY EXISTS", session::kOutcomeReenter},
+      {61, 10, 40, 37, "DISK FULL", session::kOutcomeReenter},
+      {62, 10, 40, 34, "INPUT PAST END", session::kOutcomeFatal},
+      {64, 10, 40, 35, "BAD FILE NAME", session::kOutcomeReenter},
+      {67, 11, 40, 34, "TOO MANY FILES", session::kOutcomeReenter},
+      {68, 10, 40, 32, "DEVICE UNAVAILABLE", session::kOutcomeRetry},
+      {69, 10, 40, 26, "COMMUNICATIONS BUFFER OVERFLOW", session::kOutcomeFatal},
+      {70, 10, 40, 33, "PERMISSION DENIED", session::kOutcomeFatal},
+      {71, 10, 40, 34, "DISK NOT READY", session::kOutcomeRetry},
+      {72, 10, 40, 33, "DISK MEDIA ERROR", session::kOutcomeRetry},
+      {74, 10, 40, 32, "RENAME ACROSS DISKS", session::kOutcomeFatal},
+      {75, 10, 40, 29, "PATH / FILE ACCESS ERROR", session::kOutcomeReenter},
+      {76, 10, 40, 34, "PATH NOT FOUND", session::kOutcomeReenter},
   };
   for (const Case& c : cases) {
     host.pictures.clear();
@@ -145,9 +145,10 @@ TEST_F(ErrorScreenTest, AnswersGiveTheirOutcomes) {
     std::string_view keys;
     int outcome;
   } cases[] = {
-      {53, "q\r", kOutcomeQuit}, {27, "Q\r", kOutcomeQuit},   {27, "\r", kOutcomeRetry},
-      {71, "\r", kOutcomeRetry}, {76, "\r", kOutcomeReenter}, {5, "\r", kOutcomeFatal},
-      {99, "q\r", kOutcomeQuit}, {53, "  q\r", kOutcomeQuit},
+      {53, "q\r", session::kOutcomeQuit},   {27, "Q\r", session::kOutcomeQuit},
+      {27, "\r", session::kOutcomeRetry},   {71, "\r", session::kOutcomeRetry},
+      {76, "\r", session::kOutcomeReenter}, {5, "\r", session::kOutcomeFatal},
+      {99, "q\r", session::kOutcomeQuit},   {53, "  q\r", session::kOutcomeQuit},
   };
   for (const Case& c : cases) {
     host.type(c.keys);
@@ -159,7 +160,7 @@ TEST_F(ErrorScreenTest, AnswersGiveTheirOutcomes) {
 
 TEST_F(ErrorScreenTest, AnyOtherAnswerAsksAgainOnTheSameScreen) {
   host.type("x\rquit\r\r");
-  EXPECT_EQ(showErrorScreen(ctx, platform::DosError(53)), kOutcomeReenter);
+  EXPECT_EQ(showErrorScreen(ctx, platform::DosError(53)), session::kOutcomeReenter);
 
   ASSERT_EQ(host.pictures.size(), 3u);
   for (std::size_t i = 1; i < 3; ++i) {
@@ -172,7 +173,7 @@ TEST_F(ErrorScreenTest, AnyOtherAnswerAsksAgainOnTheSameScreen) {
 }
 
 TEST_F(ErrorScreenTest, MonochromeDrawsOnTheWorkingScreenAndLeavesItCleared) {
-  ctx.control.monochromeDisplay = true;
+  ctx.monochromeDisplay = true;
   host.type("\r");
   showErrorScreen(ctx, platform::DosError(53));
   ASSERT_EQ(host.pictures.size(), 1u);
@@ -193,7 +194,7 @@ TEST(ErrorScreen, BinaryDigitsHaveNoLeadingZeros) {
 struct GlobalHandlerTest : ErrorScreenTest {};
 
 TEST_F(GlobalHandlerTest, RetryPerformsTheFailedOperationAgain) {
-  ArmedHandler armed(ctx, globalErrorHandler);
+  session::ArmedHandler armed(ctx, globalErrorHandler);
   int calls = 0;
   host.type("\r\r");
   const int result = attempt(ctx, [&] {
@@ -219,15 +220,15 @@ TEST_F(GlobalHandlerTest, OtherOutcomesStopTheProgram) {
   };
   for (const Case& c : cases) {
     TestHost h;
-    RunContext run(h);
+    session::Session run(h);
     h.type(c.keys);
     int status = -1;
     {
-      ArmedHandler outer(run, globalErrorHandler);
-      ArmedHandler inner(run, globalErrorHandler);
+      session::ArmedHandler outer(run, globalErrorHandler);
+      session::ArmedHandler inner(run, globalErrorHandler);
       try {
         attempt(run, [&] { throw platform::DosError(c.number); });
-      } catch (const ProgramExit& e) {
+      } catch (const session::ProgramExit& e) {
         status = e.status;
       }
     }
@@ -242,9 +243,9 @@ TEST_F(GlobalHandlerTest, OtherOutcomesStopTheProgram) {
 }
 
 TEST_F(GlobalHandlerTest, AfterStoppingErrorsGoToTheHost) {
-  ArmedHandler armed(ctx, globalErrorHandler);
+  session::ArmedHandler armed(ctx, globalErrorHandler);
   host.type("\r");
-  EXPECT_THROW(attempt(ctx, [] { throw platform::DosError(53); }), ProgramExit);
+  EXPECT_THROW(attempt(ctx, [] { throw platform::DosError(53); }), session::ProgramExit);
   // Nothing asks the user any more: a further failure propagates as it is.
   try {
     attempt(ctx, [] { throw platform::DosError(57, "LPT1:", 0); });

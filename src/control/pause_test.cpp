@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
-#include "control/run_context.h"
+#include "control/run_files.h"
+#include "control/run_program.h"
 #include "platform/testing_host.h"
+#include "session/pause.h"
+#include "session/session.h"
 
 namespace qx::control {
 namespace {
@@ -18,10 +21,17 @@ const platform::Key kEscKey(1, platform::kEsc);
 
 struct PauseTest : ::testing::Test {
   TestHost host;
-  RunContext ctx{host};
+  session::Session ctx{host};
+  scan::ScanState scan;
+  report::ReportState report;
+  output::OutputState output;
+  std::function<void()> closeFiles = [this] { closeRunFiles(scan, report, output); };
 
   // The progress row is still pending when the menu opens: it belongs to the working screen.
-  void SetUp() override { host.console().deferLineProgress(50); }
+  void SetUp() override {
+    host.console().deferLineProgress(50);
+    installScreens(ctx, closeFiles);
+  }
   std::string page(int n) { return trimmedPage(host.console().pageText(n)); }
   std::string workingScreen() { return pagePicture({{20, 1, " TESTING LINE #  50"}}); }
   std::string menuScreen(std::string_view echoed = "") {
@@ -39,7 +49,7 @@ TEST_F(PauseTest, ContinueRestoresTheWorkingScreen) {
   for (std::string_view key : {"c", "C"}) {
     host.pictures.clear();
     host.type(key);
-    pauseMenu(ctx);
+    pauseMenu(ctx, closeFiles);
     ASSERT_EQ(host.pictures.size(), 1u);
     EXPECT_EQ(host.visiblePages[0], 1);
     EXPECT_EQ(trimmedPage(host.pictures[0]), menuScreen());
@@ -47,7 +57,7 @@ TEST_F(PauseTest, ContinueRestoresTheWorkingScreen) {
     EXPECT_EQ(host.console().visiblePage(), 0);
     EXPECT_EQ(page(0), workingScreen());
     EXPECT_EQ(page(1), pagePicture({}));
-    EXPECT_FALSE(ctx.control.pauseMenuOpen);
+    EXPECT_FALSE(ctx.pause.menuOpen);
   }
 }
 
@@ -56,9 +66,9 @@ TEST_F(PauseTest, StopEndsWithStatusThreeAfterASecond) {
     host.clockFake.sleeps.clear();
     host.type(key);
     try {
-      pauseMenu(ctx);
+      pauseMenu(ctx, closeFiles);
       FAIL() << "menu returned";
-    } catch (const ProgramExit& e) {
+    } catch (const session::ProgramExit& e) {
       EXPECT_EQ(e.status, 3);
     }
     EXPECT_EQ(host.clockFake.sleeps, std::vector<int>{1});
@@ -66,7 +76,7 @@ TEST_F(PauseTest, StopEndsWithStatusThreeAfterASecond) {
     EXPECT_EQ(host.console().visiblePage(), 0);
     // The echoed key stands after the prompt during the last second.
     EXPECT_EQ(trimmedPage(host.pictures.back()), menuScreen("S"));
-    EXPECT_FALSE(ctx.control.pauseMenuOpen);
+    EXPECT_FALSE(ctx.pause.menuOpen);
   }
 }
 
@@ -74,17 +84,17 @@ TEST_F(PauseTest, RestartClosesTheRunsFilesAndStartsAfresh) {
   for (std::string_view key : {"r", "R"}) {
     host.dosFake.closed.clear();
     host.dosFake.put("PROG.BAS", "");
-    ctx.scan.workFile = host.dosFake.openOutput("PROG.$$4");
-    ctx.setup.outputChannel = host.dosFake.openOutput("LPT1:");
-    ctx.scan.sources[1] = host.dosFake.openInput("PROG.BAS");
+    scan.workFile = host.dosFake.openOutput("PROG.$$4");
+    output.channel = host.dosFake.openOutput("LPT1:");
+    scan.sources[1] = host.dosFake.openInput("PROG.BAS");
     host.type(key);
-    EXPECT_THROW(pauseMenu(ctx), RestartRequested);
+    EXPECT_THROW(pauseMenu(ctx, closeFiles), session::RestartRequested);
     std::vector<std::string> closed = host.dosFake.closed;
     std::sort(closed.begin(), closed.end());
     EXPECT_EQ(closed, (std::vector<std::string>{"LPT1:", "PROG.$$4"}));
-    EXPECT_FALSE(ctx.scan.workFile);
-    EXPECT_FALSE(ctx.setup.outputChannel);
-    EXPECT_FALSE(ctx.scan.sources[1]);
+    EXPECT_FALSE(scan.workFile);
+    EXPECT_FALSE(output.channel);
+    EXPECT_FALSE(scan.sources[1]);
     EXPECT_EQ(host.console().activePage(), 0);
     EXPECT_EQ(host.console().visiblePage(), 0);
     EXPECT_EQ(page(1), pagePicture({}));
@@ -95,16 +105,16 @@ TEST_F(PauseTest, AnyOtherKeyDrawsTheMenuAgain) {
   host.type("x");
   host.press(platform::extendedKey(platform::kScanUp));
   host.type("c");
-  pauseMenu(ctx);
+  pauseMenu(ctx, closeFiles);
   ASSERT_EQ(host.pictures.size(), 3u);
   for (const std::string& pic : host.pictures) EXPECT_EQ(trimmedPage(pic), menuScreen());
   EXPECT_EQ(page(0), workingScreen());
 }
 
 TEST_F(PauseTest, MonochromeDrawsOnTheWorkingScreen) {
-  ctx.control.monochromeDisplay = true;
+  ctx.monochromeDisplay = true;
   host.type("c");
-  pauseMenu(ctx);
+  pauseMenu(ctx, closeFiles);
   ASSERT_EQ(host.pictures.size(), 1u);
   EXPECT_EQ(host.visiblePages[0], 0);
   EXPECT_EQ(trimmedPage(host.pictures[0]), menuScreen());
@@ -146,7 +156,7 @@ TEST_F(PauseTest, MenuIsNotOpenedOnTopOfItself) {
   // The second Escape reached the menu as an ordinary key: one redraw, then "c".
   EXPECT_EQ(host.pictures.size(), 2u);
   EXPECT_TRUE(host.keys.keys.empty());
-  EXPECT_FALSE(ctx.control.pauseMenuOpen);
+  EXPECT_FALSE(ctx.pause.menuOpen);
   EXPECT_EQ(page(0), workingScreen());
 }
 
@@ -154,7 +164,7 @@ TEST_F(PauseTest, MenuIsNotOpenedOnTopOfItself) {
 // white, with the cursor after its prompt.
 struct QuestionTest : PauseTest {
   void drawQuestion(bool mono) {
-    ctx.control.monochromeDisplay = mono;
+    ctx.monochromeDisplay = mono;
     armPauseKeys(ctx);
     auto& con = host.console();
     const int page = mono ? 0 : 2;
@@ -188,7 +198,7 @@ TEST_F(QuestionTest, APauseKeyOpensTheMenuAtOnceAndTheKeyIsReadAgainAfterContinu
       EXPECT_EQ(after.visible, mono ? 0 : 2);
       EXPECT_EQ(after.attr, before.attr);
       EXPECT_TRUE(after.pages == before.pages);  // cells, colours and cursors
-      EXPECT_FALSE(ctx.control.pauseMenuOpen);
+      EXPECT_FALSE(ctx.pause.menuOpen);
     }
   }
 }
@@ -200,14 +210,14 @@ TEST_F(QuestionTest, StopAndRestartAtAQuestionDoWhatTheyAlwaysDo) {
   try {
     promptKey(ctx);
     FAIL() << "the question read a key";
-  } catch (const ProgramExit& e) {
+  } catch (const session::ProgramExit& e) {
     EXPECT_EQ(e.status, 3);
   }
   host.keys.keys.clear();
   drawQuestion(false);
   host.press(kEscKey);
   host.type("r1");
-  EXPECT_THROW(promptKey(ctx), RestartRequested);
+  EXPECT_THROW(promptKey(ctx), session::RestartRequested);
   EXPECT_EQ(host.keys.keys.size(), 1u);  // the question never read its key
 }
 

@@ -5,19 +5,18 @@
 #include <string_view>
 #include <vector>
 
-#include "control/error_handling.h"
-#include "control/error_screen.h"
-#include "control/pause.h"
-#include "control/run_context.h"
-#include "filesel/file_spec.h"
 #include "filesel/finder_listing.h"
+#include "platform/dos/file_spec.h"
+#include "session/errors.h"
+#include "session/pause.h"
+#include "session/session.h"
 #include "text/basic_text.h"
 
 namespace qx::filesel {
 
 namespace {
 
-constexpr int kMaxLevel = 10;
+using session::kMaxLevel;
 constexpr std::string_view kDotCell = "        .   <DIR>";
 constexpr std::string_view kDirMark = "<DIR>";
 constexpr int kFreeLineBlanks = 22;
@@ -64,7 +63,8 @@ std::string withoutBlanks(std::string_view text) {
 
 class Finder {
  public:
-  explicit Finder(RunContext& ctx) : ctx_(ctx), con_(ctx.host.console()), st_(ctx.filesel) {}
+  Finder(session::Session& session, FileselState& state)
+      : session_(session), con_(session.host.console()), st_(state) {}
 
   std::string run() {
     Step step = Step::start;
@@ -93,7 +93,7 @@ class Finder {
   }
 
  private:
-  bool mono() const { return ctx_.control.monochromeDisplay; }
+  bool mono() const { return session_.monochromeDisplay; }
   void printAt(int row, int col, std::string_view text) {
     con_.locate(row, col);
     con_.printLine(text);
@@ -109,7 +109,7 @@ class Finder {
     st_.level = 0;
     finderHelp(1, 1);
     printAt(23, 20, "Enter Base Drive Letter  a-z ? ");
-    platform::Key key = control::promptKey(ctx_);
+    platform::Key key = session::promptKey(session_);
     if (key.empty() || key[0] == platform::kEnter || key[0] == '\0') return false;
     st_.pathStack[0] = key + ":\\";
     st_.searchPath = st_.pathStack[0];
@@ -127,7 +127,7 @@ class Finder {
       drawHelp(kTooLargeHelp, firstRow);
       con_.setVisiblePage(mono() ? 0 : 1);
       con_.locate(firstRow + 13, 1);
-      control::promptAnswer(ctx_, " ");
+      session::promptAnswer(session_, " ");
       con_.setActivePage(0);
       con_.setVisiblePage(0);
     }
@@ -191,7 +191,7 @@ class Finder {
 
   void writeListing() {
     cells_.clear();
-    std::vector<platform::DirEntry> entries = ctx_.host.dos().search(st_.searchPath);
+    std::vector<platform::DirEntry> entries = session_.host.dos().search(st_.searchPath);
     // A search that finds nothing fails as DOS's does; the highlight needs one cell.
     if (entries.empty()) throw platform::DosError(53);
     lineEnd();
@@ -206,7 +206,8 @@ class Finder {
       col += kCellWidth;
     }
     lineEnd();
-    double free = static_cast<double>(ctx_.host.dos().freeSpace(driveOf(st_.searchPath)));
+    double free =
+        static_cast<double>(session_.host.dos().freeSpace(platform::driveOf(st_.searchPath)));
     std::string freeLine = text::printedNumber(free) + "Bytes free";
     freeLineLength_ = static_cast<int>(freeLine.size());
     con_.print(freeLine);
@@ -226,10 +227,10 @@ class Finder {
       con_.newline();
       con_.printLine(" enter 'cr' to renter a new  mask  ");
     }
-    int outcome = control::showErrorScreen(ctx_, e);
-    if (outcome == control::kOutcomeQuit || outcome == control::kOutcomeFatal) {
+    int outcome = session::errorScreenOutcome(session_, e);
+    if (outcome == session::kOutcomeQuit || outcome == session::kOutcomeFatal) {
       con_.printLine(" program Problem ");
-      throw control::ProgramExit{1};
+      throw session::ProgramExit{1};
     }
     if (badPath) return Listed::restart;
     if (n == 53) return Listed::mask;
@@ -264,7 +265,7 @@ class Finder {
       }
       writeCell(row, col, cell, 0, 7);
       for (bool moved = false; !moved;) {
-        platform::Key key = control::promptKey(ctx_);
+        platform::Key key = session::promptKey(session_);
         if (key.size() == 1 && key[0] == platform::kEnter) {
           if (auto next = select(row, col, cell)) return *next;
           continue;
@@ -327,12 +328,12 @@ class Finder {
       printAt(10, 1, "current search path is  " + st_.searchPath);
       con_.newline();
       con_.printLine("enter a DOS path or file.ext mask");
-      std::string mask = control::promptAnswer(ctx_, "a 'cr' is no search mask  ? ");
+      std::string mask = session::promptAnswer(session_, "a 'cr' is no search mask  ? ");
       con_.newline();
       con_.printLine(" new search path is  " + slot() + mask);
       con_.newline();
       con_.newline();
-      std::string answer = control::promptAnswer(ctx_, "is this ok ? y/n  ? ");
+      std::string answer = session::promptAnswer(session_, "is this ok ? y/n  ? ");
       if (text::toUpper(answer) == "Y") {
         st_.searchPath = slot() + mask;
         return;
@@ -344,7 +345,8 @@ class Finder {
     con_.cls();
     printAt(12, 1, pathCapitals(chosen_));
     for (;;) {
-      std::string answer = text::toUpper(control::promptAnswer(ctx_, "is this correct ? y/n ? "));
+      std::string answer =
+          text::toUpper(session::promptAnswer(session_, "is this correct ? y/n ? "));
       if (answer == "N") {
         con_.cls();
         return false;
@@ -356,7 +358,7 @@ class Finder {
     }
   }
 
-  RunContext& ctx_;
+  session::Session& session_;
   platform::Console& con_;
   FileselState& st_;
   ListedCells cells_;
@@ -366,8 +368,8 @@ class Finder {
 
 }  // namespace
 
-std::string runFileFinder(RunContext& ctx) {
-  return Finder(ctx).run();
+std::string runFileFinder(session::Session& session, FileselState& state) {
+  return Finder(session, state).run();
 }
 
 }  // namespace qx::filesel

@@ -2,13 +2,15 @@
 
 #include <string>
 
-namespace qx {
-struct RunContext;
+#include "filesel/filesel_state.h"
+
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::filesel {
 
 // The interactive file finder: the chosen file's full path in capitals, or "".
-std::string runFileFinder(RunContext& ctx);
+std::string runFileFinder(session::Session& session, FileselState& state);
 
 }  // namespace qx::filesel

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "control/error_screen.h"
-#include "control/run_context.h"
+#include "control/run_program.h"
 #include "filesel/finder_listing.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
 namespace qx::filesel {
 namespace {
@@ -30,9 +31,11 @@ std::string padded(std::string text) {
 struct Rig {
   TestHost host;
   MemoryDos& dos = host.dosFake;
-  RunContext ctx{host};
+  session::Session ctx{host};
+  FileselState filesel;
 
   Rig() {
+    control::installScreens(ctx, {});
     dos.addDir("C:", {file("PROG.BAS"),
                       file("README"),
                       dir("SUB"),
@@ -46,7 +49,7 @@ struct Rig {
   }
 
   void script(std::string_view keys) { host.script(keys); }
-  std::string run() { return runFileFinder(ctx); }
+  std::string run() { return runFileFinder(ctx, filesel); }
   // Runs until the script is used up.
   void runOut() { EXPECT_THROW(run(), platform::InputExhausted); }
   // Runs until the finder ends the program; its exit status.
@@ -54,7 +57,7 @@ struct Rig {
     try {
       run();
       ADD_FAILURE() << "the finder should end the program";
-    } catch (const control::ProgramExit& e) {
+    } catch (const session::ProgramExit& e) {
       return e.status;
     }
     return -1;
@@ -121,8 +124,8 @@ TEST(FileFinderTest, ConfirmTakesOnlyYOrN) {
   EXPECT_EQ(rig.row(12), padded("C:\\PROG.BAS"));
   EXPECT_EQ(rig.prompts(),
             (std::vector<std::string>{"is this correct ? y/n ? ", "is this correct ? y/n ? "}));
-  EXPECT_EQ(rig.ctx.filesel.level, 1);
-  EXPECT_EQ(rig.ctx.filesel.pathStack[1], "c:\\PROG.BAS");
+  EXPECT_EQ(rig.filesel.level, 1);
+  EXPECT_EQ(rig.filesel.pathStack[1], "c:\\PROG.BAS");
 
   // "n" starts again from the drive question.
   Rig again;
@@ -170,8 +173,8 @@ TEST(FileFinderTest, DescendsAndClimbsBack) {
   EXPECT_EQ(rig.dos.searches, (std::vector<std::string>{"c:\\", "c:\\SUB\\", "c:\\", "c:\\SUB\\",
                                                         "c:\\SUB\\DEEP\\", "c:\\SUB\\", "c:\\"}));
   EXPECT_EQ(rig.row(23).substr(19, 31), "Enter Base Drive Letter  a-z ? ");
-  EXPECT_EQ(rig.ctx.filesel.level, 0);
-  EXPECT_EQ(rig.ctx.filesel.pathStack[0], "");  // emptied for the new start
+  EXPECT_EQ(rig.filesel.level, 0);
+  EXPECT_EQ(rig.filesel.pathStack[0], "");  // emptied for the new start
 }
 
 TEST(FileFinderTest, SubdirectoryListingStartsWithDotEntries) {
@@ -181,7 +184,7 @@ TEST(FileFinderTest, SubdirectoryListingStartsWithDotEntries) {
   EXPECT_EQ(rig.row(2),
             padded("        .   <DIR>         .   <DIR> DEEP        <DIR> INC     .INC      "));
   EXPECT_EQ(rig.row(25), padded("c:\\SUB\\"));
-  EXPECT_EQ(rig.ctx.filesel.pathStack[1], "c:\\SUB\\");
+  EXPECT_EQ(rig.filesel.pathStack[1], "c:\\SUB\\");
 }
 
 TEST(FileFinderTest, LongHostNamesAreWhatIsChosen) {
@@ -212,7 +215,7 @@ TEST(FileFinderTest, MaskNarrowsTheListingUntilADirectoryIsEntered) {
   entered.script("c{Insert}S*{Enter}y{Enter}{Enter}");
   entered.runOut();
   EXPECT_EQ(entered.dos.searches, (std::vector<std::string>{"c:\\", "c:\\S*", "c:\\SUB\\"}));
-  EXPECT_EQ(entered.ctx.filesel.searchPath, "c:\\SUB\\");
+  EXPECT_EQ(entered.filesel.searchPath, "c:\\SUB\\");
 }
 
 TEST(FileFinderTest, MaskScreenShowsTheOldAndNewSearchPath) {
@@ -252,7 +255,7 @@ TEST(FileFinderTest, RecoveryMessagesStandAtRowFive) {
   Rig rig;
   rig.script("c{Insert}*.XYZ{Enter}y{Enter}");
   rig.script("q{Enter}");  // the error screen: quit
-  EXPECT_THROW(rig.run(), control::ProgramExit);
+  EXPECT_THROW(rig.run(), session::ProgramExit);
   EXPECT_EQ(rig.row(5), padded("c:\\*.XYZ  mask not valid   no files found "));
   EXPECT_EQ(rig.row(7), padded(" enter 'cr' to renter a new  mask  "));
   EXPECT_EQ(rig.row(8), padded(" program Problem "));
@@ -324,7 +327,7 @@ void fillRoot(Rig& rig, int count) {
 TEST(FileFinderTest, ScrolledListingShowsTheMaskHelpAndKeepsCellsInStep) {
   for (bool mono : {false, true}) {
     Rig rig;
-    rig.ctx.control.monochromeDisplay = mono;
+    rig.ctx.monochromeDisplay = mono;
     fillRoot(rig, 100);  // 25 lines of cells: the first entries scroll away
     rig.script("c{Enter}");
     rig.runOut();
@@ -347,7 +350,7 @@ TEST(FileFinderTest, ScrolledListingShowsTheMaskHelpAndKeepsCellsInStep) {
     EXPECT_EQ(rig.row(25), padded("c:\\"));
 
     Rig pick;
-    pick.ctx.control.monochromeDisplay = mono;
+    pick.ctx.monochromeDisplay = mono;
     fillRoot(pick, 100);
     pick.script("c{Enter}{Up}{Right}{Enter}y{Enter}");
     EXPECT_EQ(pick.run(), "C:\\F013.BAS");
@@ -385,7 +388,7 @@ TEST(FileFinderTest, TenthLevelIsTheDeepest) {
   EXPECT_EQ(rig.run(), "C:\\D1\\D2\\D3\\D4\\D5\\D6\\D7\\D8\\D9\\D10\\F.BAS");
   EXPECT_EQ(rig.bells(), 1);
   EXPECT_EQ(rig.dos.searches.size(), 11u);
-  EXPECT_EQ(rig.ctx.filesel.level, 10);
+  EXPECT_EQ(rig.filesel.level, 10);
 }
 
 TEST(FileFinderTest, LongFreeSpaceFigureIsBlankedWhole) {

@@ -1,22 +1,22 @@
 #include "output/cell_output.h"
 
-#include "control/run_context.h"
-#include "output/context_port.h"
+#include "output/channel_port.h"
 
 namespace qx::output {
 
-void cellOutput(RunContext& ctx, std::string_view text, double action) {
-  ContextPort port(ctx);
-  engineFor(ctx, port).cellOutput(text, action);
+void cellOutput(session::Session& session, OutputState& output, std::string_view text,
+                double action) {
+  ChannelPort port(session, output.channel);
+  engineFor(output, port).cellOutput(text, action);
 }
 
-int advanceLines(RunContext& ctx, int n) {
-  ContextPort port(ctx);
-  return engineFor(ctx, port).advanceLines(n);
+int advanceLines(session::Session& session, OutputState& output, int n) {
+  ChannelPort port(session, output.channel);
+  return engineFor(output, port).advanceLines(n);
 }
 
-void writeChannelLine(RunContext& ctx, std::string_view line) {
-  ContextPort(ctx).writeLine(line);
+void writeChannelLine(session::Session& session, OutputState& output, std::string_view line) {
+  ChannelPort(session, output.channel).writeLine(line);
 }
 
 }  // namespace qx::output

@@ -3,8 +3,10 @@
 #include <string>
 #include <string_view>
 
-namespace qx {
-struct RunContext;
+#include "output/output_state.h"
+
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::output {
@@ -18,10 +20,11 @@ inline constexpr double kPageBreak = 5;
 inline constexpr int kForcedEject = 256;
 
 // The single entry of the output engine for every caller.
-void cellOutput(RunContext& ctx, std::string_view text, double action);
+void cellOutput(session::Session& session, OutputState& output, std::string_view text,
+                double action);
 // Counts n more lines; returns the lines remaining on the page (256 forces an eject).
-int advanceLines(RunContext& ctx, int n);
+int advanceLines(session::Session& session, OutputState& output, int n);
 // One line and CR LF straight to the output channel, under the armed error handlers.
-void writeChannelLine(RunContext& ctx, std::string_view line);
+void writeChannelLine(session::Session& session, OutputState& output, std::string_view line);
 
 }  // namespace qx::output

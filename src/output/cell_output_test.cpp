@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "control/run_context.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
 namespace qx::output {
 namespace {
@@ -15,14 +15,15 @@ std::string blanks(std::size_t n) {
 // Cells through the run's own port: the bytes on the printer channel, the cursor on the screen.
 struct CellOutputTest : ::testing::Test {
   CellOutputTest() {
-    ctx.setup.outputChannel = host.dosFake.openOutput("LPT1:");
-    ctx.setup.layoutWidth = 80;
-    ctx.setup.printableLines = 60;
+    output.channel = host.dosFake.openOutput("LPT1:");
+    output.page.layoutWidth = 80;
+    output.page.printableLines = 60;
   }
   const std::string& printed() { return host.dosFake.file("LPT1:"); }
 
   platform::testing::TestHost host;
-  RunContext ctx{host};
+  session::Session ctx{host};
+  OutputState output;
 };
 
 // A row that ends in blanks goes out as a copy, any other from the row buffer itself; neither
@@ -38,8 +39,8 @@ TEST_F(CellOutputTest, RowsReachTheChannelWithTheirLineEnds) {
   };
   std::string expected;
   for (const Case& c : cases) {
-    for (const auto& t : c.cells) cellOutput(ctx, t, kAddCell);
-    if (c.cells.size() < 2) cellOutput(ctx, "", kEndRow);  // two cells fill the row
+    for (const auto& t : c.cells) cellOutput(ctx, output, t, kAddCell);
+    if (c.cells.size() < 2) cellOutput(ctx, output, "", kEndRow);  // two cells fill the row
     expected += c.bytes;
     EXPECT_EQ(printed(), expected) << c.bytes;
   }
@@ -48,12 +49,13 @@ TEST_F(CellOutputTest, RowsReachTheChannelWithTheirLineEnds) {
 // A handler that asks for a retry gets the whole line written again, whichever way it went out.
 TEST_F(CellOutputTest, AFailedRowIsWrittenWholeOnRetry) {
   int retries = 0;
-  control::ArmedHandler retry(ctx, [&](RunContext&, const platform::DosError&) { ++retries; });
+  session::ArmedHandler retry(ctx,
+                              [&](session::Session&, const platform::DosError&) { ++retries; });
   for (const char* last : {"B", "B  "}) {
     host.dosFake.files["LPT1:"].clear();
     host.dosFake.writeErrors["LPT1:"] = {25, 25};
-    cellOutput(ctx, "A", kAddCell);
-    cellOutput(ctx, last, kAddCell);
+    cellOutput(ctx, output, "A", kAddCell);
+    cellOutput(ctx, output, last, kAddCell);
     EXPECT_EQ(printed(), "A" + blanks(39) + "B\r\n") << last;
   }
   EXPECT_EQ(retries, 4);
@@ -65,14 +67,14 @@ TEST_F(CellOutputTest, ARowGivenUpOnAFailedWriteIsStillWholeAtTheNextRowEnd) {
   for (const char* cell : {"A", "A  "}) {
     host.dosFake.files["LPT1:"].clear();
     {
-      control::ArmedHandler giveUp(ctx,
-                                   [](RunContext&, const platform::DosError&) { throw GiveUp{}; });
+      session::ArmedHandler giveUp(
+          ctx, [](session::Session&, const platform::DosError&) { throw GiveUp{}; });
       host.dosFake.writeErrors["LPT1:"] = {25};
-      cellOutput(ctx, cell, kAddCell);
-      EXPECT_THROW(cellOutput(ctx, "", kEndRow), GiveUp);
+      cellOutput(ctx, output, cell, kAddCell);
+      EXPECT_THROW(cellOutput(ctx, output, "", kEndRow), GiveUp);
     }
     EXPECT_EQ(printed(), "");
-    cellOutput(ctx, "", kEndRow);
+    cellOutput(ctx, output, "", kEndRow);
     EXPECT_EQ(printed(), "A\r\n") << cell;
   }
 }
@@ -80,7 +82,7 @@ TEST_F(CellOutputTest, ARowGivenUpOnAFailedWriteIsStillWholeAtTheNextRowEnd) {
 TEST_F(CellOutputTest, EveryCallPutsTheCursorOnRow22) {
   for (double action : {kAddCell, kEndRow, kResetLayout, kPageBreak, 2.0}) {
     host.console().locate(5, 7);
-    cellOutput(ctx, "x", action);
+    cellOutput(ctx, output, "x", action);
     EXPECT_EQ(host.console().cursorRow(), 22) << action;
     EXPECT_EQ(host.console().cursorCol(), 7) << action;
   }

@@ -40,11 +40,11 @@ std::size_t paddingAfter(std::size_t length, std::size_t cellWidth) {
 }
 
 // Makes the row buffer hold at least `size` bytes; kept out of the way of the usual cell.
-[[gnu::noinline]] void growRow(OutputState& s, std::size_t size) {
+[[gnu::noinline]] void growRow(RowState& s, std::size_t size) {
   s.row.resize(std::max(size, 2 * s.row.size()));
 }
 
-void appendToRow(OutputState& s, std::string_view text) {
+void appendToRow(RowState& s, std::string_view text) {
   const std::size_t end = s.rowLength + text.size();
   if (s.row.size() < end + detail::kRowSlack) growRow(s, end + detail::kRowSlack);
   std::memcpy(s.row.data() + s.rowLength, text.data(), text.size());

@@ -6,12 +6,11 @@
 #include <string_view>
 
 #include "output/output_state.h"
-#include "setup/setup_state.h"
 
 namespace qx::output {
 
 // What the engine needs from the outside world. Everything else it does is arithmetic on
-// OutputState and the three page settings.
+// RowState and the three page settings.
 class OutputPort {
  public:
   virtual ~OutputPort() = default;
@@ -35,7 +34,7 @@ inline constexpr int kPageHeaderRule = 197;
 // only references, so each call from the program makes a fresh one.
 class Engine {
  public:
-  Engine(OutputState& state, setup::SetupState& settings, OutputPort& port)
+  Engine(RowState& state, PageSettings& settings, OutputPort& port)
       : s_(state), settings_(settings), port_(port) {}
 
   void cellOutput(std::string_view text, double action);
@@ -84,8 +83,8 @@ class Engine {
   void printTopHeader();
   void addToLineCounter(int n);
 
-  OutputState& s_;
-  setup::SetupState& settings_;
+  RowState& s_;
+  PageSettings& settings_;
   OutputPort& port_;
 };
 
@@ -155,7 +154,7 @@ inline void Engine::addCell(std::string_view text) {
     addCellSlowly(text);
     return;
   }
-  OutputState& s = s_;
+  RowState& s = s_;
   char* row = s.row.data();
   const std::size_t at = s.rowLength + s.owedBlanks;
   detail::fillBlanks(row + s.rowLength, s.owedBlanks);

@@ -3,17 +3,21 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/dos/dos.h"
 
 namespace qx::output {
 
-// Where a cell's text lies in OutputState::row.
+// Where a cell's text lies in RowState::row.
 struct CellSpan {
   std::size_t offset = 0;
   std::size_t length = 0;  // 0: the cell is empty
 };
 
-struct OutputState {
+// The engine's cells, row and line count.
+struct RowState {
   int columnCount = 0;
   int cellWidth = 0;
   int nextCell = 0;  // 0: layout not computed yet
@@ -28,6 +32,21 @@ struct OutputState {
   bool scattered = false;
   std::int16_t lineCounter = 0;
   int linesRemaining = 0;
+};
+
+// The page settings the engine reads; the setup loads and changes them.
+struct PageSettings {
+  std::int16_t layoutWidth = 0;
+  std::string formFeedText;  // "\f" while page format control is on
+  std::int16_t printableLines = 0;
+};
+
+// What the output owns for a run: the engine's rows, the page settings and the output channel
+// (the opened printer).
+struct OutputState {
+  RowState rows;
+  PageSettings page;
+  std::unique_ptr<platform::OutputFile> channel;
 };
 
 }  // namespace qx::output

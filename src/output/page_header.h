@@ -2,14 +2,16 @@
 
 #include <string_view>
 
-namespace qx {
-struct RunContext;
+#include "output/output_state.h"
+
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::output {
 
-void printPageHeader(RunContext& ctx, std::string_view title, std::string_view fileName,
-                     int ruleCode, int width, int extraRule);
-void printSectionHeader(RunContext& ctx, std::string_view title);
+void printPageHeader(session::Session& session, OutputState& output, std::string_view title,
+                     std::string_view fileName, int ruleCode, int width, int extraRule);
+void printSectionHeader(session::Session& session, OutputState& output, std::string_view title);
 
 }  // namespace qx::output

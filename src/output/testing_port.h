@@ -37,8 +37,8 @@ struct EngineRig {
   void add(const std::string& text) { engine().cellOutput(text, 1); }
   void endRow(const std::string& text = "") { engine().cellOutput(text, 3); }
 
-  OutputState state;
-  setup::SetupState settings;
+  RowState state;
+  PageSettings settings;
   RecordingPort port;
 };
 

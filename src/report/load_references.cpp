@@ -3,19 +3,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "control/error_handling.h"
-#include "control/pause.h"
-#include "control/run_context.h"
 #include "report/reference_preload.h"
 #include "report/reference_table.h"
+#include "session/errors.h"
+#include "session/pause.h"
+#include "session/session.h"
 
 namespace qx::report {
 
 namespace {
 
-void showLoading(RunContext& ctx, long loaded) {
-  auto& con = ctx.host.console();
+void showLoading(session::Session& session, long loaded) {
+  auto& con = session.host.console();
   double text = 0, memory = 0, stack = 0;
   con.memoryFigures(text, memory, stack);
   con.locate(19, 1);
@@ -44,23 +45,30 @@ bool readRecord(platform::InputFile& file, std::string_view& line, std::string& 
 // so far are loaded afresh from a second opening, so that the end is the same either way.
 class ReadBack {
  public:
-  ReadBack(RunContext& ctx, ReferenceLoader& fresh)
-      : ctx_(ctx), fresh_(fresh), loader_(&fresh), preload_(ctx.report.preload.get()) {}
+  ReadBack(session::Session& session, ReportState& report, std::string workFileName,
+           ReferenceLoader& fresh)
+      : session_(session),
+        report_(report),
+        name_(std::move(workFileName)),
+        fresh_(fresh),
+        loader_(&fresh),
+        preload_(report.preload.get()) {}
 
   ReferenceLoader& run() {
     if (preload_) preload_->finish();
-    ctx_.report.workFile = control::attempt(ctx_, [&] { return ctx_.host.dos().openInput(name_); });
-    ctx_.scan.recordCount = 0;
+    report_.workFile =
+        session::attempt(session_, [&] { return session_.host.dos().openInput(name_); });
+    session_.position.recordCount = 0;
     if (checkPreloaded()) loadRest();
     if (sortingAhead()) {
       // The loader is being sorted: what it would say is what the preload noted last.
-      if (read_ % kProgressEvery != 0) showLoading(ctx_, shown_);
-      ctx_.scan.recordCount = preload_->last().loaded;
+      if (read_ % kProgressEvery != 0) showLoading(session_, shown_);
+      session_.position.recordCount = preload_->last().loaded;
       return *loader_;
     }
     if (loader_->held() != 0) shown_ = loader_->addHeld();
-    if (read_ % kProgressEvery != 0) showLoading(ctx_, shown_);
-    ctx_.scan.recordCount = loader_->loadedCount();
+    if (read_ % kProgressEvery != 0) showLoading(session_, shown_);
+    session_.position.recordCount = loader_->loadedCount();
     return *loader_;
   }
 
@@ -68,11 +76,11 @@ class ReadBack {
   // False when the file ended among the preloaded records.
   bool checkPreloaded() {
     const long preloaded = preload_ ? preload_->records() : 0;
-    platform::InputFile& file = *ctx_.report.workFile;
+    platform::InputFile& file = *report_.workFile;
     RecordDigest digest;
     std::string_view line;
     while (read_ < preloaded) {
-      if (!control::attempt(ctx_, [&] { return readRecord(file, line, spare_); })) {
+      if (!session::attempt(session_, [&] { return readRecord(file, line, spare_); })) {
         reload();
         return false;
       }
@@ -101,7 +109,7 @@ class ReadBack {
   // records read before a failed read are loaded before its handler runs, as they would be
   // one at a time.
   void loadRest() {
-    platform::InputFile& file = *ctx_.report.workFile;
+    platform::InputFile& file = *report_.workFile;
     std::string_view line;
     const auto readNext = [&] {
       try {
@@ -111,7 +119,7 @@ class ReadBack {
         throw;
       }
     };
-    while (control::attempt(ctx_, readNext)) {
+    while (session::attempt(session_, readNext)) {
       // The file holds more than was written: the table sorted ahead is not its table.
       if (sortingAhead()) reload();
       ReferenceLoader& loader = *loader_;
@@ -130,11 +138,11 @@ class ReadBack {
     if (preload_) preload_->release();
     loader_ = &fresh_;
     const std::unique_ptr<platform::InputFile> again =
-        control::attempt(ctx_, [&] { return ctx_.host.dos().openInput(name_); });
+        session::attempt(session_, [&] { return session_.host.dos().openInput(name_); });
     std::string_view line;
     std::string spare;
     for (long i = 0; i < read_; ++i) {
-      const bool got = control::attempt(ctx_, [&] {
+      const bool got = session::attempt(session_, [&] {
         try {
           return readRecord(*again, line, spare);
         } catch (const platform::DosError&) {
@@ -157,13 +165,14 @@ class ReadBack {
   }
 
   void progressRow(long loaded) {
-    ctx_.scan.recordCount = loaded;
-    showLoading(ctx_, shown_);
-    control::pollPauseKeys(ctx_);
+    session_.position.recordCount = loaded;
+    showLoading(session_, shown_);
+    session::pollPauseKeys(session_);
   }
 
-  RunContext& ctx_;
-  const std::string name_ = ctx_.scan.workBaseName + ".$$4";
+  session::Session& session_;
+  ReportState& report_;
+  const std::string name_;
   ReferenceLoader& fresh_;
   ReferenceLoader* loader_;
   ReferencePreload* preload_;
@@ -174,16 +183,17 @@ class ReadBack {
 
 }  // namespace
 
-ReferenceLoader& loadReferences(RunContext& ctx, ReferenceLoader& fresh) {
-  return ReadBack(ctx, fresh).run();
+ReferenceLoader& loadReferences(session::Session& session, ReportState& report,
+                                const std::string& workFileName, ReferenceLoader& fresh) {
+  return ReadBack(session, report, workFileName, fresh).run();
 }
 
-ReferenceTable takeSortedReferences(RunContext& ctx, ReferenceLoader& loader,
+ReferenceTable takeSortedReferences(ReportState& report, ReferenceLoader& loader,
                                     long& lastRepeatIndex) {
-  ReferencePreload* preload = ctx.report.preload.get();
+  ReferencePreload* preload = report.preload.get();
   if (preload && preload->loader() == &loader && preload->sortingAhead())
     return preload->takeSorted(lastRepeatIndex);
-  ReferenceTable table = loader.takeSorted(ctx.threads.sortParts());
+  ReferenceTable table = loader.takeSorted(platform::ThreadBudget::ofThisProcess().sortParts());
   lastRepeatIndex = loader.lastRepeatIndex();
   return table;
 }

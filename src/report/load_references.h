@@ -1,7 +1,11 @@
 #pragma once
 
-namespace qx {
-struct RunContext;
+#include <string>
+
+#include "report/report_state.h"
+
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::report {
@@ -9,14 +13,15 @@ namespace qx::report {
 class ReferenceLoader;
 
 // Reads the work file back, showing the progress rows, and gives the loader that holds its
-// records: `fresh`, or the one the pass's preload (ctx.report.preload) filled, once the file
+// records: `fresh`, or the one the pass's preload (report.preload) filled, once the file
 // is found to hold what that one loaded.
-ReferenceLoader& loadReferences(RunContext& ctx, ReferenceLoader& fresh);
+ReferenceLoader& loadReferences(session::Session& session, ReportState& report,
+                                const std::string& workFileName, ReferenceLoader& fresh);
 
 struct ReferenceTable;
 // The loader's sorted table, and its lastRepeatIndex: the one the preload sorted ahead, when
 // the loader is the preload's.
-ReferenceTable takeSortedReferences(RunContext& ctx, ReferenceLoader& loader,
+ReferenceTable takeSortedReferences(ReportState& report, ReferenceLoader& loader,
                                     long& lastRepeatIndex);
 
 }  // namespace qx::report

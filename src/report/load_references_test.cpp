@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "control/run_context.h"
 #include "platform/dos/testing_dos.h"
 #include "platform/screen/testing_display.h"
 #include "platform/testing_host.h"
 #include "report/reference_preload.h"
+#include "session/session.h"
 
 namespace qx::report {
 namespace {
@@ -65,26 +65,26 @@ struct Outcome {
 // Reads `file` back as the work file; with `written`, after a preload was given those records.
 Outcome readBack(const Texts& file, const Texts* written = nullptr, PreloadLimits limits = {}) {
   ReadBackHost host;
-  RunContext ctx(host);
-  ctx.control.pauseKeysArmed = true;
-  ctx.scan.workBaseName = "C:\\WORK";
+  session::Session ctx(host);
+  ctx.pause.keysArmed = true;
+  ReportState report;
   std::string bytes;
   for (const std::string& r : file) bytes += r + "\r\n";
   host.files.put("C:\\WORK.$$4", bytes);
   if (written) {
-    ctx.report.preload = ReferencePreload::start(platform::ThreadBudget(2), limits);
-    if (!ctx.report.preload) ADD_FAILURE() << "no thread";
-    for (const std::string& r : *written) ctx.report.preload->add(r);
+    report.preload = ReferencePreload::start(platform::ThreadBudget(2), limits);
+    if (!report.preload) ADD_FAILURE() << "no thread";
+    for (const std::string& r : *written) report.preload->add(r);
   }
   ReferenceLoader fresh;
-  ReferenceLoader& loader = loadReferences(ctx, fresh);
+  ReferenceLoader& loader = loadReferences(ctx, report, "C:\\WORK.$$4", fresh);
   Outcome out{host.keys.rows,
               host.console().rowText(0, 19),
-              ctx.scan.recordCount,
+              ctx.position.recordCount,
               loader.loadedCount(),
               0,
               {}};
-  const ReferenceTable table = takeSortedReferences(ctx, loader, out.lastIndex);
+  const ReferenceTable table = takeSortedReferences(report, loader, out.lastIndex);
   out.sorted.assign(table.entries.begin(), table.entries.end());
   return out;
 }

@@ -1,69 +1,45 @@
 #include "report/print_reports.h"
 
-#include <algorithm>
-#include <array>
-#include <new>
-#include <span>
-#include <string>
-
-#include "control/error_handling.h"
-#include "control/pause.h"
-#include "control/run_context.h"
 #include "output/cell_output.h"
-#include "output/context_port.h"
+#include "output/channel_port.h"
 #include "report/load_references.h"
 #include "report/reference_table.h"
 #include "report/report_sections.h"
+#include "session/pause.h"
+#include "session/session.h"
 
 namespace qx::report {
 
-namespace {
+void showSortPass(session::Session& session) {
+  auto& con = session.host.console();
+  con.cls();
+  con.locate(12, 25);
+  con.print("sort pass 1");
+}
 
-constexpr int kOutOfMemory = 7;
-
-void sortReferences(RunContext& ctx, ReferenceLoader& loader) {
-  auto& con = ctx.host.console();
+void sortReferences(session::Session& session, ReportState& report, ReferenceLoader& loader) {
+  auto& con = session.host.console();
   con.cls();
   con.locate(10, 1);
   con.print("** SORT IN PROGRESS, DO NOT TOUCH ** ");
   long lastRepeatIndex = 0;
-  ctx.report.referenceTable = takeSortedReferences(ctx, loader, lastRepeatIndex);
+  report.referenceTable = takeSortedReferences(report, loader, lastRepeatIndex);
   con.locate(12, 1);
   con.printNumber(static_cast<double>(lastRepeatIndex));
   con.print("     ");
 }
 
-}  // namespace
+void printReports(session::Session& session, ReportState& report, output::OutputState& output) {
+  auto& con = session.host.console();
+  con.locate(12, 10);
+  con.print("Now Printing Listing");
+  output::cellOutput(session, output, "-", output::kPageBreak);
 
-void printReports(RunContext& ctx) {
-  auto& con = ctx.host.console();
-  con.cls();
-  con.locate(12, 25);
-  con.print("sort pass 1");
-  try {
-    {
-      ReferenceLoader fresh;
-      ReferenceLoader& loader = loadReferences(ctx, fresh);
-      control::pollPauseKeys(ctx);
-      sortReferences(ctx, loader);
-      ctx.report.preload.reset();
-    }
-    control::pollPauseKeys(ctx);
-    con.locate(12, 10);
-    con.print("Now Printing Listing");
-    output::cellOutput(ctx, "-", output::kPageBreak);
-
-    output::ContextPort port(ctx);
-    output::Engine engine = output::engineFor(ctx, port);
-    SectionRun run{ctx.report.referenceTable.entries, engine,
-                   [&ctx] { control::pollPauseKeys(ctx); }};
-    printReportSections(run);
-  } catch (const std::bad_alloc&) {
-    // The table holds what memory holds; beyond that the run stops with "out of memory".
-    ctx.report.referenceTable = {};
-    ctx.report.preload.reset();
-    control::raise(ctx, kOutOfMemory);
-  }
+  output::ChannelPort port(session, output.channel);
+  output::Engine engine = output::engineFor(output, port);
+  SectionRun run{report.referenceTable.entries, engine,
+                 [&session] { session::pollPauseKeys(session); }};
+  printReportSections(run);
 }
 
 }  // namespace qx::report

@@ -1,19 +1,15 @@
 #include "scan/first_pass.h"
 
-#include "control/error_handling.h"
-#include "control/error_screen.h"
-#include "control/pause.h"
-#include "control/run_context.h"
-#include "filesel/file_finder.h"
-#include "filesel/file_spec.h"
 #include "output/cell_output.h"
-#include "output/output_setup.h"
 #include "output/page_header.h"
 #include "scan/follow_include.h"
 #include "scan/include_line.h"
 #include "scan/line_pipeline.h"
 #include "scan/logical_line.h"
 #include "scan/pass_sinks.h"
+#include "session/errors.h"
+#include "session/pause.h"
+#include "session/session.h"
 
 namespace qx::scan {
 
@@ -23,111 +19,105 @@ constexpr int kListRule = 246;     // start of list 1, return to an including fi
 constexpr int kListEndRule = 238;  // end of list 1
 constexpr int kBlankLinesBeforeBanner = 12;
 constexpr int kNameRow = 5;
-constexpr int kPageMargin = 6;
-constexpr int kListWidth = 96;
 
-void prepareControlCharNames(RunContext& ctx) {
-  for (int code = 0; code < 32; ++code)
-    ctx.scan.controlCharNames[code] = std::string(1, static_cast<char>(code));
-  ctx.setup.formFeedText = ctx.scan.controlCharNames[12];
-  ctx.scan.pageMargin = kPageMargin;
+// What the pass works on: its own state, the listing it prints, the preload it feeds.
+struct Pass {
+  session::Session& session;
+  ScanState& scan;
+  output::OutputState& output;
+  report::ReportState& report;
+};
+
+void banner(Pass& pass, std::string_view title, int level, int rule) {
+  output::printPageHeader(pass.session, pass.output, title, pass.session.position.names[level],
+                          rule, pass.output.page.layoutWidth, 1);
 }
 
-// The name after "/n=", or else the file finder's choice, offered until it gives one.
-void obtainSourceName(RunContext& ctx) {
-  std::string& name = ctx.scan.sourceNames[1];
-  for (;;) {
-    ctx.host.console().cls();
-    ctx.scan.currentLevel = 1;
-    name.clear();
-    name = scanCommandLine(ctx.host.commandTail());
-    if (!name.empty()) return;
-    name = filesel::runFileFinder(ctx);
-    if (!name.empty()) return;
-  }
-}
-
-void banner(RunContext& ctx, std::string_view title, int level, int rule) {
-  output::printPageHeader(ctx, title, ctx.scan.sourceNames[level], rule, ctx.setup.layoutWidth, 1);
-}
-
-void openingBlocks(RunContext& ctx) {
-  const std::string& name = ctx.scan.sourceNames[1];
-  output::advanceLines(ctx, output::kForcedEject);
-  for (int i = 0; i < kBlankLinesBeforeBanner; ++i) output::writeChannelLine(ctx, "");
-  auto& console = ctx.host.console();
+void openingBlocks(Pass& pass, std::string_view printerDevice) {
+  session::Session& session = pass.session;
+  const std::string& name = session.position.names[1];
+  output::advanceLines(session, pass.output, output::kForcedEject);
+  for (int i = 0; i < kBlankLinesBeforeBanner; ++i)
+    output::writeChannelLine(session, pass.output, "");
+  auto& console = session.host.console();
   console.cls();
   console.locate(kNameRow, 1);
   console.printLine(name);
-  banner(ctx, "Start Xrf ", 1, kListRule);
+  banner(pass, "Start Xrf ", 1, kListRule);
   // The host's directory entry of the source goes to the printer; whatever becomes of it,
   // the pass goes on.
   try {
-    ctx.host.dos().runCommand("dir " + name + " >" + ctx.setup.printerDevice);
+    session.host.dos().runCommand("dir " + name + " >" + std::string(printerDevice));
   } catch (const platform::DosError&) {
   }
-  output::advanceLines(ctx, output::kForcedEject);
-  banner(ctx, "Xrf Of ", 1, kListRule);
-  output::cellOutput(ctx, "", output::kResetLayout);
-  output::cellOutput(ctx, "", output::kEndRow);
+  output::advanceLines(session, pass.output, output::kForcedEject);
+  banner(pass, "Xrf Of ", 1, kListRule);
+  output::cellOutput(session, pass.output, "", output::kResetLayout);
+  output::cellOutput(session, pass.output, "", output::kEndRow);
 }
 
-void openFiles(RunContext& ctx) {
-  ScanState& scan = ctx.scan;
-  auto& dos = ctx.host.dos();
-  scan.sources[1] = control::attempt(ctx, [&] { return dos.openInput(scan.sourceNames[1]); });
+void openFiles(Pass& pass) {
+  session::Session& session = pass.session;
+  ScanState& scan = pass.scan;
+  const std::string& sourceName = session.position.names[1];
+  auto& dos = session.host.dos();
+  scan.sources[1] = session::attempt(session, [&] { return dos.openInput(sourceName); });
   const std::string workName = scan.workBaseName + ".$$4";
-  scan.workFile = control::attempt(ctx, [&] {
+  scan.workFile = session::attempt(session, [&] {
     // Replacing the source by its own work file would empty it before a line is read.
-    if (dos.sameFile(workName, scan.sourceNames[1])) throw platform::DosError(55);
+    if (dos.sameFile(workName, sourceName)) throw platform::DosError(55);
     return dos.openOutput(workName);
   });
-  ctx.report.preload = report::ReferencePreload::start(ctx.threads);
+  pass.report.preload = report::ReferencePreload::start(session.threads);
   scan.physicalLineCount = 0;
-  scan.recordCount = 0;
+  session.position.physicalLineCount = 0;
+  session.position.recordCount = 0;
 }
 
 // The line is a view into the source's buffer, valid until the source is read again.
-bool readPhysicalLine(RunContext& ctx, std::string_view& line) {
-  platform::InputFile& source = *ctx.scan.sources[ctx.scan.currentLevel];
-  return control::attempt(ctx, [&] { return source.readLineView(line); });
+bool readPhysicalLine(Pass& pass, std::string_view& line) {
+  platform::InputFile& source = *pass.scan.sources[pass.session.position.level];
+  return session::attempt(pass.session, [&] { return source.readLineView(line); });
 }
 
-void returnToIncludingFile(RunContext& ctx) {
-  ScanState& scan = ctx.scan;
-  scan.sources[scan.currentLevel].reset();
-  --scan.currentLevel;
-  output::advanceLines(ctx, output::kForcedEject);
-  banner(ctx, "RETURNING TO", scan.currentLevel, kListRule);
+void returnToIncludingFile(Pass& pass) {
+  int& level = pass.session.position.level;
+  pass.scan.sources[level].reset();
+  --level;
+  output::advanceLines(pass.session, pass.output, output::kForcedEject);
+  banner(pass, "RETURNING TO", level, kListRule);
 }
 
-void closeMainSource(RunContext& ctx) {
-  ScanState& scan = ctx.scan;
+void closeMainSource(Pass& pass) {
+  ScanState& scan = pass.scan;
   scan.sources[1].reset();
-  control::attempt(ctx, [&] { scan.workFile->close(); });
+  session::attempt(pass.session, [&] { scan.workFile->close(); });
   scan.workFile.reset();
-  banner(ctx, "End List 1 ", 1, kListEndRule);
-  ctx.host.console().cls();
+  banner(pass, "End List 1 ", 1, kListEndRule);
+  pass.session.host.console().cls();
 }
 
 // The scan in step with the reads, each line's items out before the next line is read.
-void readSourcesInStep(RunContext& ctx, ListOneSink& items, ConsoleProgress& progress) {
-  ScanState& scan = ctx.scan;
+void readSourcesInStep(Pass& pass, ListOneSink& items, ConsoleProgress& progress) {
+  session::Session& session = pass.session;
+  session::SourcePosition& position = session.position;
+  ScanState& scan = pass.scan;
   LineScan lineScan{scan, items, progress};
   std::string_view line;
   for (;;) {
-    control::pollPauseKeys(ctx);
-    if (!readPhysicalLine(ctx, line)) {
-      output::cellOutput(ctx, "", output::kEndRow);
-      if (scan.currentLevel == 1) return closeMainSource(ctx);
-      returnToIncludingFile(ctx);
+    session::pollPauseKeys(session);
+    if (!readPhysicalLine(pass, line)) {
+      output::cellOutput(session, pass.output, "", output::kEndRow);
+      if (position.level == 1) return closeMainSource(pass);
+      returnToIncludingFile(pass);
       continue;
     }
-    ++scan.physicalLineCount;
+    scan.physicalLineCount = ++position.physicalLineCount;
     // Nearly every line leaves no copy, and so nothing to follow.
     if (processLogicalLine(lineScan, line) == LineOutcome::complete &&
         !scan.includeLineCopy.empty()) {
-      scan.currentLevel = followInclude(ctx, progress, scan.includeLineCopy, scan.currentLevel);
+      position.level =
+          followInclude(session, scan, pass.output, progress, scan.includeLineCopy, position.level);
       scan.includeLineCopy.clear();
     }
   }
@@ -137,59 +127,61 @@ void readSourcesInStep(RunContext& ctx, ListOneSink& items, ConsoleProgress& pro
 // polls them, and the line count is the one that an error screen of the line shows.
 class PassLineHooks final : public LinePipeline::Hooks {
  public:
-  explicit PassLineHooks(RunContext& ctx) : ctx_(ctx) {}
+  explicit PassLineHooks(session::Session& session) : session_(session) {}
   void beforeLine(long number) override {
     pollForTurn();
-    ctx_.scan.physicalLineCount = number;
+    session_.position.physicalLineCount = number;
   }
   // The poll of the read loop's coming turn, made before its read has a line.
   void pollAhead() {
-    control::pollPauseKeys(ctx_);
+    session::pollPauseKeys(session_);
     polledAhead_ = true;
   }
   // The poll of a turn, unless it was made ahead.
   void pollForTurn() {
-    if (!polledAhead_) control::pollPauseKeys(ctx_);
+    if (!polledAhead_) session::pollPauseKeys(session_);
     polledAhead_ = false;
   }
 
  private:
-  RunContext& ctx_;
+  session::Session& session_;
   bool polledAhead_ = false;
 };
 
 // The next line; a failed read is handled only once the lines read before it are played and
 // the keys are polled, as the loop in step polls them before the read.
-bool readAfterPlayed(RunContext& ctx, LinePipeline& pipeline, PassLineHooks& hooks,
+bool readAfterPlayed(Pass& pass, LinePipeline& pipeline, PassLineHooks& hooks,
                      std::string_view& line) {
   try {
-    return ctx.scan.sources[ctx.scan.currentLevel]->readLineView(line);
+    return pass.scan.sources[pass.session.position.level]->readLineView(line);
   } catch (const platform::DosError& e) {
     pipeline.drain();
     hooks.pollAhead();
-    control::handleError(ctx, e);
+    session::handleError(pass.session, e);
   }
-  return readPhysicalLine(ctx, line);
+  return readPhysicalLine(pass, line);
 }
 
 // The scan on a thread of its own, the reads running ahead of the items. Whatever follows a
 // line other than the next line's items (the end of a file, an $INCLUDE, a failed read) waits
 // until every line read is played.
-void readSourcesPipelined(RunContext& ctx, LinePipeline& pipeline, PassLineHooks& hooks,
+void readSourcesPipelined(Pass& pass, LinePipeline& pipeline, PassLineHooks& hooks,
                           ConsoleProgress& progress) {
-  ScanState& scan = ctx.scan;
-  long count = scan.physicalLineCount;
+  session::Session& session = pass.session;
+  session::SourcePosition& position = session.position;
+  ScanState& scan = pass.scan;
+  long count = position.physicalLineCount;
   std::string_view line;
   for (;;) {
-    if (!readAfterPlayed(ctx, pipeline, hooks, line)) {
+    if (!readAfterPlayed(pass, pipeline, hooks, line)) {
       pipeline.drain();
       hooks.pollForTurn();
-      output::cellOutput(ctx, "", output::kEndRow);
-      if (scan.currentLevel == 1) {
+      output::cellOutput(session, pass.output, "", output::kEndRow);
+      if (position.level == 1) {
         scan.pendingContinuation = pipeline.pendingContinuation();
-        return closeMainSource(ctx);
+        return closeMainSource(pass);
       }
-      returnToIncludingFile(ctx);
+      returnToIncludingFile(pass);
       continue;
     }
     pipeline.add(line, ++count);
@@ -199,51 +191,36 @@ void readSourcesPipelined(RunContext& ctx, LinePipeline& pipeline, PassLineHooks
       pipeline.drain();
       if (pipeline.lastOutcome() == LineOutcome::complete && !pipeline.lastIncludeCopy().empty()) {
         scan.includeLineCopy = pipeline.lastIncludeCopy();
-        scan.currentLevel = followInclude(ctx, progress, scan.includeLineCopy, scan.currentLevel);
+        position.level = followInclude(session, scan, pass.output, progress, scan.includeLineCopy,
+                                       position.level);
         scan.includeLineCopy.clear();
       }
     }
   }
 }
 
-void readSources(RunContext& ctx) {
-  ListOneSink items(ctx);
-  ConsoleProgress progress(ctx);
+void readSources(Pass& pass) {
+  session::Session& session = pass.session;
+  ListOneSink items(session, pass.scan, pass.output, pass.report);
+  ConsoleProgress progress(session);
   // Reads that count against injected failures are not made ahead of the program.
-  const size_t scanThreads = ctx.threads.scanThreads();
-  if (!ctx.scan.sources[1]->readsCounted() && scanThreads > 0) {
-    PassLineHooks hooks(ctx);
+  const size_t scanThreads = session.threads.scanThreads();
+  if (!pass.scan.sources[1]->readsCounted() && scanThreads > 0) {
+    PassLineHooks hooks(session);
     LinePipeline pipeline(items, progress, hooks, scanThreads);
-    if (pipeline.running()) return readSourcesPipelined(ctx, pipeline, hooks, progress);
+    if (pipeline.running()) return readSourcesPipelined(pass, pipeline, hooks, progress);
   }
-  readSourcesInStep(ctx, items, progress);
+  readSourcesInStep(pass, items, progress);
 }
 
 }  // namespace
 
-void runFirstPass(RunContext& ctx) {
-  ctx.errors.handlers.push_back(control::globalErrorHandler);
-  prepareControlCharNames(ctx);
-  ctx.setup.layoutWidth = kListWidth;
-
-  obtainSourceName(ctx);
-  const std::string& name = ctx.scan.sourceNames[1];
-  ctx.scan.workBaseName = filesel::workBaseOf(name);
-  if (ctx.scan.workBaseName.empty()) {
-    ctx.host.console().printLine("file blank");
-    ctx.host.sleep(5);
-    throw control::ProgramExit{2};
-  }
-  auto& dos = ctx.host.dos();
-  ctx.control.startDrive = control::attempt(ctx, [&] { return dos.currentDirectory(); });
-  // Only a name that carries a drive moves to it; a relative name stays on the current one.
-  std::string drive = filesel::driveOf(name);
-  if (!drive.empty()) control::attempt(ctx, [&] { dos.changeDrive(drive); });
-
-  output::prepareOutput(ctx);
-  openingBlocks(ctx);
-  openFiles(ctx);
-  readSources(ctx);
+void runFirstPass(session::Session& session, ScanState& scan, output::OutputState& output,
+                  report::ReportState& report, std::string_view printerDevice) {
+  Pass pass{session, scan, output, report};
+  openingBlocks(pass, printerDevice);
+  openFiles(pass);
+  readSources(pass);
 }
 
 }  // namespace qx::scan

@@ -1,16 +1,21 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
-namespace qx {
-struct RunContext;
+#include "output/output_state.h"
+#include "report/report_state.h"
+#include "scan/scan_state.h"
+
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::scan {
 
-void runFirstPass(RunContext& ctx);
-// The name after "/n=" in the command tail, or "".
-std::string scanCommandLine(std::string_view tail);
+// The first pass over the source the session's position names at level 1: the opening blocks
+// of the listing, the source and work file opened, every line read and scanned (list 1), the
+// end of list 1. `printerDevice` gets the source's directory entry.
+void runFirstPass(session::Session& session, ScanState& scan, output::OutputState& output,
+                  report::ReportState& report, std::string_view printerDevice);
 
 }  // namespace qx::scan

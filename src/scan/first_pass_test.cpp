@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "control/pause.h"
-#include "control/run_context.h"
+#include "control/error_screen.h"
+#include "control/run_program.h"
 #include "platform/testing_host.h"
+#include "session/pause.h"
+#include "session/session.h"
+#include "setup/printer_setup.h"
 
 namespace qx::scan {
 namespace {
@@ -61,11 +64,12 @@ class PausingKeyboard : public TestKeyboard {
  public:
   bool pollPauseKey() override {
     ++polls;
-    if (ctx == nullptr || pauseAt == 0 || ctx->scan.physicalLineCount != pauseAt - 1) return false;
+    if (ctx == nullptr || pauseAt == 0 || ctx->position.physicalLineCount != pauseAt - 1)
+      return false;
     pauseAt = 0;
     return true;
   }
-  RunContext* ctx = nullptr;
+  session::Session* ctx = nullptr;
   long pauseAt = 0;
   int polls = 0;
 };
@@ -83,17 +87,32 @@ struct PassHost : TestHost {
               "x\r\nx\r\nlpt1:\r\n 88\r\n 80\r\n 8\r\n 6\r\n\f\r\nx\r\nx\r\nx\r\nx\r\n");
     flaky.put("C:\\A.BAS", "");
     keyboard_.onRead = [this] {
-      moments.push_back({flaky.file("C:\\A.$$4"), ctx.scan.physicalLineCount});
+      moments.push_back({flaky.file("C:\\A.$$4"), ctx.position.physicalLineCount});
     };
     keyboard_.ctx = &ctx;
-    control::armPauseKeys(ctx);
+    control::installScreens(ctx, {});
+    session::armPauseKeys(ctx);
+  }
+  // The pass as the run starts it: the global handler armed, the source named, the printer
+  // set up from the setup file.
+  void run() {
+    ctx.errors.handlers.push_back(control::globalErrorHandler);
+    ctx.position.level = 1;
+    ctx.position.names[1] = "C:\\A.BAS";
+    scan.workBaseName = "C:\\A";
+    setup::runPrinterSetup(ctx, settings, output, "C:\\$tovim.qk$");
+    runFirstPass(ctx, scan, output, report, settings.printerDevice);
   }
   platform::Keyboard& keyboard() override { return keyboard_; }
   platform::Dos& dos() override { return flaky; }
 
   FlakyDos flaky;
   PausingKeyboard keyboard_;
-  RunContext ctx{*this};
+  session::Session ctx{*this};
+  ScanState scan;
+  output::OutputState output;
+  report::ReportState report;
+  setup::SetupState settings;
   std::vector<Moment> moments;
 };
 
@@ -104,7 +123,7 @@ TEST(FirstPass, ThePauseMenuFindsTheLinesBeforeItOut) {
       host.flaky.counted = counted;
       host.keyboard_.pauseAt = pauseAt;
       host.keyboard_.keys = {"\r", "\r", "c"};
-      runFirstPass(host.ctx);
+      host.run();
       ASSERT_EQ(host.moments.size(), 3u);
       EXPECT_EQ(host.moments[2].work, records(1, pauseAt - 1)) << pauseAt;
       EXPECT_EQ(host.flaky.file("C:\\A.$$4"), records(1, kLines));
@@ -120,7 +139,7 @@ TEST(FirstPass, AFailedReadIsHandledOnceTheLinesBeforeItAreOut) {
       host.flaky.counted = counted;
       host.flaky.failAt = failAt;
       host.keyboard_.keys = {"\r", "\r", "\r"};
-      runFirstPass(host.ctx);
+      host.run();
       ASSERT_EQ(host.moments.size(), 3u);
       EXPECT_EQ(host.moments[2].work, records(1, failAt - 1)) << failAt;
       EXPECT_EQ(host.moments[2].line, failAt - 1);  // the count the error screen shows

@@ -1,8 +1,7 @@
 #include "scan/pass_sinks.h"
 
-#include "control/error_handling.h"
-#include "control/run_context.h"
 #include "output/cell_output.h"
+#include "session/errors.h"
 
 namespace qx::scan {
 
@@ -23,26 +22,24 @@ void ListOneSink::appendRecord(std::string_view upperText) {
   // registers.
   failedRecord_ = upperText;
   try {
-    ctx_.scan.workFile->writeLine(upperText);
+    scan_.workFile->writeLine(upperText);
   } catch (const platform::DosError& e) {
     retryRecordAfter(e);
   }
-  ++ctx_.scan.recordCount;
+  ++session_.position.recordCount;
   // Once written, and once only, retries or not.
-  if (ctx_.report.preload) ctx_.report.preload->add(upperText);
+  if (report_.preload) report_.preload->add(upperText);
 }
 
 void ListOneSink::retryRecordAfter(const platform::DosError& error) {
   const std::string_view record = failedRecord_;
-  control::handleError(ctx_, error);
-  control::attempt(ctx_, [&] { ctx_.scan.workFile->writeLine(record); });
+  session::handleError(session_, error);
+  session::attempt(session_, [&] { scan_.workFile->writeLine(record); });
 }
 
-int ListOneSink::layoutWidth() {
-  return ctx_.setup.layoutWidth;
-}
+int ListOneSink::layoutWidth() { return output_.page.layoutWidth; }
 
-ConsoleProgress::ConsoleProgress(RunContext& ctx) : console_(ctx.host.console()) {}
+ConsoleProgress::ConsoleProgress(session::Session& session) : console_(session.host.console()) {}
 
 void ConsoleProgress::workingRow(WorkingLabel label) {
   console_.deferConstantWorkingRow(workingText(label));

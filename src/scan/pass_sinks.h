@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "classify/item_sink.h"
-#include "output/context_port.h"
+#include "output/channel_port.h"
+#include "output/output_state.h"
 #include "platform/dos/dos_error.h"
 #include "platform/screen/console.h"
+#include "report/report_state.h"
 #include "scan/progress.h"
-
-namespace qx {
-struct RunContext;
-}
+#include "scan/scan_state.h"
+#include "session/session.h"
 
 // The first pass's sinks on the real program: list 1 through the output engine, the work file,
 // and the progress rows on the working screen (deferred by the console, so they cost nothing).
@@ -19,8 +19,14 @@ namespace qx::scan {
 
 class ListOneSink : public classify::ItemSink {
  public:
-  explicit ListOneSink(RunContext& ctx)
-      : ctx_(ctx), port_(ctx), engine_(output::engineFor(ctx, port_)) {}
+  ListOneSink(session::Session& session, ScanState& scan, output::OutputState& output,
+              report::ReportState& report)
+      : session_(session),
+        scan_(scan),
+        output_(output),
+        report_(report),
+        port_(session, output.channel),
+        engine_(output::engineFor(output, port_)) {}
   void cellOutput(std::string_view text, double action) override;
   void appendRecord(std::string_view upperText) override;
   int layoutWidth() override;
@@ -30,16 +36,19 @@ class ListOneSink : public classify::ItemSink {
   // as they ask.
   [[gnu::noinline]] void retryRecordAfter(const platform::DosError& error);
 
-  RunContext& ctx_;
+  session::Session& session_;
+  ScanState& scan_;
+  output::OutputState& output_;
+  report::ReportState& report_;
   std::string_view failedRecord_;
   // Built once for the pass rather than once per cell: both hold only references.
-  output::ContextPort port_;
+  output::ChannelPort port_;
   output::Engine engine_;
 };
 
 class ConsoleProgress : public Progress {
  public:
-  explicit ConsoleProgress(RunContext& ctx);
+  explicit ConsoleProgress(session::Session& session);
   void workingRow(WorkingLabel label) override;
   void lineProgress(long count) override;
 

@@ -2,27 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "control/error_handling.h"
-#include "control/run_context.h"
 #include "output/cell_output.h"
 #include "platform/testing_host.h"
+#include "session/errors.h"
+#include "session/session.h"
 
 namespace qx::scan {
 namespace {
 
 struct PassRun {
   PassRun() {
-    ctx.setup.outputChannel = host.dosFake.openOutput("LPT1:");
-    ctx.scan.workFile = host.dosFake.openOutput("C:\\WORK.$$$");
-    ctx.setup.layoutWidth = 80;
-    ctx.setup.printableLines = 4;
-    ctx.setup.formFeedText = "\f";
+    output.channel = host.dosFake.openOutput("LPT1:");
+    scan.workFile = host.dosFake.openOutput("C:\\WORK.$$$");
+    output.page.layoutWidth = 80;
+    output.page.printableLines = 4;
+    output.page.formFeedText = "\f";
   }
   const std::string& printed() { return host.dosFake.file("LPT1:"); }
   const std::string& records() { return host.dosFake.file("C:\\WORK.$$$"); }
 
   platform::testing::TestHost host;
-  RunContext ctx{host};
+  session::Session ctx{host};
+  ScanState scan;
+  output::OutputState output;
+  report::ReportState report;
+  ListOneSink sink() { return ListOneSink(ctx, scan, output, report); }
 };
 
 // The sink takes its own way for cells and row ends while the console holds the progress rows,
@@ -53,7 +57,7 @@ TEST(ListOneSink, CellsLeaveWhatTheEngineEntryLeaves) {
       {"IOTA", output::kAddCell, true},
   };
   PassRun viaSink, viaEngine;
-  ListOneSink sink(viaSink.ctx);
+  ListOneSink sink = viaSink.sink();
   for (const Call& call : calls) {
     for (PassRun* run : {&viaSink, &viaEngine}) {
       platform::Console& con = run->host.console();
@@ -62,7 +66,7 @@ TEST(ListOneSink, CellsLeaveWhatTheEngineEntryLeaves) {
       if (run == &viaSink) {
         sink.cellOutput(call.text, call.action);
       } else {
-        output::cellOutput(run->ctx, call.text, call.action);
+        output::cellOutput(run->ctx, run->output, call.text, call.action);
       }
     }
     EXPECT_EQ(viaSink.printed(), viaEngine.printed()) << call.text;
@@ -76,11 +80,11 @@ TEST(ListOneSink, CellsLeaveWhatTheEngineEntryLeaves) {
 // written: the error screen shows the count of the records before it.
 TEST(ListOneSink, RecordsCountedOnceWritten) {
   PassRun run;
-  ListOneSink sink(run.ctx);
+  ListOneSink sink = run.sink();
   std::vector<long> countsSeen;
   {
-    control::ArmedHandler retry(run.ctx, [&](RunContext& ctx, const platform::DosError&) {
-      countsSeen.push_back(ctx.scan.recordCount);
+    session::ArmedHandler retry(run.ctx, [&](session::Session& ctx, const platform::DosError&) {
+      countsSeen.push_back(ctx.position.recordCount);
     });
     sink.appendRecord("FIRST");
     run.host.dosFake.writeErrors["C:\\WORK.$$$"] = {61, 61};
@@ -88,19 +92,19 @@ TEST(ListOneSink, RecordsCountedOnceWritten) {
   }
   EXPECT_EQ(run.records(), "FIRST\r\nSECOND\r\n");
   EXPECT_EQ(countsSeen, (std::vector<long>{1, 1}));
-  EXPECT_EQ(run.ctx.scan.recordCount, 2);
+  EXPECT_EQ(run.ctx.position.recordCount, 2);
 
   struct GiveUp {};
   {
-    control::ArmedHandler giveUp(run.ctx,
-                                 [](RunContext&, const platform::DosError&) { throw GiveUp{}; });
+    session::ArmedHandler giveUp(
+        run.ctx, [](session::Session&, const platform::DosError&) { throw GiveUp{}; });
     run.host.dosFake.writeErrors["C:\\WORK.$$$"] = {61};
     EXPECT_THROW(sink.appendRecord("LOST"), GiveUp);
   }
-  EXPECT_EQ(run.ctx.scan.recordCount, 2);
+  EXPECT_EQ(run.ctx.position.recordCount, 2);
   sink.appendRecord("THIRD");
   EXPECT_EQ(run.records(), "FIRST\r\nSECOND\r\nTHIRD\r\n");
-  EXPECT_EQ(run.ctx.scan.recordCount, 3);
+  EXPECT_EQ(run.ctx.position.recordCount, 3);
 }
 
 }  // namespace

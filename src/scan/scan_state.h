@@ -5,23 +5,19 @@
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "session/source_position.h"
 
 namespace qx::scan {
 
-inline constexpr int kMaxLevel = 10;
-
 struct ScanState {
-  int currentLevel = 0;                                // 1 = main source
-  std::array<std::string, kMaxLevel + 1> sourceNames;  // slot 0 unused
   std::string workBaseName;
+  // The line a scan has reached, for its progress row. The pass's own is the session's
+  // position; a scan on a thread of its own counts the lines of its batches here.
   long physicalLineCount = 0;
-  std::array<std::string, 32> controlCharNames;
-  int pageMargin = 0;  // 6 once prepared; the setup subtracts it from the page length
   std::string pendingContinuation;
   std::string includeLineCopy;
   std::string includeAnswer;  // "", "Y" or "N"
-  long recordCount = 0;
-  std::array<std::unique_ptr<platform::InputFile>, kMaxLevel + 1> sources;
+  std::array<std::unique_ptr<platform::InputFile>, session::kMaxLevel + 1> sources;
   std::unique_ptr<platform::OutputFile> workFile;
 };
 

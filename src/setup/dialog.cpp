@@ -1,7 +1,6 @@
 #include "setup/dialog.h"
 
-#include "control/pause.h"
-#include "control/run_context.h"
+#include "session/session.h"
 #include "text/basic_text.h"
 
 namespace qx::setup {
@@ -10,31 +9,25 @@ int drawingPage(bool monochromeDisplay, int hiddenPage) {
   return monochromeDisplay ? 0 : hiddenPage;
 }
 
-void beginDrawing(RunContext& ctx, bool monochromeDisplay, int hiddenPage) {
-  ctx.host.console().setPages(drawingPage(monochromeDisplay, hiddenPage), 0);
+void beginDrawing(session::Session& session, bool monochromeDisplay, int hiddenPage) {
+  session.host.console().setPages(drawingPage(monochromeDisplay, hiddenPage), 0);
 }
 
-void endDrawing(RunContext& ctx) {
-  auto& con = ctx.host.console();
+void endDrawing(session::Session& session) {
+  auto& con = session.host.console();
   con.cls();
   con.setPages(0, 0);
 }
 
 int centredColumn(int length) { return static_cast<int>(text::roundHalfEven((80 - length) / 2.0)); }
 
-void writePrinterTitle(RunContext& ctx, std::string_view device) {
+void writePrinterTitle(session::Session& session, std::string_view device) {
   constexpr std::size_t kShown = 58;
   if (device.size() > kShown) device = device.substr(device.size() - kShown);
   std::string title = "Selected Printer : " + std::string(device);
-  auto& con = ctx.host.console();
+  auto& con = session.host.console();
   con.locate(2, centredColumn(static_cast<int>(title.size())));
   con.printLine(title);
-}
-
-platform::Key readEchoedKey(RunContext& ctx) {
-  platform::Key key = control::promptKey(ctx);
-  ctx.host.console().printLine(key);
-  return key;
 }
 
 int keyNumber(const platform::Key& key) {
@@ -42,12 +35,8 @@ int keyNumber(const platform::Key& key) {
   return static_cast<int>(text::roundHalfEven(text::val(key)));
 }
 
-bool isEnter(const platform::Key& key) {
-  return key.size() == 1 && key[0] == platform::kEnter;
-}
-
-void closeOutputChannel(RunContext& ctx) {
-  auto& channel = ctx.setup.outputChannel;
+void closeOutputChannel(output::OutputState& output) {
+  auto& channel = output.channel;
   if (!channel) return;
   try {
     channel->close();

@@ -3,10 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "output/output_state.h"
 #include "platform/keys/keyboard.h"
 
-namespace qx {
-struct RunContext;
+namespace qx::session {
+struct Session;
 }
 
 // Small pieces the setup dialogs share.
@@ -17,22 +18,19 @@ inline constexpr char kFormFeed = 12;
 // The page a dialog composes on: the hidden page, or page 0 on a monochrome display.
 int drawingPage(bool monochromeDisplay, int hiddenPage);
 // Makes the drawing page active while page 0 stays visible.
-void beginDrawing(RunContext& ctx, bool monochromeDisplay, int hiddenPage);
+void beginDrawing(session::Session& session, bool monochromeDisplay, int hiddenPage);
 // Back to the working screen: the drawing page cleared, page 0 active and visible.
-void endDrawing(RunContext& ctx);
+void endDrawing(session::Session& session);
 
 // "Selected Printer : " and the device's last 58 characters, centred on row 2.
-void writePrinterTitle(RunContext& ctx, std::string_view device);
+void writePrinterTitle(session::Session& session, std::string_view device);
 // The column that centres a text of this length: (80 - length) / 2, a half to even.
 int centredColumn(int length);
 
-// A key, echoed with a line end.
-platform::Key readEchoedKey(RunContext& ctx);
 // A key read as a digit: VAL of it, rounded; anything but a digit is 0.
 int keyNumber(const platform::Key& key);
-bool isEnter(const platform::Key& key);
 
 // The output channel is closed; a failing close drops it all the same.
-void closeOutputChannel(RunContext& ctx);
+void closeOutputChannel(output::OutputState& output);
 
 }  // namespace qx::setup

@@ -4,10 +4,10 @@
 #include <limits>
 #include <string_view>
 
-#include "control/pause.h"
-#include "control/run_context.h"
+#include "session/pause.h"
+#include "session/prompt_line.h"
+#include "session/session.h"
 #include "setup/dialog.h"
-#include "setup/prompt.h"
 #include "text/basic_text.h"
 
 namespace qx::setup {
@@ -42,8 +42,8 @@ constexpr std::array<LengthItem, kItemCount> lengthItems = {{
 }};
 
 // The four items of either menu, on rows 6 to 12.
-void drawItems(RunContext& ctx, const std::array<std::string, kItemCount>& labels) {
-  auto& con = ctx.host.console();
+void drawItems(session::Session& session, const std::array<std::string, kItemCount>& labels) {
+  auto& con = session.host.console();
   for (int n = 1; n <= kItemCount; ++n) {
     con.locate(4 + 2 * n, 10);
     std::string item = " ";
@@ -53,30 +53,30 @@ void drawItems(RunContext& ctx, const std::array<std::string, kItemCount>& label
 }
 
 // A chosen item number, or 0 to draw the menu anew.
-int readItem(RunContext& ctx) {
-  platform::Key key = readEchoedKey(ctx);
-  if (isEnter(key)) return 0;
+int readItem(session::Session& session) {
+  platform::Key key = session::readEchoedKey(session);
+  if (session::isEnter(key)) return 0;
   int n = keyNumber(key);
   return n >= 1 && n <= kItemCount ? n : 0;
 }
 
 enum class Answer { yes, no };
 
-Answer confirm(RunContext& ctx, const std::string& question) {
-  auto& con = ctx.host.console();
+Answer confirm(session::Session& session, const std::string& question) {
+  auto& con = session.host.console();
   for (;;) {
-    promptLine(ctx, 22, 0);
+    session::promptLine(session, 22, 0);
     con.print(question);
-    flushKeyboard(ctx);
-    platform::Key key = readEchoedKey(ctx);
+    session::flushKeyboard(session);
+    platform::Key key = session::readEchoedKey(session);
     if (key == "N" || key == "n") return Answer::no;
-    if (key == "Y" || key == "y" || isEnter(key)) return Answer::yes;
+    if (key == "Y" || key == "y" || session::isEnter(key)) return Answer::yes;
   }
 }
 
-std::int16_t finish(RunContext& ctx, int value) {
-  flushKeyboard(ctx);
-  endDrawing(ctx);
+std::int16_t finish(session::Session& session, int value) {
+  session::flushKeyboard(session);
+  endDrawing(session);
   return static_cast<std::int16_t>(value);
 }
 
@@ -97,46 +97,48 @@ bool typedNumberIn(const std::string& answer, int low, int high, int& number) {
 
 }  // namespace
 
-std::int16_t choosePageWidth(RunContext& ctx, std::string printerDevice, bool monochromeDisplay) {
-  auto& con = ctx.host.console();
+std::int16_t choosePageWidth(session::Session& session, std::string printerDevice,
+                             bool monochromeDisplay) {
+  auto& con = session.host.console();
   std::array<std::string, kItemCount> labels;
   for (int k = 0; k < kItemCount; ++k) labels[k] = std::string(widthItems[k].label);
   for (;;) {
-    beginDrawing(ctx, monochromeDisplay, kHiddenPage);
+    beginDrawing(session, monochromeDisplay, kHiddenPage);
     con.cls();
-    writePrinterTitle(ctx, printerDevice);
-    drawItems(ctx, labels);
-    flushKeyboard(ctx);
-    promptLine(ctx, 22, 0);
+    writePrinterTitle(session, printerDevice);
+    drawItems(session, labels);
+    session::flushKeyboard(session);
+    session::promptLine(session, 22, 0);
     con.print("ENTER PAPER NUMBER ");
     con.setVisiblePage(drawingPage(monochromeDisplay, kHiddenPage));
 
-    int item = readItem(ctx);
+    int item = readItem(session);
     if (item == 0) continue;
     int width = widthItems[item - 1].width;
     if (width == 0) {
-      flushKeyboard(ctx);
-      promptLine(ctx, 22, 0);
-      if (!typedNumberIn(control::promptAnswer(ctx, "ENTER PRINTED PAGE WIDTH IN CHARS "), 1, 256,
-                         width))
+      session::flushKeyboard(session);
+      session::promptLine(session, 22, 0);
+      if (!typedNumberIn(session::promptAnswer(session, "ENTER PRINTED PAGE WIDTH IN CHARS "), 1,
+                         256, width))
         continue;
     }
-    if (confirm(ctx, " Page Width = " + text::printedNumber(width) +
-                         " Chars.  Is This Correct ? - Y('CR')/N  ") == Answer::no)
+    if (confirm(session, " Page Width = " + text::printedNumber(width) +
+                             " Chars.  Is This Correct ? - Y('CR')/N  ") == Answer::no)
       continue;
-    return finish(ctx, width);
+    return finish(session, width);
   }
 }
 
-std::int16_t choosePageLength(RunContext& ctx, std::string printerDevice, bool monochromeDisplay,
+std::int16_t choosePageLength(session::Session& session, output::PageSettings& page,
+                              std::string printerDevice, bool monochromeDisplay,
                               std::int16_t linesPerInch) {
-  auto& con = ctx.host.console();
-  auto& formFeedText = ctx.setup.formFeedText;
+  auto& con = session.host.console();
+  auto& formFeedText = page.formFeedText;
   for (;;) {
-    beginDrawing(ctx, monochromeDisplay, kHiddenPage);
+    beginDrawing(session, monochromeDisplay, kHiddenPage);
     formFeedText.assign(1, kFormFeed);
     con.cls();
-    writePrinterTitle(ctx, printerDevice);
+    writePrinterTitle(session, printerDevice);
     std::array<int, 2> scaled{};
     std::array<std::string, kItemCount> labels;
     for (int k = 0; k < kItemCount; ++k) {
@@ -147,13 +149,13 @@ std::int16_t choosePageLength(RunContext& ctx, std::string printerDevice, bool m
       }
     }
     con.newline();
-    drawItems(ctx, labels);
-    promptLine(ctx, 22, 0);
+    drawItems(session, labels);
+    session::promptLine(session, 22, 0);
     con.setVisiblePage(drawingPage(monochromeDisplay, kHiddenPage));
     con.print("ENTER PAPER NUMBER ");
-    flushKeyboard(ctx);
+    session::flushKeyboard(session);
 
-    int item = readItem(ctx);
+    int item = readItem(session);
     if (item == 0) continue;
     int length = 0;
     switch (item) {
@@ -161,10 +163,10 @@ std::int16_t choosePageLength(RunContext& ctx, std::string printerDevice, bool m
         con.locate(20, 1);
         con.printLine("Answer MUST be Based on  " + text::printedNumber(linesPerInch) +
                       "  lines/inch");
-        flushKeyboard(ctx);
-        promptLine(ctx, 22, 0);
+        session::flushKeyboard(session);
+        session::promptLine(session, 22, 0);
         // No upper bound but the one a page length can hold.
-        if (!typedNumberIn(control::promptAnswer(ctx, "ENTER FULL PAGE LENGTH IN LINES "), 1,
+        if (!typedNumberIn(session::promptAnswer(session, "ENTER FULL PAGE LENGTH IN LINES "), 1,
                            std::numeric_limits<std::int16_t>::max(), length))
           continue;
         break;
@@ -180,8 +182,8 @@ std::int16_t choosePageLength(RunContext& ctx, std::string printerDevice, bool m
         formFeedText.empty()
             ? "Page format control disabled -  Is This CORRECT  Y('cr')/N "
             : "paperlength = " + text::printedNumber(length) + " Is This CORRECT  Y('cr')/N ";
-    if (confirm(ctx, question) == Answer::no) continue;
-    return finish(ctx, length);
+    if (confirm(session, question) == Answer::no) continue;
+    return finish(session, length);
   }
 }
 

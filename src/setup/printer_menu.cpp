@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "control/pause.h"
-#include "control/run_context.h"
+#include "session/pause.h"
+#include "session/prompt_line.h"
+#include "session/session.h"
 #include "setup/dialog.h"
-#include "setup/prompt.h"
 #include "text/basic_text.h"
 
 namespace qx::setup {
@@ -16,10 +16,10 @@ constexpr int kHiddenPage = 2;
 // (24 - (2 * items + 5)) / 2, cut down, + 3
 constexpr int kFirstItemRow = (24 - (2 * static_cast<int>(printerTable.size()) + 5)) / 2 + 3;
 
-void drawMenu(RunContext& ctx) {
-  auto& con = ctx.host.console();
-  beginDrawing(ctx, ctx.control.monochromeDisplay, kHiddenPage);
-  flushKeyboard(ctx);
+void drawMenu(session::Session& session) {
+  auto& con = session.host.console();
+  beginDrawing(session, session.monochromeDisplay, kHiddenPage);
+  session::flushKeyboard(session);
   con.color(15, 0);
   con.cls();
   int row = kFirstItemRow;
@@ -30,47 +30,47 @@ void drawMenu(RunContext& ctx) {
     con.printLine(item + ": " + std::string(printerTable[n - 1].label));
     con.newline();
   }
-  promptLine(ctx, 22, 0);
-  con.setVisiblePage(drawingPage(ctx.control.monochromeDisplay, kHiddenPage));
-  promptLine(ctx, 22, 0);
+  session::promptLine(session, 22, 0);
+  con.setVisiblePage(drawingPage(session.monochromeDisplay, kHiddenPage));
+  session::promptLine(session, 22, 0);
   con.print(" WHICH PRINTER ?    ENTER CHOICE ");
 }
 
 // A valid item number, once one is typed; the menu is drawn anew after any other key.
-int readChoice(RunContext& ctx) {
+int readChoice(session::Session& session) {
   for (;;) {
-    drawMenu(ctx);
-    int n = keyNumber(control::promptKey(ctx));
-    ctx.host.console().printLine(text::printedNumber(n));
+    drawMenu(session);
+    int n = keyNumber(session::promptKey(session));
+    session.host.console().printLine(text::printedNumber(n));
     if (n >= 1 && n <= static_cast<int>(printerTable.size())) return n;
   }
 }
 
 enum class Answer { yes, no };
 
-Answer confirm(RunContext& ctx) {
-  auto& con = ctx.host.console();
+Answer confirm(session::Session& session, const std::string& printerDevice) {
+  auto& con = session.host.console();
   for (;;) {
-    promptLine(ctx, 22, 0);
-    con.print(ctx.setup.printerDevice + "  selected    Is this the correct printer ? Y('cr')/N  ");
-    platform::Key key = text::toUpper(control::promptKey(ctx));
+    session::promptLine(session, 22, 0);
+    con.print(printerDevice + "  selected    Is this the correct printer ? Y('cr')/N  ");
+    platform::Key key = text::toUpper(session::promptKey(session));
     con.printLine(key);
     if (key == "N") return Answer::no;
-    if (key == "Y" || isEnter(key)) return Answer::yes;
+    if (key == "Y" || session::isEnter(key)) return Answer::yes;
   }
 }
 
 }  // namespace
 
-void choosePrinter(RunContext& ctx) {
+void choosePrinter(session::Session& session, SetupState& settings) {
   do {
-    int n = readChoice(ctx);
+    int n = readChoice(session);
     // Stored at once: a rejected choice stays until another is made.
-    ctx.setup.printerDevice = std::string(printerTable[n - 1].device);
-    flushKeyboard(ctx);
-  } while (confirm(ctx) == Answer::no);
-  auto& con = ctx.host.console();
-  endDrawing(ctx);
+    settings.printerDevice = std::string(printerTable[n - 1].device);
+    session::flushKeyboard(session);
+  } while (confirm(session, settings.printerDevice) == Answer::no);
+  auto& con = session.host.console();
+  endDrawing(session);
   con.color(7, 0);
 }
 

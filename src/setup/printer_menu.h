@@ -3,8 +3,10 @@
 #include <array>
 #include <string_view>
 
-namespace qx {
-struct RunContext;
+#include "setup/setup_state.h"
+
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::setup {
@@ -21,6 +23,6 @@ inline constexpr std::array<PrinterChoice, 3> printerTable = {{
 }};
 
 // The printer sub-menu: stores the confirmed device in printerDevice (it is opened later).
-void choosePrinter(RunContext& ctx);
+void choosePrinter(session::Session& session, SetupState& settings);
 
 }  // namespace qx::setup

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "control/run_context.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
 namespace qx::setup {
 namespace {
@@ -14,11 +14,12 @@ constexpr char kChoice[] = " WHICH PRINTER ?    ENTER CHOICE ";
 
 TEST(PrinterMenu, ShowsThreePortsAndStoresTheConfirmedOne) {
   TestHost host;
-  RunContext ctx(host);
-  ctx.setup.printerDevice = "lpt1:";
+  session::Session ctx(host);
+  SetupState settings;
+  settings.printerDevice = "lpt1:";
   host.type("2y");
-  choosePrinter(ctx);
-  EXPECT_EQ(ctx.setup.printerDevice, "lpt2:");
+  choosePrinter(ctx, settings);
+  EXPECT_EQ(settings.printerDevice, "lpt2:");
   EXPECT_EQ(host.pictureRow(0, 9).substr(19, 33), "  1 : Line Printer     :  LPT1:  ");
   EXPECT_EQ(host.pictureRow(0, 11).substr(19, 33), "  2 : Line Printer     :  LPT2:  ");
   EXPECT_EQ(host.pictureRow(0, 13).substr(19, 33), "  3 : Line Printer     :  LPT3:  ");
@@ -33,17 +34,19 @@ TEST(PrinterMenu, ShowsThreePortsAndStoresTheConfirmedOne) {
 TEST(PrinterMenu, NumbersOutsideTheTableRedrawTheMenu) {
   for (const char* key : {"0", "4", "9", "a", "\r"}) {
     TestHost host;
-    RunContext ctx(host);
+    session::Session ctx(host);
+    SetupState settings;
     host.type(std::string(key) + "1\r");
-    choosePrinter(ctx);
-    EXPECT_EQ(ctx.setup.printerDevice, "lpt1:") << key;
+    choosePrinter(ctx, settings);
+    EXPECT_EQ(settings.printerDevice, "lpt1:") << key;
     EXPECT_EQ(host.picturesWith(kChoice), 2) << key;
   }
 }
 
 TEST(PrinterMenu, TheKeyIsEchoedAsTheNumberItCountsAs) {
   TestHost host;
-  RunContext ctx(host);
+  session::Session ctx(host);
+  SetupState settings;
   std::vector<std::string> prompts;
   // The menu flushes the keyboard before it clears the page, so the echo is still there.
   host.keys.onFlush = [&] { prompts.push_back(host.console().rowText(2, 22).substr(0, 36)); };
@@ -51,7 +54,7 @@ TEST(PrinterMenu, TheKeyIsEchoedAsTheNumberItCountsAs) {
       "x"
       "7"
       "1y");
-  choosePrinter(ctx);
+  choosePrinter(ctx, settings);
   ASSERT_GE(prompts.size(), 3u);
   EXPECT_EQ(prompts[1], std::string(kChoice) + " 0 ");
   EXPECT_EQ(prompts[2], std::string(kChoice) + " 7 ");
@@ -59,16 +62,17 @@ TEST(PrinterMenu, TheKeyIsEchoedAsTheNumberItCountsAs) {
 
 TEST(PrinterMenu, ConfirmationAnswers) {
   TestHost host;
-  RunContext ctx(host);
+  session::Session ctx(host);
+  SetupState settings;
   // "x" asks again without the menu; "N" shows the menu with the rejected name stored.
   host.type(
       "3x"
       "N"
       "1"
       "y");
-  ctx.setup.printerDevice = "lpt2:";
-  choosePrinter(ctx);
-  EXPECT_EQ(ctx.setup.printerDevice, "lpt1:");
+  settings.printerDevice = "lpt2:";
+  choosePrinter(ctx, settings);
+  EXPECT_EQ(settings.printerDevice, "lpt1:");
   EXPECT_EQ(host.picturesWith(kChoice), 2);
   EXPECT_EQ(host.picturesWith("lpt3:  selected"), 2);
 }

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "control/error_screen.h"
-#include "control/pause.h"
-#include "control/run_context.h"
+#include "session/pause.h"
+#include "session/prompt_line.h"
+#include "session/session.h"
 #include "setup/dialog.h"
-#include "setup/prompt.h"
 #include "text/basic_text.h"
 
 namespace qx::setup {
@@ -16,12 +15,13 @@ constexpr int kNoticePage = 3;
 constexpr int kSetupPage = 2;
 }  // namespace
 
-void topOfFormNotice(RunContext& ctx, std::string printerDevice, bool monochromeDisplay) {
-  auto& con = ctx.host.console();
-  beginDrawing(ctx, monochromeDisplay, kNoticePage);
+void topOfFormNotice(session::Session& session, output::OutputState& output,
+                     std::string printerDevice, bool monochromeDisplay) {
+  auto& con = session.host.console();
+  beginDrawing(session, monochromeDisplay, kNoticePage);
   con.cls();
   con.color(15, 0);
-  writePrinterTitle(ctx, printerDevice);
+  writePrinterTitle(session, printerDevice);
   struct Line {
     int row, col;
     const char* text;
@@ -36,38 +36,40 @@ void topOfFormNotice(RunContext& ctx, std::string printerDevice, bool monochrome
     con.locate(l.row, l.col);
     con.printLine(l.text);
   }
-  ctx.output.lineCounter = 0;
+  output.rows.lineCounter = 0;
   con.setVisiblePage(drawingPage(monochromeDisplay, kNoticePage));
-  flushKeyboard(ctx);
-  promptLine(ctx, 22, 1);
-  endDrawing(ctx);
+  session::flushKeyboard(session);
+  session::promptLine(session, 22, 1);
+  endDrawing(session);
 }
 
-void printerOpenHandler(RunContext& ctx, const platform::DosError& error) {
-  auto& con = ctx.host.console();
-  const bool mono = ctx.control.monochromeDisplay;
+void printerOpenHandler(session::Session& session, const SetupState& settings,
+                        output::OutputState& output, const platform::DosError& error) {
+  auto& con = session.host.console();
+  const bool mono = session.monochromeDisplay;
   const int page = drawingPage(mono, kSetupPage);
   con.setPages(page, page);
 
-  int outcome = control::showErrorScreen(ctx, error);
-  if (outcome == control::kOutcomeQuit || outcome == control::kOutcomeFatal) {
+  int outcome = session::errorScreenOutcome(session, error);
+  if (outcome == session::kOutcomeQuit || outcome == session::kOutcomeFatal) {
     con.printLine("program error  ");
-    throw control::ProgramExit{1};
+    throw session::ProgramExit{1};
   }
 
   con.setPages(page, page);
   if (mono) con.cls();
-  promptLine(ctx, 1, 0);
-  const std::string& device = ctx.setup.printerDevice;
+  session::promptLine(session, 1, 0);
+  const std::string& device = settings.printerDevice;
   // A long device name from the setup file would put the centred text left of column 1.
   int col = std::max(1, centredColumn(static_cast<int>(device.size()) + 26));
   con.locate(1, col);
   con.printLine("PRINTER SELECTED WAS " + device);
 
-  promptLine(ctx, 22, 0);
-  std::string answer = control::promptAnswer(ctx, "DO YOU WANT TO RESELECT THE PRINTER  Y/N ? ");
+  session::promptLine(session, 22, 0);
+  std::string answer =
+      session::promptAnswer(session, "DO YOU WANT TO RESELECT THE PRINTER  Y/N ? ");
   if (text::toUpper(answer) == "Y") {
-    closeOutputChannel(ctx);
+    closeOutputChannel(output);
     throw ReselectPrinter{};
   }
   // Returning has the failed open or first write performed again.

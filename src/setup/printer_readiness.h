@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "output/output_state.h"
 #include "platform/dos/dos_error.h"
+#include "setup/setup_state.h"
 
-namespace qx {
-struct RunContext;
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::setup {
@@ -15,10 +17,12 @@ namespace qx::setup {
 struct ReselectPrinter {};
 
 // "SET PAPER TO TOP OF FORM", waits for Enter; the report's line count starts at 0.
-void topOfFormNotice(RunContext& ctx, std::string printerDevice, bool monochromeDisplay);
+void topOfFormNotice(session::Session& session, output::OutputState& output,
+                     std::string printerDevice, bool monochromeDisplay);
 
 // The recovery while the printer is opened and first written to: the error screen, then
 // reselect (throws ReselectPrinter) or retry (returns); a quit or fatal error ends the run.
-void printerOpenHandler(RunContext& ctx, const platform::DosError& error);
+void printerOpenHandler(session::Session& session, const SetupState& settings,
+                        output::OutputState& output, const platform::DosError& error);
 
 }  // namespace qx::setup

@@ -5,7 +5,8 @@
 #include <limits>
 #include <memory>
 
-#include "control/run_context.h"
+#include "session/session.h"
+#include "session/version.h"
 #include "text/basic_text.h"
 
 namespace qx::setup {
@@ -41,11 +42,12 @@ void splitLine(const std::string& line, std::vector<std::string>& out) {
   }
 }
 
-void readValues(RunContext& ctx, const std::string& path, std::vector<std::string>& slots) {
+void readValues(session::Session& session, const std::string& path,
+                std::vector<std::string>& slots) {
   const std::size_t wanted = kHeaderValues + slots.size() + kTrailerValues;
   std::vector<std::string> values;
   try {
-    auto in = ctx.host.dos().openInput(path);
+    auto in = session.host.dos().openInput(path);
     std::string line;
     while (values.size() < wanted && in->readLine(line)) splitLine(line, values);
   } catch (const platform::DosError&) {
@@ -58,19 +60,19 @@ void readValues(RunContext& ctx, const std::string& path, std::vector<std::strin
   for (std::size_t k = 0; k < slots.size(); ++k) slots[k] = values[kHeaderValues + k];
 }
 
-void writeValues(RunContext& ctx, const std::string& path, const std::vector<std::string>& slots,
-                 const std::string& tag) {
+void writeValues(session::Session& session, const std::string& path,
+                 const std::vector<std::string>& slots, const std::string& tag) {
   std::unique_ptr<platform::OutputFile> out;
   try {
-    out = ctx.host.dos().openReplacement(path);
+    out = session.host.dos().openReplacement(path);
     auto line = [&](const std::string& text) { out->write(text + "\r\n"); };
     line(path);
-    line(ctx.control.titleText);
+    line(std::string(session::kTitleText));
     for (const auto& s : slots) line(s);
     line(tag);
     line(kFileMark);
-    line(ctx.host.clock().date());
-    line(ctx.host.clock().time());
+    line(session.host.clock().date());
+    line(session.host.clock().time());
     out->close();
   } catch (const platform::DosError&) {
     if (out) {
@@ -92,39 +94,39 @@ std::int16_t wholeNumber(const std::string& text) {
 
 }  // namespace
 
-void fieldFile(RunContext& ctx, const std::string& path, FieldOp op,
+void fieldFile(session::Session& session, const std::string& path, FieldOp op,
                std::vector<std::string>& slots, const std::string& tag) {
   if (op == FieldOp::write) {
-    writeValues(ctx, path, slots, tag);
+    writeValues(session, path, slots, tag);
     return;
   }
   if (path.empty()) return;
-  readValues(ctx, path, slots);
+  readValues(session, path, slots);
 }
 
-void loadSettings(RunContext& ctx, const std::string& setupFilePath) {
+void loadSettings(session::Session& session, SetupState& settings, output::PageSettings& page,
+                  const std::string& setupFilePath) {
   std::vector<std::string> slots(kSettingCount);
-  fieldFile(ctx, setupFilePath, FieldOp::read, slots);
-  auto& s = ctx.setup;
-  s.printerDevice = slots[0];
-  s.pageLength = wholeNumber(slots[1]);
-  s.layoutWidth = wholeNumber(slots[2]);
-  s.linesPerInch = wholeNumber(slots[3]);
-  s.otherLinesPerInch = wholeNumber(slots[4]);
-  s.formFeedText = slots[5];
+  fieldFile(session, setupFilePath, FieldOp::read, slots);
+  settings.printerDevice = slots[0];
+  settings.pageLength = wholeNumber(slots[1]);
+  page.layoutWidth = wholeNumber(slots[2]);
+  settings.linesPerInch = wholeNumber(slots[3]);
+  settings.otherLinesPerInch = wholeNumber(slots[4]);
+  page.formFeedText = slots[5];
 }
 
-void saveSettings(RunContext& ctx, const std::string& setupFilePath) {
-  const auto& s = ctx.setup;
+void saveSettings(session::Session& session, const SetupState& settings,
+                  const output::PageSettings& page, const std::string& setupFilePath) {
   std::vector<std::string> slots = {
-      s.printerDevice,
-      text::strNumber(s.pageLength),
-      text::strNumber(s.layoutWidth),
-      text::strNumber(s.linesPerInch),
-      text::strNumber(s.otherLinesPerInch),
-      s.formFeedText,
+      settings.printerDevice,
+      text::strNumber(settings.pageLength),
+      text::strNumber(page.layoutWidth),
+      text::strNumber(settings.linesPerInch),
+      text::strNumber(settings.otherLinesPerInch),
+      page.formFeedText,
   };
-  fieldFile(ctx, setupFilePath, FieldOp::write, slots, kSettingsTag);
+  fieldFile(session, setupFilePath, FieldOp::write, slots, kSettingsTag);
 }
 
 }  // namespace qx::setup

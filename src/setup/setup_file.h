@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
-namespace qx {
-struct RunContext;
+#include "output/output_state.h"
+#include "setup/setup_state.h"
+
+namespace qx::session {
+struct Session;
 }
 
 namespace qx::setup {
@@ -15,10 +18,13 @@ enum class FieldOp { read, write };
 // (the tag, "QX-SETUP-01", date, time), one per CR LF line. Read fills `slots` (all empty
 // on any failure, or when fewer values than the layout holds); write stores them and gives
 // up silently on failure. Neither shows anything.
-void fieldFile(RunContext& ctx, const std::string& path, FieldOp op,
+void fieldFile(session::Session& session, const std::string& path, FieldOp op,
                std::vector<std::string>& slots, const std::string& tag = {});
 
-void loadSettings(RunContext& ctx, const std::string& setupFilePath);
-void saveSettings(RunContext& ctx, const std::string& setupFilePath);
+// The settings and the page settings the setup file holds.
+void loadSettings(session::Session& session, SetupState& settings, output::PageSettings& page,
+                  const std::string& setupFilePath);
+void saveSettings(session::Session& session, const SetupState& settings,
+                  const output::PageSettings& page, const std::string& setupFilePath);
 
 }  // namespace qx::setup

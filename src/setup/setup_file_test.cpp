@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "control/run_context.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
 namespace qx::setup {
 namespace {
@@ -34,12 +34,14 @@ struct Loaded {
 
 Loaded load(const std::string& text) {
   TestHost host;
-  RunContext ctx(host);
+  session::Session ctx(host);
+  SetupState settings;
+  output::PageSettings page;
   host.dosFake.put(kPath, text);
-  loadSettings(ctx, kPath);
-  const auto& s = ctx.setup;
-  return {s.printerDevice, s.pageLength,        s.layoutWidth,
-          s.linesPerInch,  s.otherLinesPerInch, s.formFeedText};
+  loadSettings(ctx, settings, page, kPath);
+  const auto& s = settings;
+  return {s.printerDevice, s.pageLength,        page.layoutWidth,
+          s.linesPerInch,  s.otherLinesPerInch, page.formFeedText};
 }
 
 void expectEmpty(const Loaded& l) {
@@ -53,16 +55,17 @@ void expectEmpty(const Loaded& l) {
 
 TEST(SetupFile, SavesTwelveLinesThatLoadBack) {
   TestHost host;
-  RunContext ctx(host);
-  ctx.control.titleText = "Quorvex Program";
-  auto& s = ctx.setup;
+  session::Session ctx(host);
+  SetupState settings;
+  output::PageSettings page;
+  auto& s = settings;
   s.printerDevice = "lpt3:";
   s.pageLength = 88;
-  s.layoutWidth = 80;
+  page.layoutWidth = 80;
   s.linesPerInch = 8;
   s.otherLinesPerInch = 6;
-  s.formFeedText = "\f";
-  saveSettings(ctx, kPath);
+  page.formFeedText = "\f";
+  saveSettings(ctx, settings, page, kPath);
   EXPECT_EQ(host.dosFake.file(kPath),
             setupFile(twelveLines({"lpt3:", " 88", " 80", " 8", " 6", "\f"})));
 
@@ -75,8 +78,8 @@ TEST(SetupFile, SavesTwelveLinesThatLoadBack) {
   EXPECT_EQ(l.formFeed, "\f");
 
   // Page format control off is an empty line, still one value.
-  s.formFeedText.clear();
-  saveSettings(ctx, kPath);
+  page.formFeedText.clear();
+  saveSettings(ctx, settings, page, kPath);
   EXPECT_EQ(load(host.dosFake.file(kPath)).formFeed, "");
   EXPECT_EQ(load(host.dosFake.file(kPath)).other, 6);
 }
@@ -137,35 +140,41 @@ TEST(SetupFile, AnythingShortOfTwelveValuesLoadsAsNoFile) {
   expectEmpty(load(setupFile(lines).insert(30, "\x1a")));
 
   TestHost host;
-  RunContext ctx(host);
-  loadSettings(ctx, kPath);  // no file
-  expectEmpty({ctx.setup.printerDevice, ctx.setup.pageLength, ctx.setup.layoutWidth,
-               ctx.setup.linesPerInch, ctx.setup.otherLinesPerInch, ctx.setup.formFeedText});
+  session::Session ctx(host);
+  SetupState settings;
+  output::PageSettings page;
+  loadSettings(ctx, settings, page, kPath);  // no file
+  expectEmpty({settings.printerDevice, settings.pageLength, page.layoutWidth, settings.linesPerInch,
+               settings.otherLinesPerInch, page.formFeedText});
 
   host.dosFake.put(kPath, setupFile(lines));
   host.dosFake.openErrors[platform::testing::MemoryDos::key(kPath)] = {57};
-  loadSettings(ctx, kPath);
-  EXPECT_EQ(ctx.setup.printerDevice, "");
+  loadSettings(ctx, settings, page, kPath);
+  EXPECT_EQ(settings.printerDevice, "");
 }
 
 TEST(SetupFile, AFailedWriteIsAbandonedSilently) {
   TestHost host;
-  RunContext ctx(host);
-  ctx.setup.printerDevice = "lpt2:";
+  session::Session ctx(host);
+  SetupState settings;
+  output::PageSettings page;
+  settings.printerDevice = "lpt2:";
   host.dosFake.writeErrors[platform::testing::MemoryDos::key(kPath)] = {0, 0, 0, 61};
-  saveSettings(ctx, kPath);  // no exception
+  saveSettings(ctx, settings, page, kPath);  // no exception
   EXPECT_EQ(host.dosFake.closed,
             std::vector<std::string>{platform::testing::MemoryDos::key(kPath)});
-  loadSettings(ctx, kPath);  // the three lines written read back as no file
-  EXPECT_EQ(ctx.setup.printerDevice, "");
+  loadSettings(ctx, settings, page, kPath);  // the three lines written read back as no file
+  EXPECT_EQ(settings.printerDevice, "");
 
   host.dosFake.openErrors[platform::testing::MemoryDos::key(kPath)] = {70};
-  saveSettings(ctx, kPath);
+  saveSettings(ctx, settings, page, kPath);
 }
 
 TEST(SetupFile, AReadWithoutAPathLeavesTheSlots) {
   TestHost host;
-  RunContext ctx(host);
+  session::Session ctx(host);
+  SetupState settings;
+  output::PageSettings page;
   std::vector<std::string> slots = {"a", "b"};
   fieldFile(ctx, "", FieldOp::read, slots);
   EXPECT_EQ(slots, (std::vector<std::string>{"a", "b"}));

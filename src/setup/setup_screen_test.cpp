@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "control/error_screen.h"
-#include "control/run_context.h"
+#include "control/run_program.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 #include "setup/printer_setup.h"
 
 namespace qx::setup {
@@ -23,28 +24,34 @@ std::string setupFile(const std::vector<std::string>& values) {
 
 struct SetupRun {
   TestHost host;
-  RunContext ctx{host};
-  explicit SetupRun(bool mono = false) { ctx.control.monochromeDisplay = mono; }
-  void setup() { runPrinterSetup(ctx, kPath); }
+  session::Session ctx{host};
+  SetupState settings;
+  output::OutputState output;
+  explicit SetupRun(bool mono = false) {
+    control::installScreens(ctx, {});
+    ctx.monochromeDisplay = mono;
+  }
+  void setup() { runPrinterSetup(ctx, settings, output, kPath); }
 };
 
 TEST(SetupScreen, FirstRunAcceptedAtOnce) {
   SetupRun r;
-  r.ctx.output.lineCounter = 12;
+  r.output.rows.lineCounter = 12;
   r.host.type("\r\r");  // the menu, the top-of-form notice
   r.setup();
-  const auto& s = r.ctx.setup;
+  const auto& s = r.settings;
+  const auto& page = r.output.page;
   EXPECT_EQ(s.printerDevice, "lpt1:");
-  EXPECT_EQ(s.layoutWidth, 132);
+  EXPECT_EQ(page.layoutWidth, 132);
   EXPECT_EQ(s.pageLength, 66);
-  EXPECT_EQ(s.printableLines, 60);
+  EXPECT_EQ(page.printableLines, 60);
   EXPECT_EQ(s.linesPerInch, 6);
   EXPECT_EQ(s.otherLinesPerInch, 8);
-  EXPECT_EQ(s.formFeedText, "");
+  EXPECT_EQ(page.formFeedText, "");
   EXPECT_FALSE(r.host.dosFake.has(kPath));  // nothing changed, so no setup file
-  ASSERT_TRUE(s.outputChannel);
+  ASSERT_TRUE(r.output.channel);
   EXPECT_EQ(r.host.dosFake.file("LPT1:"), "\x11\r");
-  EXPECT_EQ(r.ctx.output.lineCounter, 0);
+  EXPECT_EQ(r.output.rows.lineCounter, 0);
   EXPECT_TRUE(r.ctx.errors.handlers.empty());
 
   // The menu, cell by cell.
@@ -92,8 +99,8 @@ TEST(SetupScreen, Key4ConvertsTheLengthToTheOtherSpacing) {
     r.setup();
     EXPECT_EQ(r.host.pictureRow(1, 12).substr(38, 4), " " + std::to_string(c.converted) + " ");
     EXPECT_EQ(r.host.pictureRow(1, 14).substr(38, 3), " 8 ");
-    EXPECT_EQ(r.ctx.setup.pageLength, c.length) << "back at 6 lines per inch";
-    EXPECT_EQ(r.ctx.setup.linesPerInch, 6);
+    EXPECT_EQ(r.settings.pageLength, c.length) << "back at 6 lines per inch";
+    EXPECT_EQ(r.settings.linesPerInch, 6);
     // Changed, so saved, even though the values came back.
     EXPECT_NE(r.host.dosFake.file(kPath).find("lpt1:\r\n " + std::to_string(c.length) + "\r\n"),
               std::string::npos);
@@ -102,9 +109,9 @@ TEST(SetupScreen, Key4ConvertsTheLengthToTheOtherSpacing) {
   SetupRun off;
   off.host.type("4\r\r");
   off.setup();
-  EXPECT_EQ(off.ctx.setup.pageLength, 88);
-  EXPECT_EQ(off.ctx.setup.printableLines, 82);
-  EXPECT_EQ(off.ctx.setup.formFeedText, "");
+  EXPECT_EQ(off.settings.pageLength, 88);
+  EXPECT_EQ(off.output.page.printableLines, 82);
+  EXPECT_EQ(off.output.page.formFeedText, "");
 }
 
 TEST(SetupScreen, DefaultsForMissingOrZeroSettings) {
@@ -113,30 +120,30 @@ TEST(SetupScreen, DefaultsForMissingOrZeroSettings) {
   r.host.dosFake.put(kPath, setupFile({"", " 77", " 0", " 0", " 8", "\f"}));
   r.host.type("\r\r");
   r.setup();
-  const auto& s = r.ctx.setup;
+  const auto& s = r.settings;
+  const auto& page = r.output.page;
   EXPECT_EQ(s.printerDevice, "lpt1:");
   EXPECT_EQ(s.pageLength, 66);
-  EXPECT_EQ(s.layoutWidth, 132);
+  EXPECT_EQ(page.layoutWidth, 132);
   EXPECT_EQ(s.linesPerInch, 6);
   EXPECT_EQ(s.otherLinesPerInch, 8);
-  EXPECT_EQ(s.formFeedText, "\f");
+  EXPECT_EQ(page.formFeedText, "\f");
   EXPECT_EQ(r.host.pictureRow(0, 12).substr(38), " 66 " + std::string(38, ' '));
 
   SetupRun kept;
   kept.host.dosFake.put(kPath, setupFile({"lpt3:", " 70", " 96", " 8", " 6", ""}));
   kept.host.type("x\r\r");  // another key only redraws
   kept.setup();
-  EXPECT_EQ(kept.ctx.setup.printerDevice, "lpt3:");
-  EXPECT_EQ(kept.ctx.setup.pageLength, 70);
-  EXPECT_EQ(kept.ctx.setup.layoutWidth, 96);
-  EXPECT_EQ(kept.ctx.setup.linesPerInch, 8);
+  EXPECT_EQ(kept.settings.printerDevice, "lpt3:");
+  EXPECT_EQ(kept.settings.pageLength, 70);
+  EXPECT_EQ(kept.output.page.layoutWidth, 96);
+  EXPECT_EQ(kept.settings.linesPerInch, 8);
   EXPECT_EQ(kept.host.picturesWith("Program Setup Screen"), 2);
   EXPECT_EQ(kept.host.dosFake.outputOpens, std::vector<std::string>{"LPT3:"});
 }
 
 TEST(SetupScreen, ChangesGoThroughTheSubMenusAndAreSaved) {
   SetupRun r;
-  r.ctx.control.titleText = "Quorvex Program";
   // Printer 2, width 80, length item 1 (which turns page format control on).
   r.host.type(
       "12y"
@@ -145,11 +152,12 @@ TEST(SetupScreen, ChangesGoThroughTheSubMenusAndAreSaved) {
       "\r"
       "\r");
   r.setup();
-  const auto& s = r.ctx.setup;
+  const auto& s = r.settings;
+  const auto& page = r.output.page;
   EXPECT_EQ(s.printerDevice, "lpt2:");
-  EXPECT_EQ(s.layoutWidth, 80);
+  EXPECT_EQ(page.layoutWidth, 80);
   EXPECT_EQ(s.pageLength, 66);
-  EXPECT_EQ(s.formFeedText, "\f");
+  EXPECT_EQ(page.formFeedText, "\f");
   EXPECT_EQ(r.host.dosFake.file("LPT2:"), "\x11\r");
   EXPECT_EQ(r.host.dosFake.file(kPath), setupFile({"lpt2:", " 66", " 80", " 6", " 8", "\f"}));
   // The last menu shows what was chosen.
@@ -220,7 +228,7 @@ TEST(PrinterRecovery, ReselectGoesBackToTheMenuWithoutReloading) {
       "\r");
   // The reloaded file would bring lpt3 back; the choice must stand.
   r.setup();
-  EXPECT_EQ(r.ctx.setup.printerDevice, "lpt2:");
+  EXPECT_EQ(r.settings.printerDevice, "lpt2:");
   EXPECT_EQ(r.host.dosFake.outputOpens,
             (std::vector<std::string>{"LPT3:", "LPT2:", platform::testing::MemoryDos::key(kPath)}));
   EXPECT_EQ(r.host.dosFake.file("LPT2:"), "\x11\r");
@@ -240,7 +248,7 @@ TEST(PrinterRecovery, QuitOrAnUnclassedErrorEndsTheRun) {
     try {
       r.setup();
       FAIL() << "no exit";
-    } catch (const control::ProgramExit& e) {
+    } catch (const session::ProgramExit& e) {
       EXPECT_EQ(e.status, 1);
     }
     EXPECT_EQ(r.host.console().rowText(0, 1).substr(0, 15), "program error  ") << c.error;
@@ -259,7 +267,7 @@ TEST(PrinterRecovery, MonochromeDrawsEverythingOnPage0) {
       "\r");
   r.setup();
   for (int page : r.host.visiblePages) EXPECT_EQ(page, 0);
-  EXPECT_TRUE(r.ctx.control.monochromeDisplay);
+  EXPECT_TRUE(r.ctx.monochromeDisplay);
   EXPECT_EQ(r.host.picturesWith("PRINTER SELECTED WAS lpt1:"), 1);
   // The question clears the screen first; the menu comes back after it.
   EXPECT_EQ(r.host.picturesWith("Program Setup Screen"), 2);

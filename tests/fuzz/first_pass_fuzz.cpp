@@ -26,14 +26,14 @@
 #include <string_view>
 #include <vector>
 
-#include "control/error_handling.h"
-#include "control/run_context.h"
 #include "control/run_program.h"
 #include "host_main.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_error.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/keyboard.h"
+#include "session/errors.h"
+#include "session/session.h"
 
 namespace {
 
@@ -182,15 +182,14 @@ void runOnce(std::string_view data) {
   if (!script.error.empty()) abort();
 
   CappedHost host(qx::app::makeHeadlessHost(options, std::move(script.steps)));
-  qx::RunContext ctx(host);
+  qx::session::Session session(host);
   try {
-    qx::control::runProgram(ctx);
-  } catch (const qx::control::ProgramExit&) {
+    qx::control::runProgram(session);  // closes the run's files on every way out
+  } catch (const qx::session::ProgramExit&) {
   } catch (const qx::platform::InputExhausted&) {
   } catch (const qx::platform::DosError&) {
     // A numbered error no handler took: the host reports it and stops, as a run may.
   }
-  qx::closeAllFiles(ctx);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-#include "scan/first_pass.h"
+#include "control/command_line.h"
+
 #include "text/text_helpers.h"
 
-namespace qx::scan {
+namespace qx::control {
 
 std::string scanCommandLine(std::string_view tail) {
   constexpr std::string_view kKey = "/n=";  // lower-case n only
@@ -17,4 +18,4 @@ std::string scanCommandLine(std::string_view tail) {
   }
 }
 
-}  // namespace qx::scan
+}  // namespace qx::control

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "control/run_context.h"
+#include <memory>
+
 #include "output/engine.h"
+#include "output/output_state.h"
 #include "platform/screen/console.h"
+#include "session/session.h"
 
 namespace qx::output {
 
 // The engine's port onto a run: lines go to the output channel under the armed error
-// handlers, the clock gives date and time, the scan state names the file being read.
-class ContextPort final : public OutputPort {
+// handlers, the clock gives date and time, the source position names the file being read.
+class ChannelPort final : public OutputPort {
  public:
-  explicit ContextPort(RunContext& ctx) : ctx_(ctx), console_(ctx.host.console()) {}
+  ChannelPort(session::Session& session, std::unique_ptr<platform::OutputFile>& channel)
+      : session_(session), channel_(channel), console_(session.host.console()) {}
   void writeLine(std::string_view bytes) override;
   void writeLineInPlace(char* bytes, std::size_t size) override;
   std::string date() override;
@@ -32,14 +36,15 @@ class ContextPort final : public OutputPort {
   [[gnu::noinline]] void retryAfter(const platform::DosError& error);
   void writeUnderHandlers(std::string_view line);
 
-  RunContext& ctx_;
+  session::Session& session_;
+  std::unique_ptr<platform::OutputFile>& channel_;
   platform::Console& console_;
   std::string_view failedLine_;
 };
 
-// An engine over the run's output state and page settings, speaking through `port`.
-inline Engine engineFor(RunContext& ctx, ContextPort& port) {
-  return Engine(ctx.output, ctx.setup, port);
+// An engine over the run's rows and page settings, speaking through `port`.
+inline Engine engineFor(OutputState& output, ChannelPort& port) {
+  return Engine(output.rows, output.page, port);
 }
 
 }  // namespace qx::output

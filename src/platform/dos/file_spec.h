@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::filesel {
+namespace qx::platform {
 
 struct FileSpecParts {
   std::string drive;      // "C:"
@@ -22,4 +22,4 @@ std::string extensionOf(std::string_view spec);
 // "W:\prog.old.bas", so that a host name with more than one "." has a work file of its own.
 std::string workBaseOf(std::string_view spec);
 
-}  // namespace qx::filesel
+}  // namespace qx::platform

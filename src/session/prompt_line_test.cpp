@@ -1,11 +1,11 @@
-#include "setup/prompt.h"
+#include "session/prompt_line.h"
 
 #include <gtest/gtest.h>
 
-#include "control/run_context.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
-namespace qx::setup {
+namespace qx::session {
 namespace {
 
 using platform::testing::TestHost;
@@ -16,7 +16,7 @@ TEST(PromptLine, ClearsTheRowAndReportsARowOutsideTheScreenAs22) {
   } cases[] = {{0, 22}, {24, 22}, {25, 22}, {-3, 22}, {1, 1}, {23, 23}, {22, 22}};
   for (const auto& c : cases) {
     TestHost host;
-    RunContext ctx(host);
+    Session ctx(host);
     auto& con = host.console();
     con.locate(c.expected, 1);
     con.print(std::string(80, 'x'));
@@ -32,7 +32,7 @@ TEST(PromptLine, ClearsTheRowAndReportsARowOutsideTheScreenAs22) {
 
 TEST(PromptLine, WaitsForEnterBeepingForEveryKey) {
   TestHost host;
-  RunContext ctx(host);
+  Session ctx(host);
   host.type("ab\rz");
   promptLine(ctx, 22, 1);
   EXPECT_EQ(host.display.bells, 3);
@@ -45,11 +45,11 @@ TEST(PromptLine, WaitsForEnterBeepingForEveryKey) {
 
 TEST(PromptLine, AnyOtherModeIsAMisuseThatEndsTheRun) {
   TestHost host;
-  RunContext ctx(host);
+  Session ctx(host);
   try {
     promptLine(ctx, 22, 2);
     FAIL() << "no exit";
-  } catch (const control::ProgramExit& e) {
+  } catch (const ProgramExit& e) {
     EXPECT_EQ(e.status, 1);
   }
   EXPECT_EQ(host.console().rowText(0, 12).substr(19, 17), "improper function");
@@ -57,4 +57,4 @@ TEST(PromptLine, AnyOtherModeIsAMisuseThatEndsTheRun) {
 }
 
 }  // namespace
-}  // namespace qx::setup
+}  // namespace qx::session

@@ -1,14 +1,14 @@
-#include "output/output_setup.h"
+#include "setup/printer_setup.h"
 
 #include <gtest/gtest.h>
 
-#include "control/run_context.h"
 #include "platform/testing_host.h"
+#include "session/session.h"
 
-namespace qx::output {
+namespace qx::setup {
 namespace {
 
-TEST(OutputSetup, TheSetupFileLiesBesideTheProgram) {
+TEST(PrinterSetup, TheSetupFileLiesBesideTheProgram) {
   struct Case {
     const char* program;
     const char* path;
@@ -21,21 +21,23 @@ TEST(OutputSetup, TheSetupFileLiesBesideTheProgram) {
   for (const auto& c : cases) EXPECT_EQ(setupFilePathFor(c.program), c.path) << c.program;
 }
 
-TEST(OutputSetup, PreparesThePrinterFromTheProgramsSetupFile) {
+TEST(PrinterSetup, PreparesThePrinterFromTheProgramsSetupFile) {
   platform::testing::TestHost host;
-  RunContext ctx(host);
+  session::Session ctx(host);
+  SetupState settings;
+  output::OutputState output;
   host.dosFake.program = "C:\\TOOLS\\QXREF.EXE";
   host.dosFake.put("C:\\TOOLS\\$tovim.qk$",
                    "x\r\nx\r\nlpt2:\r\n 88\r\n 80\r\n 8\r\n 6\r\n\f\r\nx\r\nx\r\nx\r\nx\r\n");
   host.type("\r\r");
   host.console().locate(5, 1);
   host.console().print("SOURCE NAME");
-  prepareOutput(ctx);
-  EXPECT_EQ(ctx.setup.printerDevice, "lpt2:");
-  EXPECT_EQ(ctx.setup.printableLines, 82);
+  runPrinterSetup(ctx, settings, output, setupFilePathFor(host.dosFake.programPath()));
+  EXPECT_EQ(settings.printerDevice, "lpt2:");
+  EXPECT_EQ(output.page.printableLines, 82);
   EXPECT_EQ(host.dosFake.file("LPT2:"), "\x11\r");
   EXPECT_FALSE(host.console().visibleContains("SOURCE NAME"));  // the screen is cleared
 }
 
 }  // namespace
-}  // namespace qx::output
+}  // namespace qx::setup

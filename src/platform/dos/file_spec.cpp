@@ -1,12 +1,10 @@
-#include "filesel/file_spec.h"
+#include "platform/dos/file_spec.h"
 
-namespace qx::filesel {
+namespace qx::platform {
 
 namespace {
 
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Removes `x` from the front as often as it stands there in a row.
 void stripLeading(std::string_view& text, std::string_view x) {
@@ -62,18 +60,10 @@ FileSpecParts splitFileSpec(std::string_view spec) {
   return parts;
 }
 
-std::string driveOf(std::string_view spec) {
-  return splitFileSpec(spec).drive;
-}
-std::string directoryOf(std::string_view spec) {
-  return splitFileSpec(spec).directory;
-}
-std::string baseNameOf(std::string_view spec) {
-  return splitFileSpec(spec).baseName;
-}
-std::string extensionOf(std::string_view spec) {
-  return splitFileSpec(spec).extension;
-}
+std::string driveOf(std::string_view spec) { return splitFileSpec(spec).drive; }
+std::string directoryOf(std::string_view spec) { return splitFileSpec(spec).directory; }
+std::string baseNameOf(std::string_view spec) { return splitFileSpec(spec).baseName; }
+std::string extensionOf(std::string_view spec) { return splitFileSpec(spec).extension; }
 
 std::string workBaseOf(std::string_view spec) {
   const FileSpecParts parts = splitFileSpec(spec);
@@ -84,4 +74,4 @@ std::string workBaseOf(std::string_view spec) {
   return parts.drive + parts.directory + base;
 }
 
-}  // namespace qx::filesel
+}  // namespace qx::platform

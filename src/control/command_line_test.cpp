@@ -1,8 +1,8 @@
+#include "control/command_line.h"
+
 #include <gtest/gtest.h>
 
-#include "scan/first_pass.h"
-
-namespace qx::scan {
+namespace qx::control {
 namespace {
 
 TEST(ScanCommandLine, FindsTheNameAfterTheKey) {
@@ -25,4 +25,4 @@ TEST(ScanCommandLine, FindsTheNameAfterTheKey) {
 }
 
 }  // namespace
-}  // namespace qx::scan
+}  // namespace qx::control

@@ -1,9 +1,8 @@
-#include "output/context_port.h"
+#include "output/channel_port.h"
 
 #include <cstring>
 
-#include "control/error_handling.h"
-#include "control/run_context.h"
+#include "session/errors.h"
 
 namespace qx::output {
 
@@ -11,19 +10,17 @@ namespace {
 constexpr int kBadFileNumber = 52;  // writing to a channel that is not open
 
 // Out of line, so that the usual write needs no registers for building the error.
-[[noreturn, gnu::noinline]] void noChannel() {
-  throw platform::DosError(kBadFileNumber);
-}
+[[noreturn, gnu::noinline]] void noChannel() { throw platform::DosError(kBadFileNumber); }
 }  // namespace
 
-void ContextPort::writeLineInPlace(char* bytes, std::size_t size) {
+void ChannelPort::writeLineInPlace(char* bytes, std::size_t size) {
   bytes[size] = '\r';
   bytes[size + 1] = '\n';
   writeEnded(std::string_view(bytes, size + 2));
 }
 
-void ContextPort::writeEnded(std::string_view line) {
-  platform::OutputFile* channel = ctx_.setup.outputChannel.get();
+void ChannelPort::writeEnded(std::string_view line) {
+  platform::OutputFile* channel = channel_.get();
   if (!channel) [[unlikely]] {
     writeUnderHandlers(line);
     return;
@@ -37,20 +34,20 @@ void ContextPort::writeEnded(std::string_view line) {
   }
 }
 
-void ContextPort::retryAfter(const platform::DosError& error) {
+void ChannelPort::retryAfter(const platform::DosError& error) {
   const std::string_view line = failedLine_;
-  control::handleError(ctx_, error);
+  session::handleError(session_, error);
   writeUnderHandlers(line);
 }
 
-void ContextPort::writeUnderHandlers(std::string_view line) {
-  control::attempt(ctx_, [&] {
-    if (!ctx_.setup.outputChannel) noChannel();
-    ctx_.setup.outputChannel->write(line);
+void ChannelPort::writeUnderHandlers(std::string_view line) {
+  session::attempt(session_, [&] {
+    if (!channel_) noChannel();
+    channel_->write(line);
   });
 }
 
-void ContextPort::writeLine(std::string_view bytes) {
+void ChannelPort::writeLine(std::string_view bytes) {
   // One write per line, so that a retry repeats the whole line; the usual line is put
   // together on the stack.
   char small[256];
@@ -70,17 +67,13 @@ void ContextPort::writeLine(std::string_view bytes) {
   writeEnded(line);
 }
 
-std::string ContextPort::date() {
-  return ctx_.host.clock().date();
-}
-std::string ContextPort::time() {
-  return ctx_.host.clock().time();
-}
+std::string ChannelPort::date() { return session_.host.clock().date(); }
+std::string ChannelPort::time() { return session_.host.clock().time(); }
 
-std::string ContextPort::sourceName() {
-  const int level = ctx_.scan.currentLevel;
-  if (level < 0 || level > scan::kMaxLevel) return {};
-  return ctx_.scan.sourceNames[level];
+std::string ChannelPort::sourceName() {
+  const session::SourcePosition& position = session_.position;
+  if (position.level < 0 || position.level > session::kMaxLevel) return {};
+  return position.names[position.level];
 }
 
 }  // namespace qx::output

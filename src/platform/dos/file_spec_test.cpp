@@ -1,8 +1,8 @@
-#include "filesel/file_spec.h"
+#include "platform/dos/file_spec.h"
 
 #include <gtest/gtest.h>
 
-namespace qx::filesel {
+namespace qx::platform {
 namespace {
 
 struct SplitCase {
@@ -69,4 +69,4 @@ TEST(FileSpec, TheWorkBaseKeepsAllButTheLastExtension) {
 }
 
 }  // namespace
-}  // namespace qx::filesel
+}  // namespace qx::platform
