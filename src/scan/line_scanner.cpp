@@ -32,7 +32,7 @@ class InStepScanner final : public LineScanner {
     for (;;) {
       run_.pollPauseKeys();
       if (!attempt(run_, [&] { return source.readLineView(line); })) return ScanStop::end;
-      ++run_.state.physicalLineCount;
+      run_.state.physicalLineCount = ++run_.lineCount;
       // Nearly every line leaves no copy, and so nothing to follow.
       if (processLogicalLine(scan_, line) == LineOutcome::complete &&
           !run_.state.includeLineCopy.empty())
@@ -49,9 +49,7 @@ class InStepScanner final : public LineScanner {
 class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
  public:
   PipelinedScanner(ScanRun& run, unsigned scanThreads)
-      : run_(run),
-        count_(run.state.physicalLineCount),
-        pipeline_(run.items, run.progress, *this, scanThreads) {}
+      : run_(run), count_(run.lineCount), pipeline_(run.items, run.progress, *this, scanThreads) {}
 
   bool running() const { return pipeline_.running(); }
 
@@ -82,7 +80,7 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
   // polls them, and the line count is the one an error screen of the line shows.
   void beforeLine(long number) override {
     pollForTurn();
-    run_.state.physicalLineCount = number;
+    run_.lineCount = number;
   }
   // The poll of a turn, unless it was made ahead.
   void pollForTurn() {

@@ -14,11 +14,11 @@ namespace qx::scan {
 
 // What the scan of the sources needs of the run.
 struct ScanRun {
-  // The pending continuation, the include copy and the physical line count (the one the
-  // error screen shows).
+  // The pending continuation, the include copy and the scan's own line count.
   ScanState& state;
   classify::ItemSink& items;
   Progress& progress;
+  long& lineCount;  // the physical lines read, as the error screen shows them
   std::function<void()> pollPauseKeys;
   // A failed read: returns to have it tried again, or throws.
   std::function<void(const platform::DosError&)> handleError;
@@ -33,8 +33,8 @@ enum class ScanStop {
 // Reads a source's physical lines and scans them into the run's sinks.
 //
 // Whichever the implementation, the items and progress calls are played to the sinks in
-// source order, each line's after the pause keys were polled for it and the line count was
-// set to it, and a failed read is handled once the lines before it are played: every byte
+// source order, each line's after the pause keys were polled for it and `lineCount` was set
+// to it, and a failed read is handled once the lines before it are played: every byte
 // printed and recorded, and every screen picture, is that of the scan in step with the
 // reads. The pipelined scan gets there by holding back whatever follows a line other than
 // the next line's items (the end of a source, an $INCLUDE line, a failed read) until every

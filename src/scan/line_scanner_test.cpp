@@ -53,10 +53,15 @@ Strings readAll(const platform::ThreadBudget& threads, bool readsCounted,
                 const std::vector<Source>& sources) {
   CallLog log;
   ScanState state;
+  long lineCount = 0;
   const auto note = [&](const std::string& what) {
-    log.calls.push_back(what + "@" + std::to_string(state.physicalLineCount));
+    log.calls.push_back(what + "@" + std::to_string(lineCount));
   };
-  ScanRun run{state, log, log, [&] { note("poll"); },
+  ScanRun run{state,
+              log,
+              log,
+              lineCount,
+              [&] { note("poll"); },
               [&](const platform::DosError& e) { note("error " + std::to_string(e.number)); }};
   const std::unique_ptr<LineScanner> scanner = makeLineScanner(threads, readsCounted, run);
   std::vector<std::unique_ptr<ScriptedSource>> open;
@@ -142,7 +147,8 @@ TEST(LineScanner, TheBudgetDecidesTheScanThreads) {
     SCOPED_TRACE(testing::Message() << c.threads << " threads, reads counted " << c.readsCounted);
     CallLog log;
     ScanState state;
-    ScanRun run{state, log, log, [] {}, [](const platform::DosError& e) { throw e; }};
+    long lineCount = 0;
+    ScanRun run{state, log, log, lineCount, [] {}, [](const platform::DosError& e) { throw e; }};
     const size_t before = threadsOfProcess();
     const std::unique_ptr<LineScanner> scanner =
         makeLineScanner(platform::ThreadBudget(c.threads), c.readsCounted, run);
