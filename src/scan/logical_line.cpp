@@ -30,8 +30,7 @@ constexpr size_t kPadding = WordCursor::kPadding;
   buffer.resize(size);
 }
 
-// Puts the text (not a part of the buffer) into the buffer, padded. Inline, once for every
-// line; the buffer seldom grows.
+// Puts the text (not a part of the buffer) into the buffer, padded; the buffer seldom grows.
 inline std::string_view placeIn(std::string& buffer, std::string_view text) {
   if (buffer.size() < text.size() + kPadding) grow(buffer, text.size() + kPadding);
   std::memcpy(buffer.data(), text.data(), text.size());
