@@ -55,7 +55,7 @@ constexpr std::array<std::string_view, 12> kWords = {
 
 class CountingSink : public classify::ItemSink {
  public:
-  void cellOutput(std::string_view text, double) override { bytes += text.size(); }
+  void cellOutput(std::string_view text, output::CellAction) override { bytes += text.size(); }
   void appendRecord(std::string_view upperText) override { bytes += upperText.size(); }
   int layoutWidth() override { return 96; }
   std::size_t bytes = 0;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 
 #include "control/run_program.h"
 #include "host_options_parse.h"
+#include "platform/dos/dos_error.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/script_keyboard.h"
 #include "platform/headless/stream_keys.h"
@@ -34,6 +34,7 @@
 #include "platform/thread_budget.h"
 #include "session/errors.h"
 #include "session/session.h"
+#include "session/version.h"
 
 namespace qx::app {
 
@@ -44,38 +45,10 @@ constexpr int kStatusInputExhausted = 4;
 constexpr int kStatusWrongOption = 64;
 constexpr int kStatusBreak = 130;
 
-struct ErrorName {
-  int number;
-  std::string_view text;
-};
-constexpr std::array<ErrorName, 21> kErrorNames = {{
-    {5, "illegal function call"},
-    {7, "out of memory"},
-    {9, "subscript out of range"},
-    {24, "device timeout"},
-    {25, "device fault"},
-    {27, "out of paper"},
-    {52, "bad file name or number"},
-    {53, "file not found"},
-    {54, "bad file mode"},
-    {55, "file already open"},
-    {57, "device I/O error"},
-    {58, "file already exists"},
-    {61, "disk full"},
-    {62, "input past end"},
-    {64, "bad file name"},
-    {67, "too many files"},
-    {68, "device unavailable"},
-    {70, "permission denied"},
-    {71, "disk not ready"},
-    {75, "path/file access error"},
-    {76, "path not found"},
-}};
-
 std::string describe(const platform::DosError& e) {
   std::string text = "qxref: DOS error " + std::to_string(e.number);
-  for (const ErrorName& n : kErrorNames)
-    if (n.number == e.number) text += " (" + std::string(n.text) + ")";
+  const std::string_view name = platform::dosErrorDescription(e.number);
+  if (!name.empty()) text += " (" + std::string(name) + ")";
   if (!e.device.empty()) {
     text += " on " + e.device + ", status ";
     for (int bit = 7; bit >= 0; --bit) text += (e.deviceStatus >> bit) & 1 ? '1' : '0';
@@ -289,7 +262,7 @@ int hostMain(int argc, char** argv) {
       std::cout << helpText();
       return 0;
     case ParsedHostOptions::Action::version:
-      std::cout << "qxref 2.16\n";
+      std::cout << "qxref " << session::kVersionText << "\n";
       return 0;
     case ParsedHostOptions::Action::run:
       break;

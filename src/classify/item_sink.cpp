@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 
 namespace qx::classify {
 

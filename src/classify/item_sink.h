@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "output/cell_action.h"
+
 namespace qx::classify {
 
 // Where a recorded item goes: cells and rows of list 1 (the output engine's cellOutput
@@ -9,7 +11,7 @@ namespace qx::classify {
 class ItemSink {
  public:
   virtual ~ItemSink() = default;
-  virtual void cellOutput(std::string_view text, double action) = 0;
+  virtual void cellOutput(std::string_view text, output::CellAction action) = 0;
   virtual void appendRecord(std::string_view upperText) = 0;
   virtual int layoutWidth() = 0;
   // A rule of `c` across the layout as one cell. The width is the sink's when the rule reaches

@@ -1,7 +1,7 @@
 #include "classify/record_item.h"
 
 #include "classify/reserved_words.h"
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 #include "text/basic_text.h"
 #include "text/text_helpers.h"
 #include "text/text_match.h"

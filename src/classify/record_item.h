@@ -69,9 +69,8 @@ inline constexpr auto kFirstByteKinds = [] {
 
 }  // namespace detail
 
-// Inline: it runs for every word. The first byte decides which tests the word needs: most
-// words are names, which need only the keyword test, and that only for the key lengths that
-// some key of their first letter has.
+// The first byte decides which tests the word needs: most words are names, which need only
+// the keyword test, and that only for the key lengths that some key of their first letter has.
 inline std::string_view wordRecord(std::string_view word, const char* upper, std::string& buffer) {
   if (word.empty()) return {};
   const std::uint16_t kind = detail::kFirstByteKinds[static_cast<unsigned char>(word[0])];

@@ -32,8 +32,4 @@ bool isReservedWord(std::string_view word) {
   return isReservedKey(key, word.size());
 }
 
-std::string dropReservedWord(std::string_view word) {
-  return isReservedWord(word) ? std::string() : std::string(word);
-}
-
 }  // namespace qx::classify

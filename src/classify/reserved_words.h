@@ -118,12 +118,9 @@ inline constexpr size_t kLongestKeyword = 9;
 
 // True when the word, upper-cased and without one trailing "()", is a key of either table.
 bool isReservedWord(std::string_view word);
-// "" for a reserved word, otherwise the word as written.
-std::string dropReservedWord(std::string_view word);
 
 // The upper-case key (without "()", 1 to kLongestKeyword bytes) at `upper`, from which 16
-// bytes may be read: the key is compared as two whole words, without a byte loop. Inline: it
-// runs for most words of every statement.
+// bytes may be read: the key is compared as two whole words, without a byte loop.
 inline bool isReservedKey(const char* upper, size_t length);
 
 namespace detail {

@@ -53,7 +53,6 @@ TEST(ReservedWords, DropsWholeKeysOfEitherTable) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isReservedWord(c.word), c.reserved) << c.word;
-    EXPECT_EQ(dropReservedWord(c.word), c.reserved ? "" : std::string(c.word)) << c.word;
   }
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "classify/item_sink.h"
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 
 namespace qx::classify {
 
@@ -15,7 +15,7 @@ class RecordingSink : public ItemSink {
  public:
   explicit RecordingSink(int width = 96) : width_(width) {}
 
-  void cellOutput(std::string_view text, double action) override {
+  void cellOutput(std::string_view text, output::CellAction action) override {
     const char* name = action == output::kAddCell       ? "add:"
                        : action == output::kEndRow      ? "end:"
                        : action == output::kResetLayout ? "reset:"

@@ -19,8 +19,8 @@ enum class WholeForm {
   procedureHeader,  // DEF FN, SUB, FUNCTION
 };
 
-// How a statement (leading blanks removed, literals masked) is recorded. Inline: its first four
-// bytes decide for nearly every statement, the whole test runs only for the rest.
+// How a statement (leading blanks removed, literals masked) is recorded. Its first four bytes
+// decide for nearly every statement; the whole test runs only for the rest.
 inline WholeForm wholeStatementForm(std::string_view statement);
 // The whole test.
 WholeForm wholeStatementFormOf(std::string_view statement);

@@ -12,40 +12,18 @@ namespace qx::control {
 
 namespace {
 
-struct ErrorText {
-  int number;
-  std::string_view text;
-  int numberColumn;
-  int textColumn;
-  bool first;  // an empty line goes before the number
-};
+// The numbers the screen shows after an empty line; the others start at row 10.
+constexpr std::array<int, 3> spacedErrors{platform::kFileNotFound, platform::kFileAlreadyExists,
+                                          platform::kTooManyFiles};
 
-constexpr std::array<ErrorText, 21> errorTexts{{
-    {7, "OUT OF MEMORY", 41, 35, false},
-    {14, "OUT OF STRING SPACE", 40, 32, false},
-    {24, "DEVICE TIME OUT", 40, 34, false},
-    {25, "DEVICE FAULT", 40, 35, false},
-    {27, "OUT OF PAPER", 40, 35, false},
-    {53, "FILE NOT FOUND", 40, 34, true},
-    {55, "FILE ALREADY OPEN", 40, 33, false},
-    {57, "DEVICE I/O ERROR", 40, 33, false},
-    {58, "FILE ALREADY EXISTS", 40, 32, true},
-    {61, "DISK FULL", 40, 37, false},
-    {62, "INPUT PAST END", 40, 34, false},
-    {64, "BAD FILE NAME", 40, 35, false},
-    {67, "TOO MANY FILES", 40, 34, true},
-    {68, "DEVICE UNAVAILABLE", 40, 32, false},
-    {69, "COMMUNICATIONS BUFFER OVERFLOW", 40, 26, false},
-    {70, "PERMISSION DENIED", 40, 33, false},
-    {71, "DISK NOT READY", 40, 34, false},
-    {72, "DISK MEDIA ERROR", 40, 33, false},
-    {74, "RENAME ACROSS DISKS", 40, 32, false},
-    {75, "PATH / FILE ACCESS ERROR", 40, 29, false},
-    {76, "PATH NOT FOUND", 40, 34, false},
-}};
-
-constexpr std::array<int, 7> retryErrors{24, 25, 27, 57, 68, 71, 72};
-constexpr std::array<int, 7> reenterErrors{53, 58, 61, 64, 67, 75, 76};
+constexpr std::array<int, 7> retryErrors{platform::kDeviceTimeout,     platform::kDeviceFault,
+                                         platform::kOutOfPaper,        platform::kDeviceIoError,
+                                         platform::kDeviceUnavailable, platform::kDiskNotReady,
+                                         platform::kDiskMediaError};
+constexpr std::array<int, 7> reenterErrors{platform::kFileNotFound, platform::kFileAlreadyExists,
+                                           platform::kDiskFull,     platform::kBadFileName,
+                                           platform::kTooManyFiles, platform::kPathFileAccessError,
+                                           platform::kPathNotFound};
 
 struct PlacedText {
   std::string_view text;
@@ -75,15 +53,17 @@ bool listed(const std::array<int, N>& list, int number) {
   return std::find(list.begin(), list.end(), number) != list.end();
 }
 
-const ErrorText* findErrorText(int number) {
-  for (const ErrorText& e : errorTexts)
-    if (e.number == number) return &e;
-  return nullptr;
-}
-
 void writeAt(platform::Console& con, int column, std::string_view text) {
   con.locate(0, column);
   con.printLine(text);
+}
+
+// The error's number and text, each centred on column 41.
+void writeErrorText(platform::Console& con, int number, std::string_view text) {
+  const std::string digits = std::to_string(number);
+  if (listed(spacedErrors, number)) con.newline();
+  writeAt(con, 41 - static_cast<int>(digits.size()) / 2, digits);
+  writeAt(con, 41 - static_cast<int>(text.size()) / 2, text);
 }
 
 void writeFigure(platform::Console& con, int column, std::string_view label, double value) {
@@ -96,15 +76,11 @@ void writeFigure(platform::Console& con, int column, std::string_view label, dou
 void drawErrorScreen(session::Session& session, const platform::DosError& error, int outcome) {
   auto& con = session.host.console();
   con.color(7, 0);
-  con.border(0);
   con.cls();
 
   con.locate(10, 1);
-  if (const ErrorText* entry = findErrorText(error.number)) {
-    if (entry->first) con.newline();
-    writeAt(con, entry->numberColumn, std::to_string(error.number));
-    writeAt(con, entry->textColumn, entry->text);
-  }
+  const std::string_view text = platform::dosErrorScreenText(error.number);
+  if (!text.empty()) writeErrorText(con, error.number, text);
 
   con.locate(13, 1);
   for (const PlacedText& line : outcomeLines[outcome - 1]) writeAt(con, line.column, line.text);

@@ -43,7 +43,6 @@ void pauseMenu(session::Session& session, const std::function<void()>& closeRunF
     con.setActivePage(drawPage);
     con.cls();
     con.color(7, 0);
-    con.border(0);
     con.locate(8, 1);
     for (std::string_view line : pauseScreenLines) con.printLine(line);
     con.setVisiblePage(drawPage);

@@ -34,7 +34,6 @@ namespace qx::control {
 namespace {
 
 constexpr int kClosingRuleCode = 238;
-constexpr int kOutOfMemory = 7;
 constexpr int kListWidth = 96;
 
 // The parts' states of one run, each handed only to the steps that work on it.
@@ -118,7 +117,7 @@ void printReports(Run& run) {
     // The table holds what memory holds; beyond that the run stops with "out of memory".
     run.report.referenceTable = {};
     run.report.workFile.releaseMemory();
-    session::raise(session, kOutOfMemory);
+    session::raise(session, platform::kOutOfMemory);
   }
 }
 
@@ -168,7 +167,7 @@ void runProgram(session::Session& session) {
       // Out of memory anywhere, on a helper thread too (its failure comes back here), stops
       // the run as the numbered error.
       releaseForOutOfMemory(run);
-      session::raise(session, kOutOfMemory);
+      session::raise(session, platform::kOutOfMemory);
     }
   } catch (...) {
     // Every way out closes the run's files; the menu, which closes them too, goes with it.

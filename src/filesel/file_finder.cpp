@@ -193,7 +193,7 @@ class Finder {
     cells_.clear();
     std::vector<platform::DirEntry> entries = session_.host.dos().search(st_.searchPath);
     // A search that finds nothing fails as DOS's does; the highlight needs one cell.
-    if (entries.empty()) throw platform::DosError(53);
+    if (entries.empty()) throw platform::DosError(platform::kFileNotFound);
     lineEnd();
     int col = 1;
     for (const platform::DirEntry& e : entries) {
@@ -217,12 +217,12 @@ class Finder {
   // The listing recovery. Gives where to go on, or nothing to list again.
   std::optional<Listed> recover(const platform::DosError& e) {
     const int n = e.number;
-    const bool badPath = n == 71 || n == 76;
+    const bool badPath = n == platform::kDiskNotReady || n == platform::kPathNotFound;
     if (badPath) {
       printAt(5, 1, st_.searchPath + "  not a valid disk or path or both ");
       con_.newline();
       con_.printLine(" enter 'cr' to enter a correct drive or path ");
-    } else if (n == 53) {
+    } else if (n == platform::kFileNotFound) {
       printAt(5, 1, st_.searchPath + "  mask not valid   no files found ");
       con_.newline();
       con_.printLine(" enter 'cr' to renter a new  mask  ");
@@ -233,7 +233,7 @@ class Finder {
       throw session::ProgramExit{1};
     }
     if (badPath) return Listed::restart;
-    if (n == 53) return Listed::mask;
+    if (n == platform::kFileNotFound) return Listed::mask;
     return std::nullopt;
   }
 

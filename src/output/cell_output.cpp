@@ -5,7 +5,7 @@
 namespace qx::output {
 
 void cellOutput(session::Session& session, OutputState& output, std::string_view text,
-                double action) {
+                CellAction action) {
   ChannelPort port(session, output.channel);
   engineFor(output, port).cellOutput(text, action);
 }

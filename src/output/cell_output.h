@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/cell_action.h"
 #include "output/output_state.h"
 
 namespace qx::session {
@@ -11,17 +12,12 @@ struct Session;
 
 namespace qx::output {
 
-inline constexpr double kAddCell = 1;
-inline constexpr double kEndRow = 3;
-inline constexpr double kResetLayout = 4;
-inline constexpr double kPageBreak = 5;
-
 // The advanceLines count that forces a page eject.
 inline constexpr int kForcedEject = 256;
 
 // The single entry of the output engine for every caller.
 void cellOutput(session::Session& session, OutputState& output, std::string_view text,
-                double action);
+                CellAction action);
 // Counts n more lines; returns the lines remaining on the page (256 forces an eject).
 int advanceLines(session::Session& session, OutputState& output, int n);
 // One line and CR LF straight to the output channel, under the armed error handlers.

@@ -80,11 +80,11 @@ TEST_F(CellOutputTest, ARowGivenUpOnAFailedWriteIsStillWholeAtTheNextRowEnd) {
 }
 
 TEST_F(CellOutputTest, EveryCallPutsTheCursorOnRow22) {
-  for (double action : {kAddCell, kEndRow, kResetLayout, kPageBreak, 2.0}) {
+  for (CellAction action : {kAddCell, kEndRow, kResetLayout, kPageBreak}) {
     host.console().locate(5, 7);
     cellOutput(ctx, output, "x", action);
-    EXPECT_EQ(host.console().cursorRow(), 22) << action;
-    EXPECT_EQ(host.console().cursorCol(), 7) << action;
+    EXPECT_EQ(host.console().cursorRow(), 22) << static_cast<int>(action);
+    EXPECT_EQ(host.console().cursorCol(), 7) << static_cast<int>(action);
   }
 }
 

@@ -7,10 +7,8 @@
 namespace qx::output {
 
 namespace {
-constexpr int kBadFileNumber = 52;  // writing to a channel that is not open
-
-// Out of line, so that the usual write needs no registers for building the error.
-[[noreturn, gnu::noinline]] void noChannel() { throw platform::DosError(kBadFileNumber); }
+// Writing to a channel that is not open.
+[[noreturn, gnu::noinline]] void noChannel() { throw platform::DosError(platform::kBadFileNumber); }
 }  // namespace
 
 void ChannelPort::writeLineInPlace(char* bytes, std::size_t size) {
@@ -25,7 +23,7 @@ void ChannelPort::writeEnded(std::string_view line) {
     writeUnderHandlers(line);
     return;
   }
-  // The first try needs no loop: kept in the port, the line costs the call no saved registers.
+  // Kept for a retry: the handlers may ask for the line again.
   failedLine_ = line;
   try {
     channel->write(line);

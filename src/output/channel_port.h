@@ -20,7 +20,6 @@ class ChannelPort final : public OutputPort {
   std::string date() override;
   std::string time() override;
   std::string sourceName() override;
-  // Inline: a caller holding the port itself (not an OutputPort&) pays one store for it.
   void enterCellOutput() override { console_.locate(kCellCursorRow, 0); }
   // enterCellOutput where the console keeps the move for later; false, with nothing done,
   // where it would have to move the cursor now.

@@ -20,26 +20,11 @@ using detail::kCellGap;
 constexpr int kWrapReserve = 6;
 constexpr int kDefaultPrintableLines = 60;
 
-// The action codes of cell_output.h, as the switch needs them.
-enum Action {
-  kActAddCell = static_cast<int>(kAddCell),
-  kActEndRow = static_cast<int>(kEndRow),
-  kActResetLayout = static_cast<int>(kResetLayout),
-  kActPageBreak = static_cast<int>(kPageBreak),
-};
-
-// The usual codes are exact; anything else is rounded as BASIC rounds it.
-long long actionCode(double action) {
-  if (action == kAddCell) return kActAddCell;
-  if (action == kEndRow) return kActEndRow;
-  return text::roundHalfEven(action);
-}
-
 std::size_t paddingAfter(std::size_t length, std::size_t cellWidth) {
   return (1 + length / cellWidth) * cellWidth - length;
 }
 
-// Makes the row buffer hold at least `size` bytes; kept out of the way of the usual cell.
+// Makes the row buffer hold at least `size` bytes.
 [[gnu::noinline]] void growRow(RowState& s, std::size_t size) {
   s.row.resize(std::max(size, 2 * s.row.size()));
 }
@@ -53,31 +38,24 @@ void appendToRow(RowState& s, std::string_view text) {
 
 }  // namespace
 
-void Engine::cellOutput(std::string_view text, double action) {
+void Engine::cellOutput(std::string_view text, CellAction action) {
   port_.enterCellOutput();
-  if (action == kAddCell) {
-    addCell(text);
-    return;
-  }
-  switch (actionCode(action)) {
-    case kActAddCell:
+  switch (action) {
+    case CellAction::kAddCell:
       addCell(text);
       break;
-    case kActEndRow:
+    case CellAction::kEndRow:
       endRow(text);
       break;
-    case kActResetLayout:
+    case CellAction::kResetLayout:
       layout();
       break;
-    case kActPageBreak:
+    case CellAction::kPageBreak:
       pageStep(text, true);
-      break;
-    default:
       break;
   }
 }
 
-// Out of line: rare, and kept out of the registers of the usual cell.
 [[gnu::noinline]] void Engine::layout() {
   // Held to what the cell table holds, so that every page width lays out.
   s_.columnCount = std::clamp(width() / kColumnWidth, 1, kMaxColumns);

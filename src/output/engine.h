@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/cell_action.h"
 #include "output/output_state.h"
 
 namespace qx::output {
@@ -24,7 +25,6 @@ class OutputPort {
   virtual std::string time() = 0;        // hh:mm:ss
   virtual std::string sourceName() = 0;  // the file being read, for page headers
   // Called at the start of every cellOutput call (the screen cursor goes to row 22).
-  // Pure, like writeLineInPlace: with a default body the compiler tests for it on every call.
   virtual void enterCellOutput() = 0;
 };
 
@@ -37,9 +37,9 @@ class Engine {
   Engine(RowState& state, PageSettings& settings, OutputPort& port)
       : s_(state), settings_(settings), port_(port) {}
 
-  void cellOutput(std::string_view text, double action);
+  void cellOutput(std::string_view text, CellAction action);
   // cellOutput(text, kAddCell) and (text, kEndRow) for a caller that has made the port's
-  // enterCellOutput itself: the usual cell is placed inline.
+  // enterCellOutput itself.
   void addCell(std::string_view text);
   void endRow(std::string_view text);
   int advanceLines(int n);
@@ -77,7 +77,7 @@ class Engine {
   // `inBuffer`: the row is the whole of the row buffer, which has room for the CR LF after it.
   void printRow(std::string_view row, bool inBuffer);
   void printWrapped(std::string_view row);
-  int countLines(int n);  // advanceLines, inlined where rows end
+  int countLines(int n);  // advanceLines
   // The header of a page the last line count has just begun.
   void pageHeaderAtTop();
   void printTopHeader();
@@ -114,8 +114,8 @@ inline void move(char* to, const char* from) {
   std::memcpy(to, bytes, N);
 }
 
-// Copies a text of one byte or more without a library call, so that the usual cell needs no
-// registers kept across one: the moves overlap where the length is not a multiple.
+// Copies a text of one byte or more in fixed-size moves, which overlap where the length is not
+// a multiple of theirs.
 inline void copyCell(char* to, std::string_view text) {
   const std::size_t n = text.size();
   const char* from = text.data();

@@ -94,7 +94,7 @@ TEST(OutputEngineCells, ResetLayoutFollowsNewWidthAndLinesRemaining) {
   rig.add("A");
   rig.state.linesRemaining = 40;
   rig.settings.layoutWidth = 132;
-  rig.engine().cellOutput("", 4);
+  rig.engine().cellOutput("", kResetLayout);
   EXPECT_EQ(rig.state.columnCount, 3);
   EXPECT_EQ(rig.state.cellWidth, 44);
   EXPECT_EQ(rig.state.nextCell, 1);
@@ -102,18 +102,17 @@ TEST(OutputEngineCells, ResetLayoutFollowsNewWidthAndLinesRemaining) {
   EXPECT_TRUE(rig.port.lines.empty());
 }
 
-TEST(OutputEngineCells, ActionIsRoundedHalfToEven) {
+TEST(OutputEngineCells, EachActionOnAFullRowItem) {
   struct Case {
-    double action;
+    CellAction action;
     bool printsLine;  // an addCell of a full-row item, or an endRow
   };
-  const Case cases[] = {{1, true},    {0.6, true}, {1.5, false}, {2, false},   {2.5, false},
-                        {3.4, true},  {3, true},   {3.5, false}, {4.5, false}, {5.5, false},
-                        {0.5, false}, {0, false},  {6, false},   {-1, false},  {1e300, false}};
+  const Case cases[] = {
+      {kAddCell, true}, {kEndRow, true}, {kResetLayout, false}, {kPageBreak, false}};
   for (const Case& c : cases) {
     EngineRig rig(80, 60, false);
     rig.engine().cellOutput(text(79), c.action);
-    EXPECT_EQ(!rig.port.lines.empty(), c.printsLine) << "action " << c.action;
+    EXPECT_EQ(!rig.port.lines.empty(), c.printsLine) << "action " << static_cast<int>(c.action);
     EXPECT_EQ(rig.port.cellCalls, 1);
   }
 }
@@ -133,7 +132,7 @@ TEST(OutputEngineCells, RowRebuiltAfterResetPrintsAsBuiltOnce) {
     for (const auto& t : c.cells) once.add(t);
     once.endRow();
     for (const auto& t : c.cells) again.add(t);
-    again.engine().cellOutput("", 4);
+    again.engine().cellOutput("", kResetLayout);
     for (const auto& t : c.cells) again.add(t);
     again.endRow();
     EXPECT_EQ(again.port.lines, once.port.lines) << c.width << " " << c.cells[0];
@@ -163,7 +162,7 @@ TEST(OutputEngineCells, ResetMidRowKeepsLaterCellsAtNewWidth) {
     for (const auto& t : c.before) rig.add(t);
     ASSERT_TRUE(rig.port.lines.empty()) << c.expected;
     rig.settings.layoutWidth = static_cast<std::int16_t>(c.widthAfter);
-    rig.engine().cellOutput("", 4);
+    rig.engine().cellOutput("", kResetLayout);
     for (const auto& t : c.after) rig.add(t);
     rig.endRow();
     EXPECT_EQ(rig.port.lines, Lines{c.expected}) << c.expected;
@@ -174,9 +173,9 @@ TEST(OutputEngineCells, ResetMidRowKeepsLaterCellsAtNewWidth) {
   }
 }
 
-// The usual cell is placed inline when the row buffer has room to spare; a buffer cut to the
+// The usual cell takes the short way when the row buffer has room to spare; a buffer cut to the
 // row's length sends every cell the general way. Both must build the same rows and state,
-// across the text lengths the inline copy tells apart, the longest cell it takes and the
+// across the text lengths the cell copy tells apart, the longest cell it takes and the
 // first it leaves, paddings past 48 bytes, and rows ending at the page's foot.
 TEST(OutputEngineCells, InlineAndGeneralPlacementAgree) {
   struct Case {
@@ -266,9 +265,9 @@ TEST(OutputEnginePages, FormFeedAfterSixtiethLineAndHeaderWhenTextGiven) {
 TEST(OutputEnginePages, PageBreak) {
   EngineRig rig(80, 60);
   rig.add("pending");
-  rig.engine().cellOutput("", 5);
+  rig.engine().cellOutput("", kPageBreak);
   EXPECT_EQ(rig.port.lines, (Lines{"\f"}));
-  rig.engine().cellOutput("-", 5);
+  rig.engine().cellOutput("-", kPageBreak);
   Lines expected{"\f", "\f"};
   for (auto& l : pageHeaderLines(80)) expected.push_back(l);
   EXPECT_EQ(rig.port.lines, expected);
@@ -290,8 +289,8 @@ TEST(OutputEnginePages, PageControlOffNeverEjects) {
   EngineRig rig(80, 60, false);
   EXPECT_EQ(rig.engine().advanceLines(256), 57);
   for (int i = 0; i < 200; ++i) rig.endRow("x");
-  rig.engine().cellOutput("-", 5);
-  rig.engine().cellOutput("", 5);
+  rig.engine().cellOutput("-", kPageBreak);
+  rig.engine().cellOutput("", kPageBreak);
   EXPECT_EQ(rig.port.lines, Lines(200, ""));
   EXPECT_EQ(rig.state.linesRemaining, 57);
 
@@ -366,7 +365,7 @@ TEST(OutputEngineWidths, EveryWidthTerminates) {
     }
     rig.endRow("x");
     rig.engine().printSectionHeader("FUNCTIONS");
-    rig.engine().cellOutput("-", 5);
+    rig.engine().cellOutput("-", kPageBreak);
     EXPECT_GE(rig.state.columnCount, 1);
     EXPECT_LE(rig.state.columnCount, 3);
     if (width >= 38 && width <= 151) {

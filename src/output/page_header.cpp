@@ -10,9 +10,4 @@ void printPageHeader(session::Session& session, OutputState& output, std::string
   engineFor(output, port).printPageHeader(title, fileName, ruleCode, width, extraRule);
 }
 
-void printSectionHeader(session::Session& session, OutputState& output, std::string_view title) {
-  ChannelPort port(session, output.channel);
-  engineFor(output, port).printSectionHeader(title);
-}
-
 }  // namespace qx::output

@@ -12,6 +12,5 @@ namespace qx::output {
 
 void printPageHeader(session::Session& session, OutputState& output, std::string_view title,
                      std::string_view fileName, int ruleCode, int width, int extraRule);
-void printSectionHeader(session::Session& session, OutputState& output, std::string_view title);
 
 }  // namespace qx::output

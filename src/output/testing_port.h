@@ -34,8 +34,8 @@ struct EngineRig {
     if (pageControl) settings.formFeedText.assign(1, '\f');
   }
   Engine engine() { return Engine(state, settings, port); }
-  void add(const std::string& text) { engine().cellOutput(text, 1); }
-  void endRow(const std::string& text = "") { engine().cellOutput(text, 3); }
+  void add(const std::string& text) { engine().cellOutput(text, kAddCell); }
+  void endRow(const std::string& text = "") { engine().cellOutput(text, kEndRow); }
 
   RowState state;
   PageSettings settings;

@@ -59,7 +59,7 @@ class FlushingSink final : public classify::ItemSink {
  public:
   FlushingSink(classify::ItemSink& target, DeferredProgress& progress)
       : target_(target), progress_(progress) {}
-  void cellOutput(std::string_view text, double action) override {
+  void cellOutput(std::string_view text, output::CellAction action) override {
     progress_.flush();
     target_.cellOutput(text, action);
   }

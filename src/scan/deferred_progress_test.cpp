@@ -84,7 +84,9 @@ TEST(DeferredProgress, ShowWorkingRowIsWorkingRowThenFlush) {
 TEST(DeferredProgress, SinkCatchesTheRowsUpBeforeEachItem) {
   struct Snapshot : classify::ItemSink {
     explicit Snapshot(RecordingProgress& p) : progress(p) {}
-    void cellOutput(std::string_view, double) override { labels.push_back(progress.lastLabel); }
+    void cellOutput(std::string_view, output::CellAction) override {
+      labels.push_back(progress.lastLabel);
+    }
     void appendRecord(std::string_view) override { labels.push_back(progress.lastLabel); }
     int layoutWidth() override { return 1; }
     RecordingProgress& progress;
@@ -95,7 +97,7 @@ TEST(DeferredProgress, SinkCatchesTheRowsUpBeforeEachItem) {
   DeferredProgress deferred(target);
   FlushingSink sink(snapshot, deferred);
   deferred.workingRow(kWorkingTrimLeft);
-  sink.cellOutput("a", 0);
+  sink.cellOutput("a", output::kAddCell);
   deferred.workingRow(kWorkingTrimBoth);
   sink.appendRecord("A");
   EXPECT_EQ(snapshot.labels, (std::vector<std::string_view>{"Working 3", "Working 4"}));

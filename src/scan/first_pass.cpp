@@ -63,7 +63,7 @@ void openFiles(Pass& pass) {
   std::string workName = scan.workBaseName + ".$$4";
   std::unique_ptr<platform::OutputFile> work = session::attempt(session, [&] {
     // Replacing the source by its own work file would empty it before a line is read.
-    if (dos.sameFile(workName, sourceName)) throw platform::DosError(55);
+    if (dos.sameFile(workName, sourceName)) throw platform::DosError(platform::kFileAlreadyOpen);
     return dos.openOutput(workName);
   });
   pass.report.workFile.startWriting(std::move(workName), std::move(work), session.threads);

@@ -36,13 +36,15 @@ int followInclude(session::Session& session, ScanState& scan, output::OutputStat
 
   std::string name = includeFileName(*tail, progress);
   ++level;
-  if (level > session::kMaxLevel) session::raise(session, 9);  // no slot for an eleventh source
+  if (level > session::kMaxLevel)
+    session::raise(session, platform::kSubscriptOutOfRange);  // no slot for an eleventh source
   session.position.names[level] = name;
   output::cellOutput(session, output, "", output::kEndRow);
-  if (name.empty()) session::raise(session, 64);
+  if (name.empty()) session::raise(session, platform::kBadFileName);
   scan.sources[level] = session::attempt(session, [&] {
     // The work file is being written: read as a source, it would feed the pass its own records.
-    if (session.host.dos().sameFile(name, scan.workBaseName + ".$$4")) throw platform::DosError(55);
+    if (session.host.dos().sameFile(name, scan.workBaseName + ".$$4"))
+      throw platform::DosError(platform::kFileAlreadyOpen);
     return session.host.dos().openInput(name);
   });
   session.host.console().printLine(name);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "classify/record_item.h"
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 #include "text/basic_text.h"
 #include "text/byte_sweeps.h"
 #include "text/text_helpers.h"

@@ -5,7 +5,7 @@
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
 #include "classify/whole_statements.h"
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 #include "scan/deferred_progress.h"
 #include "scan/include_line.h"
 #include "scan/line_markers.h"

@@ -296,7 +296,7 @@ TEST(LogicalLine, ProgressRowsEndAsTheLastStepLeftThem) {
 class SnapshotSink : public classify::ItemSink {
  public:
   explicit SnapshotSink(RecordingProgress& progress) : progress_(progress) {}
-  void cellOutput(std::string_view text, double) override { note("cell ", text); }
+  void cellOutput(std::string_view text, output::CellAction) override { note("cell ", text); }
   void appendRecord(std::string_view text) override { note("record ", text); }
   int layoutWidth() override { return 4; }
   Strings seen;
@@ -334,7 +334,7 @@ TEST(LogicalLine, EachItemSeesTheRowsOfItsMoment) {
 // Counts without keeping: the large inputs below would otherwise fill memory.
 class CountingSink : public classify::ItemSink {
  public:
-  void cellOutput(std::string_view, double) override { ++cells; }
+  void cellOutput(std::string_view, output::CellAction) override { ++cells; }
   void appendRecord(std::string_view) override { ++records; }
   int layoutWidth() override { return 96; }
   long cells = 0, records = 0;

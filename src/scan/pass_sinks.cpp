@@ -5,7 +5,7 @@
 
 namespace qx::scan {
 
-void ListOneSink::cellOutput(std::string_view text, double action) {
+void ListOneSink::cellOutput(std::string_view text, output::CellAction action) {
   // The two actions of nearly every item go straight to the engine while the console defers
   // the cursor move.
   if (action == output::kAddCell && port_.enterCellOutputDeferred()) [[likely]] {

@@ -24,7 +24,7 @@ class ListOneSink : public classify::ItemSink {
         report_(report),
         port_(session, output.channel),
         engine_(output::engineFor(output, port_)) {}
-  void cellOutput(std::string_view text, double action) override;
+  void cellOutput(std::string_view text, output::CellAction action) override;
   void appendRecord(std::string_view upperText) override;
   int layoutWidth() override;
 

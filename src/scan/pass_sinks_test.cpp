@@ -35,7 +35,7 @@ struct PassRun {
 TEST(ListOneSink, CellsLeaveWhatTheEngineEntryLeaves) {
   struct Call {
     std::string text;
-    double action;
+    output::CellAction action;
     bool rowsPending;  // the progress rows are deferred when the call comes
   };
   const std::vector<Call> calls = {
@@ -47,8 +47,8 @@ TEST(ListOneSink, CellsLeaveWhatTheEngineEntryLeaves) {
       {"DELTA ", output::kAddCell, true},
       {"x", output::kEndRow, false},
       {"-", output::kPageBreak, true},
-      {"EPSILON", 1.4, true},
-      {"", 2.5, true},
+      {"EPSILON", output::kAddCell, true},
+      {"", output::kPageBreak, true},
       {"ZETA", output::kAddCell, true},
       {"", output::kResetLayout, true},
       {"ETA", output::kAddCell, true},

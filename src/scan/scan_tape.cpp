@@ -55,7 +55,7 @@ void Tape::longText(char tag, std::string_view text) {
   size_ += 1 + sizeof n + n;
 }
 
-void Tape::otherCell(std::string_view text, double action) {
+void Tape::otherCell(std::string_view text, output::CellAction action) {
   const size_t n = text.size();
   char* p = room(1 + sizeof action + sizeof n + n);
   p[0] = kOtherCell;
@@ -122,7 +122,7 @@ TapedLineEnd playLine(const char*& at, const char* end, long number, classify::I
         items.cellOutput(takeLong(at), output::kEndRow);
         break;
       case Tape::kOtherCell: {
-        const auto action = take<double>(at);
+        const auto action = take<output::CellAction>(at);
         items.cellOutput(takeLong(at), action);
         break;
       }

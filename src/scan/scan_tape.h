@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "classify/item_sink.h"
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 #include "scan/logical_line.h"
 #include "scan/progress.h"
 
@@ -30,7 +30,7 @@ class Tape {
     number_ = number;
     working_ = addCell_ = addCellEnd_ = lineCount_ = kNowhere;  // no item spans two lines
   }
-  void cell(std::string_view text, double action);
+  void cell(std::string_view text, output::CellAction action);
   void record(std::string_view upperText);
   void rule(char c) { pair(kRule, c); }
   void workingRow(WorkingLabel label) {
@@ -47,7 +47,7 @@ class Tape {
     kAddCellLong = 'a',  // a long text: its length in a size_t, and its bytes
     kEndRow = 'E',
     kEndRowLong = 'e',
-    kOtherCell = 'C',  // the action (a double), then a long text
+    kOtherCell = 'C',  // the action, then a long text
     kRecord = 'R',
     kRecordLong = 'r',
     kRule = 'U',            // the character
@@ -89,7 +89,7 @@ class Tape {
     size_ += 2 + n;
   }
   void longText(char tag, std::string_view text);
-  void otherCell(std::string_view text, double action);
+  void otherCell(std::string_view text, output::CellAction action);
 
   std::unique_ptr<char[]> data_;
   size_t size_ = 0, capacity_ = 0;
@@ -110,7 +110,7 @@ inline void Tape::record(std::string_view upperText) {
   text(kRecord, kRecordLong, upperText);
 }
 
-inline void Tape::cell(std::string_view text, double action) {
+inline void Tape::cell(std::string_view text, output::CellAction action) {
   if (action == output::kAddCell) [[likely]] {
     if (text.size() <= kShortText) [[likely]] {
       addCell_ = size_;
@@ -128,7 +128,9 @@ inline void Tape::cell(std::string_view text, double action) {
 // asked of the real sink when they are played.
 class TapeSink final : public classify::ItemSink {
  public:
-  void cellOutput(std::string_view text, double action) override { tape->cell(text, action); }
+  void cellOutput(std::string_view text, output::CellAction action) override {
+    tape->cell(text, action);
+  }
   void appendRecord(std::string_view upperText) override { tape->record(upperText); }
   int layoutWidth() override { return 0; }  // never asked: ruleCell is taped
   void ruleCell(char c) override { tape->rule(c); }

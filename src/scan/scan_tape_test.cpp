@@ -115,7 +115,7 @@ TEST(ScanTape, CallsTheScanSeldomMakesComeBackWhole) {
   tape.beginLine(7);
   const std::string longText(70000, 'x');
   tape.cell("", output::kResetLayout);
-  tape.cell("half", 2.5);
+  tape.cell("half", output::kPageBreak);
   tape.cell(longText, output::kAddCell);
   tape.cell(longText, output::kEndRow);
   tape.record(longText);
@@ -133,10 +133,9 @@ TEST(ScanTape, CallsTheScanSeldomMakesComeBackWhole) {
   const char* at = bytes.data();
   const char* end = at + bytes.size();
   const TapedLineEnd first = playLine(at, end, 7, log, log);
-  EXPECT_EQ(log.calls,
-            (Strings{"cell(4.000000):", "cell(2.500000):half", "add:" + longText, "end:" + longText,
-                     "record:" + longText, "count:7", "count:123456789012", "working:Working ",
-                     "add:w", "record:" + longText, "add:==="}));
+  EXPECT_EQ(log.calls, (Strings{"cell(4):", "cell(5):half", "add:" + longText, "end:" + longText,
+                                "record:" + longText, "count:7", "count:123456789012",
+                                "working:Working ", "add:w", "record:" + longText, "add:==="}));
   EXPECT_TRUE(first.reached);
   EXPECT_EQ(first.includeCopy, std::string(300, 'i'));
   const TapedLineEnd second = playLine(at, end, 8, log, log);

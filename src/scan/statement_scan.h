@@ -51,7 +51,6 @@ class WordCursor {
     if (n_ != 0) words_ = wordBytesAt(0);
   }
   // The next word: a view into the statement, or into the buffer for one that gains "()".
-  // Inline: it runs for every word.
   bool next(std::string_view& word);
 
   // Where the word last given begins in the statement (its "()" aside).

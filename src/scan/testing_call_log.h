@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "classify/item_sink.h"
-#include "output/cell_output.h"
+#include "output/cell_action.h"
 #include "scan/progress.h"
 
 namespace qx::scan {
@@ -17,13 +17,14 @@ class CallLog : public classify::ItemSink, public Progress {
  public:
   explicit CallLog(int width = 96) : width(width) {}
 
-  void cellOutput(std::string_view text, double action) override {
+  void cellOutput(std::string_view text, output::CellAction action) override {
     if (action == output::kAddCell)
       calls.push_back("add:" + std::string(text));
     else if (action == output::kEndRow)
       calls.push_back("end:" + std::string(text));
     else
-      calls.push_back("cell(" + std::to_string(action) + "):" + std::string(text));
+      calls.push_back("cell(" + std::to_string(static_cast<int>(action)) +
+                      "):" + std::string(text));
   }
   void appendRecord(std::string_view upperText) override {
     calls.push_back("record:" + std::string(upperText));

@@ -110,7 +110,7 @@ void switchLinesPerInch(session::Session& session, SetupState& s) {
   long long rounded = std::fabs(length) < 1e9 ? text::roundHalfEven(length) : 1LL << 40;
   if (rounded < std::numeric_limits<std::int16_t>::min() ||
       rounded > std::numeric_limits<std::int16_t>::max())
-    session::raise(session, 6);
+    session::raise(session, platform::kOverflow);
   s.pageLength = static_cast<std::int16_t>(rounded);
   std::swap(s.linesPerInch, s.otherLinesPerInch);
 }

@@ -74,12 +74,6 @@ std::string toUpper(std::string_view text) {
   return out;
 }
 
-std::string toLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lowerChar(c);
-  return out;
-}
-
 std::string strNumber(double value) {
   if (value == 0 || !std::isfinite(value)) return " 0";
   char buf[64];
@@ -138,7 +132,7 @@ double val(std::string_view text) {
 }
 
 long long roundHalfEven(double value) {
-  // Most values are whole already (the output engine's action codes): no rounding call.
+  // Most values are whole already: no rounding call.
   if (value > -1e15 && value < 1e15) {
     const auto whole = static_cast<long long>(value);
     if (static_cast<double>(whole) == value) return whole;

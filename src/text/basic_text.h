@@ -10,7 +10,6 @@ namespace qx::text {
 char upperChar(char c);
 char lowerChar(char c);
 std::string toUpper(std::string_view text);
-std::string toLower(std::string_view text);
 // toUpper where the text stands, without a copy.
 void upperCaseIn(std::string& text);
 

@@ -41,7 +41,6 @@ TEST(BasicText, ValReadsAsBasic) {
 
 TEST(BasicText, CaseMappingCoversCodePageLetters) {
   EXPECT_EQ(toUpper("abc\x84\x94\x81\x82\xa4\x86\x87z"), "ABC\x8e\x99\x9a\x90\xa5\x8f\x80Z");
-  EXPECT_EQ(toLower("ABC\x8e\x99\x9a\x90\xa5\x8f\x80Z"), "abc\x84\x94\x81\x82\xa4\x86\x87z");
   EXPECT_EQ(toUpper("\xe1{}"), "\xe1{}");
 }
 

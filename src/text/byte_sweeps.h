@@ -20,8 +20,7 @@ struct LineBytes {
   bool blankThenEgcr = false;  // a blank followed by an upper-case E, G, C or R
   bool dollarThenI = false;    // "$" followed by I or i: perhaps "$INCLUDE"
 };
-// The text must be followed by 16 readable bytes (of any value). Inline: its answers stay in
-// registers rather than being packed into the struct and out again, once for every line.
+// The text must be followed by 16 readable bytes (of any value).
 inline LineBytes lineBytes(std::string_view text);
 // How many blanks and TABs, in any mix, begin the text; `tab` is set if a TAB is among them.
 // Reads nothing outside the text.

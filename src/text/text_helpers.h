@@ -11,8 +11,7 @@
 // shown by the callers (see progress.h), so they can be tested without a screen.
 namespace qx::text {
 
-// Without its leading blanks (code 32 only). Inline, as the next two: they run for every
-// statement.
+// Without its leading blanks (code 32 only).
 inline std::string_view trimLeft(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -38,8 +37,7 @@ inline bool isBlank(std::string_view text) {
   return true;
 }
 
-// The first `c` at or after `from`, or npos. Inline: the texts searched are a line or less,
-// where a library call costs more than the search. Reads nothing outside the text.
+// The first `c` at or after `from`, or npos. Reads nothing outside the text.
 inline size_t findByte(std::string_view text, char c, size_t from = 0) {
   const char* p = text.data();
   const size_t n = text.size();

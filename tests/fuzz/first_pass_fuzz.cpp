@@ -75,7 +75,7 @@ class CappedDos : public qx::platform::Dos {
  public:
   explicit CappedDos(qx::platform::Dos& dos) : dos_(dos) {}
   std::unique_ptr<qx::platform::InputFile> openInput(const std::string& path) override {
-    if (++opened_ > kMaxOpened) throw qx::platform::DosError(53);
+    if (++opened_ > kMaxOpened) throw qx::platform::DosError(qx::platform::kFileNotFound);
     return dos_.openInput(path);
   }
   std::unique_ptr<qx::platform::OutputFile> openOutput(const std::string& path) override {

@@ -64,11 +64,11 @@ std::optional<DeviceName> deviceNamed(std::string_view path) {
 
 int printerStatusFor(int error) {
   switch (error) {
-    case 24:
+    case kDeviceTimeout:
       return 0x01;
-    case 27:
+    case kOutOfPaper:
       return 0x29;
-    case 68:
+    case kDeviceUnavailable:
       return 0x30;
     default:
       return 0x08;
@@ -192,7 +192,7 @@ void PrinterStream::startCommand() {
   ::close(pipeFds[0]);
   if (rc != 0) {
     ::close(pipeFds[1]);
-    fail(68);
+    fail(kDeviceUnavailable);
   }
   fd_ = pipeFds[1];
   child_ = pid;
@@ -210,7 +210,7 @@ int errorForStatus(int status) {
   if (status == -1 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return 0;
   const bool notRun =
       WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127);
-  return notRun ? 68 : 25;
+  return notRun ? kDeviceUnavailable : kDeviceFault;
 }
 
 }  // namespace
@@ -220,14 +220,14 @@ int PrinterStream::errorForErrno(int err) {
   if (err != EPIPE) return dosErrorFromErrno(err, true);
   // The command stopped reading; it is most likely ending, so how it ends tells which error.
   dead_ = true;
-  deadError_ = 25;
+  deadError_ = kDeviceFault;
   for (int i = 0; i < 100 && child_ > 0; ++i) {
     int status = 0;
     pid_t r = ::waitpid(child_, &status, WNOHANG);
     if (r == child_) {
       watch_.release(child_);
       child_ = -1;
-      deadError_ = errorForStatus(status) == 68 ? 68 : 25;
+      deadError_ = errorForStatus(status) == kDeviceUnavailable ? kDeviceUnavailable : kDeviceFault;
       break;
     }
     if (r < 0) break;
@@ -237,7 +237,7 @@ int PrinterStream::errorForErrno(int err) {
 }
 
 void PrinterStream::write(std::string_view bytes) {
-  if (fd_ < 0) fail(lost_ ? lost_ : 68);
+  if (fd_ < 0) fail(lost_ ? lost_ : kDeviceUnavailable);
   if (dead_) fail(deadError_);
   const int err = utf8_ ? sink_.append(cp437ToUtf8(bytes, true), fd_) : sink_.append(bytes, fd_);
   if (err) fail(errorForErrno(err));
@@ -283,7 +283,7 @@ void PrinterStream::abandon() {
   ::close(fd_);
   fd_ = -1;
   dead_ = false;
-  lost_ = 25;
+  lost_ = kDeviceFault;
   sink_.discard();
   reap();
   throw BreakPressed{};
@@ -332,7 +332,7 @@ void PrinterOutput::write(std::string_view bytes) {
 }
 
 void PrinterOutput::writeSlowly(std::string_view bytes) {
-  if (closed_) throw DosError(52);
+  if (closed_) throw DosError(kBadFileNumber);
   if (faultsArmed_)
     if (int err = probe_.check()) throw DosError(err, stream_->device(), printerStatusFor(err));
   stream_->write(bytes);

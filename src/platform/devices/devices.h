@@ -97,7 +97,7 @@ class PrinterStream {
   int fd_ = -1;
   pid_t child_ = -1;
   bool dead_ = false;   // the command stopped reading
-  int deadError_ = 25;  // what its stopping was reported as
+  int deadError_ = kDeviceFault;  // what its stopping was reported as
   int lost_ = 0;        // the error that ended the stream with something lost
   SignalWatch watch_;
   bool writeBehind_;

@@ -70,5 +70,49 @@ TEST(DosErrorFromErrno, MapsEveryHostFailureToItsDosNumbers) {
   }
 }
 
+// The names a message on standard error gives, written out; the error screen's texts are
+// pinned where the screen is drawn. The two lists cover different numbers.
+TEST(DosErrorNames, DescriptionsAndWhichNumbersHaveAScreenText) {
+  struct Case {
+    int number;
+    std::string_view description;
+    bool onScreen;
+  } cases[] = {
+      {5, "illegal function call", false},
+      {7, "out of memory", true},
+      {9, "subscript out of range", false},
+      {14, "", true},
+      {24, "device timeout", true},
+      {25, "device fault", true},
+      {27, "out of paper", true},
+      {52, "bad file name or number", false},
+      {53, "file not found", true},
+      {54, "bad file mode", false},
+      {55, "file already open", true},
+      {57, "device I/O error", true},
+      {58, "file already exists", true},
+      {61, "disk full", true},
+      {62, "input past end", true},
+      {64, "bad file name", true},
+      {67, "too many files", true},
+      {68, "device unavailable", true},
+      {69, "", true},
+      {70, "permission denied", true},
+      {71, "disk not ready", true},
+      {72, "", true},
+      {74, "", true},
+      {75, "path/file access error", true},
+      {76, "path not found", true},
+      {0, "", false},
+      {6, "", false},
+      {99, "", false},
+      {-1, "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dosErrorDescription(c.number), c.description) << c.number;
+    EXPECT_EQ(!dosErrorScreenText(c.number).empty(), c.onScreen) << c.number;
+  }
+}
+
 }  // namespace
 }  // namespace qx::platform

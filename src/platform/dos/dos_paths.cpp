@@ -142,11 +142,11 @@ DosPath parseDosPath(std::string_view text, bool wildcardLast) {
   DosPath p;
   if (text.size() >= 2 && text[1] == ':') {
     char d = text[0];
-    if (d == ' ' || d == ':' || isSeparator(d)) throw DosError(64);
+    if (d == ' ' || d == ':' || isSeparator(d)) throw DosError(kBadFileName);
     p.drive = asciiUpper(d);
     text.remove_prefix(2);
   }
-  if (text.find(':') != std::string_view::npos) throw DosError(64);
+  if (text.find(':') != std::string_view::npos) throw DosError(kBadFileName);
   p.rooted = !text.empty() && isSeparator(text[0]);
   p.endsWithSeparator = text.empty() || isSeparator(text.back());
 
@@ -168,7 +168,7 @@ DosPath parseDosPath(std::string_view text, bool wildcardLast) {
     std::string name = trimPadding(piece);
     bool last = k + 1 == pieces.size();
     if (name.empty() || !validName(name, wildcardLast && last && !p.endsWithSeparator))
-      throw DosError(64);
+      throw DosError(kBadFileName);
     p.names.push_back(std::move(name));
   }
   if (!pieces.empty() && (pieces.back() == "." || pieces.back() == ".."))
@@ -198,12 +198,12 @@ std::optional<std::string> lookupName(const std::string& dir, const std::string&
   std::string exact = joinHost(dir, {name});
   struct stat st;
   if (::stat(exact.c_str(), &st) == 0) return name;
-  if (errno == ENOTDIR) throw DosError(76);
+  if (errno == ENOTDIR) throw DosError(kPathNotFound);
 
   std::unique_ptr<DIR, DirCloser> d(::opendir(dir.c_str()));
   if (!d) {
     int err = errno;
-    throw DosError(err == ENOENT || err == ENOTDIR ? 76 : dosErrorFromErrno(err));
+    throw DosError(err == ENOENT || err == ENOTDIR ? kPathNotFound : dosErrorFromErrno(err));
   }
   // Only the whole name counts: a long name cut to its 8.3 form would find another file.
   std::optional<std::string> anyCase;
@@ -226,7 +226,7 @@ DriveTable::DriveTable(const HostOptions& options) {
 
 const Drive& DriveTable::drive(char letter) const {
   auto it = drives_.find(asciiUpper(letter));
-  if (it == drives_.end()) throw DosError(71);
+  if (it == drives_.end()) throw DosError(kDiskNotReady);
   return it->second;
 }
 
@@ -238,21 +238,21 @@ std::string DriveTable::currentDirectory() const {
 Location DriveTable::locate(const DosPath& path) const {
   const Drive& d = drive(path.drive ? path.drive : current_);
   struct stat st;
-  if (::stat(d.root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw DosError(71);
+  if (::stat(d.root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw DosError(kDiskNotReady);
 
   Location loc{d.letter, path.rooted ? std::vector<std::string>{} : d.cwd, {}, true, true};
   for (size_t i = 0; i < path.names.size(); ++i) {
     const std::string& name = path.names[i];
     bool last = i + 1 == path.names.size();
     if (name == "..") {
-      if (loc.names.empty()) throw DosError(76);
+      if (loc.names.empty()) throw DosError(kPathNotFound);
       loc.names.pop_back();
       loc.isDirectory = true;
       continue;
     }
     auto found = lookupName(joinHost(d.root, loc.names), name);
     if (!found) {
-      if (!last || path.endsWithSeparator) throw DosError(76);
+      if (!last || path.endsWithSeparator) throw DosError(kPathNotFound);
       loc.names.push_back(name);
       loc.exists = loc.isDirectory = false;
       break;
@@ -260,7 +260,7 @@ Location DriveTable::locate(const DosPath& path) const {
     loc.names.push_back(*found);
     std::string host = joinHost(d.root, loc.names);
     bool dir = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (!dir && (!last || path.endsWithSeparator)) throw DosError(76);
+    if (!dir && (!last || path.endsWithSeparator)) throw DosError(kPathNotFound);
     loc.isDirectory = dir;
   }
   loc.hostPath = joinHost(d.root, loc.names);

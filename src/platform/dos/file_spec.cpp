@@ -62,8 +62,6 @@ FileSpecParts splitFileSpec(std::string_view spec) {
 
 std::string driveOf(std::string_view spec) { return splitFileSpec(spec).drive; }
 std::string directoryOf(std::string_view spec) { return splitFileSpec(spec).directory; }
-std::string baseNameOf(std::string_view spec) { return splitFileSpec(spec).baseName; }
-std::string extensionOf(std::string_view spec) { return splitFileSpec(spec).extension; }
 
 std::string workBaseOf(std::string_view spec) {
   const FileSpecParts parts = splitFileSpec(spec);

@@ -16,8 +16,6 @@ struct FileSpecParts {
 FileSpecParts splitFileSpec(std::string_view spec);
 std::string driveOf(std::string_view spec);
 std::string directoryOf(std::string_view spec);
-std::string baseNameOf(std::string_view spec);
-std::string extensionOf(std::string_view spec);
 // driveOf + directoryOf + the base name up to the last "." of the name: "W:\prog.old" for
 // "W:\prog.old.bas", so that a host name with more than one "." has a work file of its own.
 std::string workBaseOf(std::string_view spec);

@@ -105,14 +105,14 @@ std::unique_ptr<InputFile> HostDos::openInput(const std::string& path) {
   if (auto dev = deviceNamed(path)) {
     checkFault("open", path + '\n' + dev->name);
     if (dev->kind == DeviceKind::null) return std::make_unique<NullInput>();
-    throw DosError(75);  // printers and the console cannot be read
+    throw DosError(kPathFileAccessError);  // printers and the console cannot be read
   }
   std::exception_ptr failure;
   Found f = find(path, failure);
   checkFault("open", f.subject);
   if (failure) std::rethrow_exception(failure);
-  if (!f.loc.exists) throw DosError(53);
-  if (f.loc.isDirectory) throw DosError(75);
+  if (!f.loc.exists) throw DosError(kFileNotFound);
+  if (f.loc.isDirectory) throw DosError(kPathFileAccessError);
   const int fd = openInterruptibly(f.loc.hostPath, O_RDONLY | O_CLOEXEC);
   struct stat st;
   // One of this run's own printer files is read unlocked: the stream holds its lock.
@@ -129,7 +129,7 @@ std::unique_ptr<OutputFile> HostDos::createFile(const std::string& path, bool fa
   Found f = find(path, failure);
   if (faults) checkFault("create", f.subject);
   if (failure) std::rethrow_exception(failure);
-  if (f.loc.exists && f.loc.isDirectory) throw DosError(75);
+  if (f.loc.exists && f.loc.isDirectory) throw DosError(kPathFileAccessError);
   if (f.loc.exists) settlePrinterFile(f.loc.hostPath);
   // Locked before it is emptied: a file another run holds is left as it was. One of this
   // run's own printer files is replaced unlocked: the stream holds its lock.
@@ -172,7 +172,7 @@ std::unique_ptr<OutputFile> HostDos::openReplacement(const std::string& path) {
   Found f = find(path, failure);
   checkFault("create", f.subject);
   if (failure) std::rethrow_exception(failure);
-  if (f.loc.exists && f.loc.isDirectory) throw DosError(75);
+  if (f.loc.exists && f.loc.isDirectory) throw DosError(kPathFileAccessError);
   std::string target = f.loc.hostPath;
   // A link stays a link: what it names is replaced.
   if (char* real = f.loc.exists ? ::realpath(target.c_str(), nullptr) : nullptr) {
@@ -185,14 +185,14 @@ std::unique_ptr<OutputFile> HostDos::openReplacement(const std::string& path) {
 void HostDos::remove(const std::string& path) {
   if (deviceNamed(path)) {
     checkFault("remove", path);
-    throw DosError(75);
+    throw DosError(kPathFileAccessError);
   }
   std::exception_ptr failure;
   Found f = find(path, failure);
   checkFault("remove", f.subject);
   if (failure) std::rethrow_exception(failure);
-  if (!f.loc.exists) throw DosError(53);
-  if (f.loc.isDirectory) throw DosError(75);
+  if (!f.loc.exists) throw DosError(kFileNotFound);
+  if (f.loc.isDirectory) throw DosError(kPathFileAccessError);
   settlePrinterFile(f.loc.hostPath);
   if (::unlink(f.loc.hostPath.c_str()) != 0) throw DosError(dosErrorFromErrno(errno));
 }
@@ -218,14 +218,14 @@ bool HostDos::exists(const std::string& path) {
     Location loc = drives_.locate(parseDosPath(path));
     return loc.exists && !loc.isDirectory;
   } catch (const DosError& e) {
-    if (e.number == 76) return false;
+    if (e.number == kPathNotFound) return false;
     throw;
   }
 }
 
 void HostDos::changeDrive(std::string_view drive) {
   checkFault("chdrive", std::string(drive));
-  if (drive.empty() || !drives_.has(drive[0])) throw DosError(5);
+  if (drive.empty() || !drives_.has(drive[0])) throw DosError(kIllegalFunctionCall);
   drives_.setCurrent(drive[0]);
 }
 
@@ -243,13 +243,13 @@ std::vector<DirEntry> HostDos::searchEntries(const std::string& pattern, Locatio
     p.endsWithSeparator = true;
   }
   Location dir = drives_.locate(p);
-  if (!dir.exists || !dir.isDirectory) throw DosError(76);
+  if (!dir.exists || !dir.isDirectory) throw DosError(kPathNotFound);
   if (dirOut) *dirOut = dir;
 
   std::unique_ptr<DIR, DirCloser> d(::opendir(dir.hostPath.c_str()));
   if (!d) {
     int err = errno;
-    throw DosError(err == ENOENT || err == ENOTDIR ? 76 : dosErrorFromErrno(err));
+    throw DosError(err == ENOENT || err == ENOTDIR ? kPathNotFound : dosErrorFromErrno(err));
   }
   std::vector<DirEntry> found;
   struct stat st;
@@ -275,7 +275,7 @@ std::vector<DirEntry> HostDos::searchEntries(const std::string& pattern, Locatio
       if (matchesMask(mask, name)) dots.push_back(entryFor(name, name, st));
     found.insert(found.begin(), dots.begin(), dots.end());
   }
-  if (found.empty()) throw DosError(53);
+  if (found.empty()) throw DosError(kFileNotFound);
   return found;
 }
 
@@ -283,7 +283,7 @@ std::uint64_t HostDos::freeSpace(const std::string& path) {
   const Drive& d = drives_.drive(driveLetterOf(path, drives_.current()));
   if (options_.freeSpace) return *options_.freeSpace;
   struct statvfs vfs;
-  if (::statvfs(d.root.c_str(), &vfs) != 0) throw DosError(71);
+  if (::statvfs(d.root.c_str(), &vfs) != 0) throw DosError(kDiskNotReady);
   return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
 }
 
@@ -324,14 +324,14 @@ DirListing HostDos::listingFor(const std::string& name) {
         l.entries.push_back(std::move(le));
       }
     } catch (const DosError& e) {
-      if (e.number != 53) throw;
+      if (e.number != kFileNotFound) throw;
       l.outcome = DirListing::fileNotFound;
     }
     l.directory = dosPathOf(dir);
   } catch (const DosError& e) {
-    l.outcome = e.number == 76   ? DirListing::pathNotFound
-                : e.number == 71 ? DirListing::invalidDrive
-                                 : DirListing::fileNotFound;
+    l.outcome = e.number == kPathNotFound   ? DirListing::pathNotFound
+                : e.number == kDiskNotReady ? DirListing::invalidDrive
+                                            : DirListing::fileNotFound;
   }
   return l;
 }

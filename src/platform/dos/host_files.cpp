@@ -46,7 +46,7 @@ int lockFile(int fd, bool exclusive) {
   if (!isRegularFile(fd)) return 0;
   while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK ? 55 : 0;
+    return errno == EWOULDBLOCK ? kFileAlreadyOpen : 0;
   }
   return 0;
 }
@@ -390,7 +390,7 @@ HostOutputFile::~HostOutputFile() {
 }
 
 void HostOutputFile::checkWritable() const {
-  if (fd_ < 0) throw DosError(52);  // bad file number: written after close
+  if (fd_ < 0) throw DosError(kBadFileNumber);  // written after close
   if (faultsArmed_)
     if (int err = probe_.check()) throw DosError(err);
 }

@@ -51,7 +51,6 @@ class HostInputFile : public InputFile {
       if (int err = probe_.check()) throw DosError(err);
   }
   // The reads on every other path: faults armed, a line over the end of the buffer, the end.
-  // Out of line, so that the common read needs no stack frame.
   [[gnu::noinline]] bool readLineSlowly(std::string& line);
   [[gnu::noinline]] bool readLineViewSlowly(std::string_view& line);
   // The next line when it lies whole in the buffer; false, with nothing taken, otherwise.

@@ -61,7 +61,7 @@ void ReplacingFile::abandon() {
 }
 
 void ReplacingFile::write(std::string_view bytes) {
-  if (done_) throw DosError(52);  // bad file number: written after close
+  if (done_) throw DosError(kBadFileNumber);  // written after close
   try {
     out_->write(bytes);
   } catch (const DosError&) {

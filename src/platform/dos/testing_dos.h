@@ -104,7 +104,7 @@ class MemoryDos : public Dos {
     const std::string k = key(path);
     failIfAsked(openErrors, k);
     auto it = files.find(k);
-    if (it == files.end()) throw DosError(53);
+    if (it == files.end()) throw DosError(kFileNotFound);
     return std::make_unique<Reader>(it->second);
   }
   std::unique_ptr<OutputFile> openOutput(const std::string& path) override {
@@ -117,7 +117,7 @@ class MemoryDos : public Dos {
   void remove(const std::string& path) override {
     const std::string k = key(path);
     failIfAsked(removeErrors, k);
-    if (!files.erase(k)) throw DosError(53);
+    if (!files.erase(k)) throw DosError(kFileNotFound);
     removed.push_back(path);
   }
   bool exists(const std::string& path) override { return has(path); }
@@ -128,7 +128,7 @@ class MemoryDos : public Dos {
   std::string currentDirectory() override { return std::string(1, drive) + ":\\"; }
   void changeDrive(std::string_view d) override {
     const char letter = d.empty() ? '\0' : key(d.substr(0, 1))[0];
-    if (letter < 'A' || letter > 'Z') throw DosError(5);
+    if (letter < 'A' || letter > 'Z') throw DosError(kIllegalFunctionCall);
     drive = letter;
     driveChanges.emplace_back(d);
   }
@@ -143,7 +143,8 @@ class MemoryDos : public Dos {
     searches.push_back(pattern);
     const std::string up = key(pattern);
     failIfAsked(searchErrors, up);
-    if (up.size() < 2 || up[1] != ':' || !dirs.contains(up.substr(0, 2))) throw DosError(71);
+    if (up.size() < 2 || up[1] != ':' || !dirs.contains(up.substr(0, 2)))
+      throw DosError(kDiskNotReady);
     std::string dir = up, mask = "*.*";
     if (!up.ends_with("\\") && !up.ends_with(":")) {
       auto cut = up.rfind('\\');
@@ -153,7 +154,7 @@ class MemoryDos : public Dos {
     }
     while (dir.size() > 2 && dir.ends_with("\\")) dir.pop_back();
     auto it = dirs.find(dir);
-    if (it == dirs.end()) throw DosError(76);
+    if (it == dirs.end()) throw DosError(kPathNotFound);
     std::vector<DirEntry> out;
     const bool all = mask == "*.*";
     if (all && dir.size() > 2) {
@@ -162,7 +163,7 @@ class MemoryDos : public Dos {
     }
     for (const Node& n : it->second)
       if (all || matches(mask, n.dosName)) out.push_back({n.hostName, n.dosName, n.isDirectory});
-    if (out.empty()) throw DosError(53);
+    if (out.empty()) throw DosError(kFileNotFound);
     return out;
   }
   std::uint64_t freeSpace(const std::string& path) override {

@@ -278,7 +278,7 @@ void Console::writeWorkingRow() {
   p.row = kWorkingRow;
   p.col = 1;
   p.wrapPending = false;
-  putText(pendingConstant_.data() ? pendingConstant_ : std::string_view(pendingLabel_));
+  putText(pendingConstant_);
   double figures[3];
   display_.memoryFigures(figures[0], figures[1], figures[2]);
   for (int i = 0; i < 3; ++i) {

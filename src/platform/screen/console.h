@@ -45,12 +45,11 @@ class Console {
   int activePage() const { return active_; }
   int visiblePage() const { return visible_; }
 
-  void color(int fg, int bg);  // a negative value leaves that part unchanged
-  void border(int) {}
+  void color(int fg, int bg);     // a negative value leaves that part unchanged
   void cls();                     // clear the active page in the current colours; cursor 1,1
   void locate(int row, int col);  // 0 leaves that coordinate unchanged
   // The locate while the progress rows are pending, kept for after them; false, with nothing
-  // done, when none are. Inline and call-free for the output engine's every cell.
+  // done, when none are.
   bool locateDeferred(int row, int col);
   int cursorRow() const;  // CSRLIN on the active page
   int cursorCol() const;  // POS(0)
@@ -72,8 +71,8 @@ class Console {
 
   // The progress rows are rewritten for every scanned character; they are kept as a pending
   // label and materialised only when anything else touches the console.
-  void deferWorkingRow(std::string_view label);  // row 7: label + three memory figures
-  // The same for a label of static storage (a constant text): kept by reference, not copied.
+  // Row 7: the label and the three memory figures. The label is of static storage (a
+  // constant text): it is kept by reference, not copied.
   void deferConstantWorkingRow(std::string_view label);
   void deferLineProgress(long count);  // row 20: " TESTING LINE # " n "   "
   void flushDeferred();
@@ -93,7 +92,6 @@ class Console {
 
   // Show the visible page: `force` before a wait, otherwise at most ~30 times a second.
   void refresh(bool force);
-  std::uint64_t changeCount() const { return changes_; }
 
  private:
   void locateNow(int row, int col);
@@ -119,8 +117,7 @@ class Console {
   std::uint64_t changes_ = 0;
   std::uint64_t shownChanges_ = ~0ull;
   // deferred progress rows
-  std::string pendingLabel_;
-  std::string_view pendingConstant_;  // when set, the label instead of pendingLabel_
+  std::string_view pendingConstant_;  // the working row's label
   bool workingPending_ = false;
   long pendingCount_ = 0;
   bool progressPending_ = false;
@@ -143,30 +140,6 @@ class Display {
   virtual void memoryFigures(double& text, double& memory, double& stack) = 0;
 };
 
-namespace detail {
-// Equality of short texts; those of 8 to 16 bytes in two overlapping 8-byte loads per side.
-inline bool sameShortText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.size() < 8 || a.size() > 16) return a == b;
-  std::uint64_t x, y, u, v;
-  std::memcpy(&x, a.data(), 8);
-  std::memcpy(&y, b.data(), 8);
-  std::memcpy(&u, a.data() + a.size() - 8, 8);
-  std::memcpy(&v, b.data() + b.size() - 8, 8);
-  return x == y && u == v;
-}
-}  // namespace detail
-
-// Inline: it is called for every scanned word, nearly always with the label already pending.
-inline void Console::deferWorkingRow(std::string_view label) {
-  if (!detail::sameShortText(label, pendingLabel_))
-    pendingLabel_.assign(label.data(), label.size());
-  pendingConstant_ = {};
-  workingPending_ = true;
-  progressLast_ = false;
-  pendingRow_ = pendingCol_ = 0;  // the row puts the cursor where it wants it
-}
-
 inline void Console::deferConstantWorkingRow(std::string_view label) {
   pendingConstant_ = label;
   workingPending_ = true;
@@ -174,7 +147,6 @@ inline void Console::deferConstantWorkingRow(std::string_view label) {
   pendingRow_ = pendingCol_ = 0;
 }
 
-// Inline: every cell of the output engine places the cursor.
 inline bool Console::locateDeferred(int row, int col) {
   if (!workingPending_ && !progressPending_) return false;
   // Every output call moves the cursor away from the progress rows; writing them each time

@@ -148,8 +148,8 @@ TEST_F(ConsoleTest, DeferredRowsEqualImmediateWrites) {
   step([](Console& c) { c.printLine("top"); });
   for (long n = 1; n <= 120; ++n) {
     step([n](Console& c) { c.deferLineProgress(n); });
-    step([](Console& c) { c.deferWorkingRow("Working 3"); });
-    step([](Console& c) { c.deferWorkingRow("Working "); });
+    step([](Console& c) { c.deferConstantWorkingRow("Working 3"); });
+    step([](Console& c) { c.deferConstantWorkingRow("Working "); });
   }
   step([](Console& c) { c.deferLineProgress(121); });
   EXPECT_EQ(con.cursorRow(), eager.cursorRow());
@@ -158,7 +158,7 @@ TEST_F(ConsoleTest, DeferredRowsEqualImmediateWrites) {
   EXPECT_EQ(con.rowText(0, 20).substr(0, 24), " TESTING LINE #  121    ");
   EXPECT_EQ(con.cursorRow(), 21);
 
-  step([](Console& c) { c.deferWorkingRow("Working 4"); });
+  step([](Console& c) { c.deferConstantWorkingRow("Working 4"); });
   step([](Console& c) { c.print("after"); });
   EXPECT_EQ(con.pageText(0), eager.pageText(0));
   EXPECT_EQ(trimmedRow(con, 0, 8), "after");
@@ -180,7 +180,7 @@ TEST_F(ConsoleTest, LocateBetweenDeferredRowsActsAsAfterThem) {
   for (long n = 1; n <= 50; ++n) {
     step([n](Console& c) { c.deferLineProgress(n); });
     step([](Console& c) { c.locate(22, 0); });
-    step([](Console& c) { c.deferWorkingRow("Working 4"); });
+    step([](Console& c) { c.deferConstantWorkingRow("Working 4"); });
     step([](Console& c) { c.locate(22, 0); });
     step([](Console& c) { c.locate(0, 9); });
   }
@@ -191,7 +191,7 @@ TEST_F(ConsoleTest, LocateBetweenDeferredRowsActsAsAfterThem) {
 
   step([](Console& c) { c.deferLineProgress(51); });
   step([](Console& c) { c.locate(22, 0); });
-  step([](Console& c) { c.deferWorkingRow("Working "); });  // moves the cursor again
+  step([](Console& c) { c.deferConstantWorkingRow("Working "); });  // moves the cursor again
   step([](Console& c) { c.print("x"); });
   EXPECT_EQ(con.pageText(0), eager.pageText(0));
   EXPECT_EQ(trimmedRow(con, 0, 8), "x");
