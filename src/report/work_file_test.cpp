@@ -19,11 +19,25 @@ constexpr const char* kName = "C:\\WORK.$$4";
 // Counts the openings of files to read: a read-back that finds the file unlike what was
 // preloaded opens it a second time.
 struct CountingDos : platform::testing::MemoryDos {
+  // Tells when it is dropped.
+  class Input : public platform::InputFile {
+   public:
+    Input(std::unique_ptr<platform::InputFile> file, int& dropped)
+        : file_(std::move(file)), dropped_(dropped) {}
+    ~Input() override { ++dropped_; }
+    bool atEnd() override { return file_->atEnd(); }
+    bool readLine(std::string& line) override { return file_->readLine(line); }
+
+   private:
+    std::unique_ptr<platform::InputFile> file_;
+    int& dropped_;
+  };
   std::unique_ptr<platform::InputFile> openInput(const std::string& path) override {
     ++inputOpens;
-    return MemoryDos::openInput(path);
+    return std::make_unique<Input>(MemoryDos::openInput(path), inputsDropped);
   }
   int inputOpens = 0;
+  int inputsDropped = 0;
 };
 
 // A run that reads the work file back: the progress row is taken down at every look for the
@@ -211,6 +225,31 @@ TEST(WorkFile, AFailedReadTriedAgainGoesOnWhereItFailed) {
   h.dos.openErrors[kName] = {53};
   EXPECT_EQ(loadSorted(work, h), readBack(records));
   EXPECT_EQ(h.retries, 0);
+}
+
+// Every way out of a run closes the file written (a failing close dropped all the same) and
+// then drops the file read back, which stays open from the load until then.
+TEST(WorkFile, CloseAllClosesTheWrittenFileAndDropsTheReadOne) {
+  ReadBackHarness h;
+  {
+    WorkFile work;
+    work.startWriting(kName, h.dos.openOutput(kName), platform::ThreadBudget(1));
+    work.write("A");
+    work.closeAll();
+    EXPECT_EQ(h.dos.closed, std::vector<std::string>{kName});
+    EXPECT_FALSE(work.writing());
+    work.closeAll();
+    EXPECT_EQ(h.dos.closed.size(), 1u);
+  }
+  WorkFile work;
+  work.startWriting(kName, h.dos.openOutput(kName), platform::ThreadBudget(2));
+  work.write("A");
+  work.close();
+  work.load(h.run);
+  work.takeSorted();
+  EXPECT_EQ(h.dos.inputsDropped, 0);
+  work.closeAll();
+  EXPECT_EQ(h.dos.inputsDropped, 1);
 }
 
 }  // namespace
