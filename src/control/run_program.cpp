@@ -17,7 +17,6 @@
 #include "output/page_header.h"
 #include "platform/dos/file_spec.h"
 #include "platform/memory_figures.h"
-#include "report/load_references.h"
 #include "report/print_reports.h"
 #include "report/reference_table.h"
 #include "report/report_state.h"
@@ -58,7 +57,7 @@ void releaseForOutOfMemory(Run& run) {
   for (auto& source : run.scan.sources) source.reset();
   std::string().swap(run.scan.pendingContinuation);
   std::string().swap(run.scan.includeLineCopy);
-  run.report.preload.reset();
+  run.report.workFile.releaseMemory();
   run.report.referenceTable = {};
   platform::returnFreeMemory();
 }
@@ -109,20 +108,15 @@ void printReports(Run& run) {
   session::Session& session = run.session;
   report::showSortPass(session);
   try {
-    {
-      report::ReferenceLoader fresh;
-      report::ReferenceLoader& loader =
-          report::loadReferences(session, run.report, run.scan.workBaseName + ".$$4", fresh);
-      session::pollPauseKeys(session);
-      report::sortReferences(session, run.report, loader);
-      run.report.preload.reset();
-    }
+    report::loadReferences(session, run.report);
+    session::pollPauseKeys(session);
+    report::sortReferences(session, run.report);
     session::pollPauseKeys(session);
     report::printReports(session, run.report, run.output);
   } catch (const std::bad_alloc&) {
     // The table holds what memory holds; beyond that the run stops with "out of memory".
     run.report.referenceTable = {};
-    run.report.preload.reset();
+    run.report.workFile.releaseMemory();
     session::raise(session, platform::kOutOfMemory);
   }
 }
