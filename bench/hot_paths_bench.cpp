@@ -16,6 +16,7 @@
 #include "output/cell_output.h"
 #include "output/engine.h"
 #include "platform/dos/host_files.h"
+#include "platform/thread_budget.h"
 #include "report/reference_table.h"
 #include "report/report_sections.h"
 #include "scan/logical_line.h"
@@ -172,7 +173,9 @@ void BM_ReferenceLoadAndSort(benchmark::State& state) {
   for (auto _ : state) {
     report::ReferenceLoader loader;
     for (std::string r : records) loader.add(r);
-    benchmark::DoNotOptimize(loader.takeSorted());
+    // In the parts a run on this machine sorts in.
+    benchmark::DoNotOptimize(
+        loader.takeSorted(platform::ThreadBudget::ofThisProcess().sortParts()));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

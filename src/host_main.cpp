@@ -31,6 +31,7 @@
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/thread_budget.h"
 #include "session/errors.h"
 #include "session/session.h"
 #include "session/version.h"
@@ -162,9 +163,9 @@ Outcome breakOutcome() {
 
 // Runs the program, again after each restart on a fresh session, until it ends one way or
 // another. The run closes its files on every way out.
-Outcome runProgramLoop(platform::Host& host) {
+Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threads) {
   for (;;) {
-    session::Session session(host);
+    session::Session session(host, threads);
     Outcome out;
     bool restart = false;
     try {
@@ -218,7 +219,7 @@ Outcome runMachine(const platform::HostOptions& options, std::vector<platform::S
     std::string why;
     if (!buildMachine(&m, options, std::move(script), log, why))
       return {kStatusStopped, "qxref: " + why};
-    outcome = runProgramLoop(m);
+    outcome = runProgramLoop(m, platform::ThreadBudget::forOption(options.threads));
   } catch (const platform::DosError& e) {
     outcome = {kStatusStopped, describe(e)};
   } catch (const platform::InputExhausted& e) {

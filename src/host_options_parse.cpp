@@ -1,6 +1,7 @@
 #include "host_options_parse.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace qx::app {
@@ -17,6 +18,7 @@ enum class Opt {
   printerEncoding,
   drive,
   mono,
+  threads,
   fault,
   help,
   version
@@ -28,7 +30,7 @@ struct OptionName {
   bool takesValue;
 };
 
-constexpr std::array<OptionName, 12> kOptions = {{
+constexpr std::array<OptionName, 13> kOptions = {{
     {"--keys", Opt::keys, true},
     {"--keys-file", Opt::keysFile, true},
     {"--headless", Opt::headless, false},
@@ -38,6 +40,7 @@ constexpr std::array<OptionName, 12> kOptions = {{
     {"--printer-encoding", Opt::printerEncoding, true},
     {"--drive", Opt::drive, true},
     {"--mono", Opt::mono, false},
+    {"--threads", Opt::threads, true},
     {"--fault", Opt::fault, true},
     {"--help", Opt::help, false},
     {"--version", Opt::version, false},
@@ -56,9 +59,24 @@ bool allDigits(std::string_view s) {
   return !s.empty();
 }
 
+// The most --threads takes: far beyond what any part of a run can use.
+constexpr unsigned kMostThreads = 1024;
+
 int number(std::string_view s) {
   int n = 0;
   for (char c : s) n = n * 10 + (c - '0');
+  return n;
+}
+
+// The value of --threads, or 0 when it is not a number from 1 to kMostThreads (a long run of
+// digits stops at the bound before it could overflow).
+unsigned threadCount(std::string_view s) {
+  if (!allDigits(s)) return 0;
+  unsigned n = 0;
+  for (char c : s) {
+    n = n * 10 + static_cast<unsigned>(c - '0');
+    if (n > kMostThreads) return 0;
+  }
   return n;
 }
 
@@ -123,6 +141,12 @@ std::string apply(ParsedHostOptions& out, const OptionName& o, const std::string
     }
     case Opt::mono:
       h.mono = true;
+      return {};
+    case Opt::threads:
+      h.threads = threadCount(value);
+      if (h.threads == 0)
+        return "--threads wants a number from 1 to " + std::to_string(kMostThreads) + ", not '" +
+               value + "'";
       return {};
     case Opt::fault: {
       std::optional<platform::FaultSpec> f = parseFault(value);
@@ -235,6 +259,8 @@ std::string helpText() {
          "                         printer bytes as they are (default) or as UTF-8\n"
          "  --drive L=DIR          drive letter L is host directory DIR (C: is / by default)\n"
          "  --mono                 the display reports video mode 7 (monochrome)\n"
+         "  --threads N            at most N threads, 1 to 1024 (default: the processors\n"
+         "                         this process may use); 1: no helper thread at all\n"
          "  --fault SPEC           make a host operation fail, for tests (below)\n"
          "  --help, --version      print and exit\n"
          "\n"

@@ -83,6 +83,26 @@ TEST(HostOptionsParse, WrongOptionsGiveOneLineReasons) {
   }
 }
 
+// A count from 1 to 1024; anything else is wrong, with the range in the reason. Unset, the
+// option leaves the count to the processors (0).
+TEST(HostOptionsParse, ThreadCounts) {
+  EXPECT_EQ(parse({"/n=X"}).options.threads, 0u);
+  const std::pair<std::string, unsigned> good[] = {
+      {"1", 1}, {"4", 4}, {"0016", 16}, {"1024", 1024}};
+  for (const auto& [text, count] : good) {
+    ParsedHostOptions p = parse({"--threads", text});
+    ASSERT_EQ(p.action, Action::run) << text << ": " << p.error;
+    EXPECT_EQ(p.options.threads, count) << text;
+  }
+  EXPECT_EQ(parse({"--threads=2", "--threads", "3"}).options.threads, 3u);
+  for (const std::string text : {"0", "1025", "", "-1", "+2", "2x", " 2", "99999999999999999999"}) {
+    ParsedHostOptions p = parse({"--threads", text});
+    EXPECT_EQ(p.action, Action::wrong) << text;
+    EXPECT_EQ(p.error, "--threads wants a number from 1 to 1024, not '" + text + "'");
+  }
+  EXPECT_NE(helpText().find("--threads N"), std::string::npos);
+}
+
 TEST(HostOptionsParse, ClockTexts) {
   EXPECT_TRUE(validClockText("2024-02-29 23:59:59"));
   EXPECT_FALSE(validClockText("2023-02-29 12:00:00"));

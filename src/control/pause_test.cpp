@@ -84,7 +84,8 @@ TEST_F(PauseTest, RestartClosesTheRunsFilesAndStartsAfresh) {
   for (std::string_view key : {"r", "R"}) {
     host.dosFake.closed.clear();
     host.dosFake.put("PROG.BAS", "");
-    scan.workFile = host.dosFake.openOutput("PROG.$$4");
+    report.workFile.startWriting("PROG.$$4", host.dosFake.openOutput("PROG.$$4"),
+                                 platform::ThreadBudget(1));
     output.channel = host.dosFake.openOutput("LPT1:");
     scan.sources[1] = host.dosFake.openInput("PROG.BAS");
     host.type(key);
@@ -92,7 +93,7 @@ TEST_F(PauseTest, RestartClosesTheRunsFilesAndStartsAfresh) {
     std::vector<std::string> closed = host.dosFake.closed;
     std::sort(closed.begin(), closed.end());
     EXPECT_EQ(closed, (std::vector<std::string>{"LPT1:", "PROG.$$4"}));
-    EXPECT_FALSE(scan.workFile);
+    EXPECT_FALSE(report.workFile.writing());
     EXPECT_FALSE(output.channel);
     EXPECT_FALSE(scan.sources[1]);
     EXPECT_EQ(host.console().activePage(), 0);

@@ -20,8 +20,7 @@ void closeOne(P& file) {
 void closeRunFiles(scan::ScanState& scan, report::ReportState& report,
                    output::OutputState& output) {
   for (auto& f : scan.sources) f.reset();
-  closeOne(scan.workFile);
-  report.workFile.reset();
+  report.workFile.closeAll();
   closeOne(output.channel);
 }
 

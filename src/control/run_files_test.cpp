@@ -19,14 +19,13 @@ TEST(RunFiles, TheWorkFileIsClosedBeforeTheChannelAndEveryFileIsDropped) {
   report::ReportState report;
   output::OutputState output;
   output.channel = host.dosFake.openOutput("LPT1:");
-  scan.workFile = host.dosFake.openOutput("C:\\A.$$4");
+  report.workFile.startWriting("C:\\A.$$4", host.dosFake.openOutput("C:\\A.$$4"),
+                               platform::ThreadBudget(1));
   scan.sources[1] = host.dosFake.openInput("C:\\A.BAS");
-  report.workFile = host.dosFake.openInput("C:\\A.$$4");
   closeRunFiles(scan, report, output);
   EXPECT_EQ(host.dosFake.closed, (std::vector<std::string>{"C:\\A.$$4", "LPT1:"}));
   EXPECT_FALSE(scan.sources[1]);
-  EXPECT_FALSE(scan.workFile);
-  EXPECT_FALSE(report.workFile);
+  EXPECT_FALSE(report.workFile.writing());
   EXPECT_FALSE(output.channel);
   closeRunFiles(scan, report, output);  // nothing left to close
   EXPECT_EQ(host.dosFake.closed.size(), 2u);

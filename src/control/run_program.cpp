@@ -17,7 +17,6 @@
 #include "output/page_header.h"
 #include "platform/dos/file_spec.h"
 #include "platform/memory_figures.h"
-#include "report/load_references.h"
 #include "report/print_reports.h"
 #include "report/reference_table.h"
 #include "report/report_state.h"
@@ -37,35 +36,20 @@ namespace {
 constexpr int kClosingRuleCode = 238;
 constexpr int kListWidth = 96;
 
-// The parts' states of one run, each handed only to the steps that work on it.
-struct Run {
-  explicit Run(session::Session& s) : session(s) {}
-
-  void closeFiles() { closeRunFiles(scan, report, output); }
-
-  session::Session& session;
-  scan::ScanState scan;
-  output::OutputState output;
-  report::ReportState report;
-  filesel::FileselState filesel;
-  setup::SetupState setup;
-  std::string startDrive;  // drive and directory current when the pass began
-};
-
 // What the pass and the reports hold is given back before the error screen is drawn: the
 // allocation that failed may have left little room.
-void releaseForOutOfMemory(Run& run) {
-  for (auto& source : run.scan.sources) source.reset();
-  std::string().swap(run.scan.pendingContinuation);
-  std::string().swap(run.scan.includeLineCopy);
-  run.report.preload.reset();
-  run.report.referenceTable = {};
+void releaseForOutOfMemory(scan::ScanState& scan, report::ReportState& report) {
+  for (auto& source : scan.sources) source.reset();
+  std::string().swap(scan.pendingContinuation);
+  std::string().swap(scan.includeLineCopy);
+  report.workFile.releaseMemory();
+  report.referenceTable = {};
   platform::returnFreeMemory();
 }
 
 // The name after "/n=", or else the file finder's choice, offered until it gives one.
-void obtainSourceName(Run& run) {
-  session::Session& session = run.session;
+void obtainSourceName(session::Session& session) {
+  filesel::FileselState finder;  // kept between the finder's offers
   std::string& name = session.position.names[1];
   for (;;) {
     session.host.console().cls();
@@ -73,62 +57,67 @@ void obtainSourceName(Run& run) {
     name.clear();
     name = scanCommandLine(session.host.commandTail());
     if (!name.empty()) return;
-    name = filesel::runFileFinder(session, run.filesel);
+    name = filesel::runFileFinder(session, finder);
     if (!name.empty()) return;
   }
 }
 
+// What the steps before the pass leave for the later ones.
+struct Prepared {
+  std::string startDrive;     // drive and directory current when the pass began
+  std::string printerDevice;  // the printer the setup chose, for the pass's directory entry
+};
+
 // Before the pass: the global handler armed for the rest of the run, the source named, the
 // starting drive noted (and the source's own made current), the printer set up.
-void prepareFirstPass(Run& run) {
-  session::Session& session = run.session;
+Prepared prepareFirstPass(session::Session& session, scan::ScanState& scan,
+                          output::OutputState& output) {
   session.errors.handlers.push_back(globalErrorHandler);
-  run.output.page.formFeedText.assign(1, '\f');
-  run.output.page.layoutWidth = kListWidth;
+  output.page.formFeedText.assign(1, '\f');
+  output.page.layoutWidth = kListWidth;
 
-  obtainSourceName(run);
+  obtainSourceName(session);
   const std::string& name = session.position.names[1];
-  run.scan.workBaseName = platform::workBaseOf(name);
-  if (run.scan.workBaseName.empty()) {
+  scan.workBaseName = platform::workBaseOf(name);
+  if (scan.workBaseName.empty()) {
     session.host.console().printLine("file blank");
     session.host.sleep(5);
     throw session::ProgramExit{2};
   }
+  Prepared prepared;
   auto& dos = session.host.dos();
-  run.startDrive = session::attempt(session, [&] { return dos.currentDirectory(); });
+  prepared.startDrive = session::attempt(session, [&] { return dos.currentDirectory(); });
   // Only a name that carries a drive moves to it; a relative name stays on the current one.
   std::string drive = platform::driveOf(name);
   if (!drive.empty()) session::attempt(session, [&] { dos.changeDrive(drive); });
 
   const std::string programPath = session::attempt(session, [&] { return dos.programPath(); });
-  setup::runPrinterSetup(session, run.setup, run.output, setup::setupFilePathFor(programPath));
+  setup::SetupState settings;
+  setup::runPrinterSetup(session, settings, output, setup::setupFilePathFor(programPath));
+  prepared.printerDevice = settings.printerDevice;
+  return prepared;
 }
 
 // The work file read back and sorted, then the report sections printed.
-void printReports(Run& run) {
-  session::Session& session = run.session;
+void sortAndPrintReports(session::Session& session, report::ReportState& report,
+                         output::OutputState& output) {
   report::showSortPass(session);
   try {
-    {
-      report::ReferenceLoader fresh;
-      report::ReferenceLoader& loader =
-          report::loadReferences(session, run.report, run.scan.workBaseName + ".$$4", fresh);
-      session::pollPauseKeys(session);
-      report::sortReferences(session, run.report, loader);
-      run.report.preload.reset();
-    }
+    report::loadReferences(session, report);
     session::pollPauseKeys(session);
-    report::printReports(session, run.report, run.output);
+    report::sortReferences(session, report);
+    session::pollPauseKeys(session);
+    report::printReports(session, report, output);
   } catch (const std::bad_alloc&) {
     // The table holds what memory holds; beyond that the run stops with "out of memory".
-    run.report.referenceTable = {};
-    run.report.preload.reset();
+    report.referenceTable = {};
+    report.workFile.releaseMemory();
     session::raise(session, platform::kOutOfMemory);
   }
 }
 
-[[noreturn]] void runSteps(Run& run) {
-  session::Session& session = run.session;
+[[noreturn]] void runSteps(session::Session& session, scan::ScanState& scan,
+                           output::OutputState& output, report::ReportState& report) {
   // The root hands every start a fresh session; only the screen is left to clear.
   session.host.console().cls();
   session::armPauseKeys(session);
@@ -138,20 +127,20 @@ void printReports(Run& run) {
   checkDisplay(session);
   session::pollPauseKeys(session);
 
-  prepareFirstPass(run);
-  scan::runFirstPass(session, run.scan, run.output, run.report, run.setup.printerDevice);
+  const Prepared prepared = prepareFirstPass(session, scan, output);
+  scan::runFirstPass(session, scan, output, report, prepared.printerDevice);
   session::pollPauseKeys(session);
   // What the pass freed goes back before the reports reach the run's peak of memory.
   platform::returnFreeMemory();
 
-  printReports(run);
+  sortAndPrintReports(session, report, output);
   session::pollPauseKeys(session);
 
-  output::printPageHeader(session, run.output, "End Xrf ", session.position.names[1],
-                          kClosingRuleCode, run.output.page.layoutWidth, 1);
-  output::cellOutput(session, run.output, "", output::kPageBreak);
+  output::printPageHeader(session, output, "End Xrf ", session.position.names[1], kClosingRuleCode,
+                          output.page.layoutWidth, 1);
+  output::cellOutput(session, output, "", output::kPageBreak);
   session::pollPauseKeys(session);
-  completeRun(session, run.scan, run.report, run.output, run.startDrive);
+  completeRun(session, scan, report, output, prepared.startDrive);
 }
 
 }  // namespace
@@ -164,20 +153,25 @@ void installScreens(session::Session& session, std::function<void()> closeRunFil
 }
 
 void runProgram(session::Session& session) {
-  Run run(session);
-  installScreens(session, [&run] { run.closeFiles(); });
+  // Each part's state of this start, handed only to the steps that work on it; the files
+  // they hold are closed on every way out.
+  scan::ScanState scan;
+  output::OutputState output;
+  report::ReportState report;
+  auto closeFiles = [&] { closeRunFiles(scan, report, output); };
+  installScreens(session, closeFiles);
   try {
     try {
-      runSteps(run);
+      runSteps(session, scan, output, report);
     } catch (const std::bad_alloc&) {
       // Out of memory anywhere, on a helper thread too (its failure comes back here), stops
       // the run as the numbered error.
-      releaseForOutOfMemory(run);
+      releaseForOutOfMemory(scan, report);
       session::raise(session, platform::kOutOfMemory);
     }
   } catch (...) {
     // Every way out closes the run's files; the menu, which closes them too, goes with it.
-    run.closeFiles();
+    closeFiles();
     session.pause.menu = nullptr;
     throw;
   }

@@ -28,6 +28,7 @@ struct HostOptions {
   bool printerUtf8 = false;             // --printer-encoding utf8
   std::map<char, std::string> drives;   // 'W' -> host directory
   bool mono = false;                    // --mono
+  unsigned threads = 0;                 // --threads N; 0: the processors this process may use
   std::vector<FaultSpec> faults;        // --fault SPEC
   std::optional<std::uint64_t> freeSpace;  // every drive reports this many bytes free (tests)
   std::string commandTail;              // the DOS words joined by single blanks

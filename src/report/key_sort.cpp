@@ -10,7 +10,6 @@ namespace {
 
 // Below this a thread costs more than it saves.
 constexpr std::size_t kPartFrom = 8192;
-constexpr unsigned kDefaultMostParts = 4;
 // Keys looked at to choose where the parts split.
 constexpr std::size_t kSampleSize = 512;
 
@@ -25,7 +24,6 @@ bool keyLess(const SortKey& a, const SortKey& b) {
 }
 
 unsigned partsFor(std::size_t size, unsigned most) {
-  if (most == 0) most = std::min(kDefaultMostParts, platform::usableProcessors());
   unsigned parts = 1;
   while (parts * 2 <= most && size / (parts * 2) >= kPartFrom) parts *= 2;
   return parts;

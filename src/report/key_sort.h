@@ -15,8 +15,7 @@ struct SortKey {
 };
 
 // Sorts by (high, low), both unsigned; equal keys in any order. A large table is split into
-// up to `mostParts` parts sorted on threads of their own (a power of two is used; 0 means as
-// many as the machine has cores, up to four).
-void sortKeys(std::vector<SortKey>& keys, unsigned mostParts = 0);
+// up to `mostParts` parts sorted on threads of their own (a power of two is used; 0 is 1).
+void sortKeys(std::vector<SortKey>& keys, unsigned mostParts = 1);
 
 }  // namespace qx::report

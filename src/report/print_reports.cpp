@@ -1,10 +1,13 @@
 #include "report/print_reports.h"
 
+#include <utility>
+
 #include "output/cell_output.h"
 #include "output/channel_port.h"
-#include "report/load_references.h"
 #include "report/reference_table.h"
 #include "report/report_sections.h"
+#include "report/work_file.h"
+#include "session/errors.h"
 #include "session/pause.h"
 #include "session/session.h"
 
@@ -17,15 +20,22 @@ void showSortPass(session::Session& session) {
   con.print("sort pass 1");
 }
 
-void sortReferences(session::Session& session, ReportState& report, ReferenceLoader& loader) {
+void loadReferences(session::Session& session, ReportState& report) {
+  ReadBackRun run{session.host.dos(), session.host.console(),
+                  [&session](const platform::DosError& e) { session::handleError(session, e); },
+                  [&session] { session::pollPauseKeys(session); }, session.position.recordCount};
+  report.workFile.load(run);
+}
+
+void sortReferences(session::Session& session, ReportState& report) {
   auto& con = session.host.console();
   con.cls();
   con.locate(10, 1);
   con.print("** SORT IN PROGRESS, DO NOT TOUCH ** ");
-  long lastRepeatIndex = 0;
-  report.referenceTable = takeSortedReferences(report, loader, lastRepeatIndex);
+  SortedReferences sorted = report.workFile.takeSorted();
+  report.referenceTable = std::move(sorted.table);
   con.locate(12, 1);
-  con.printNumber(static_cast<double>(lastRepeatIndex));
+  con.printNumber(static_cast<double>(sorted.lastRepeatIndex));
   con.print("     ");
 }
 

@@ -9,12 +9,12 @@ struct Session;
 
 namespace qx::report {
 
-class ReferenceLoader;
-
 // The screen of the reading back and sorting: "sort pass 1".
 void showSortPass(session::Session& session);
+// Reads the work file back under the session's error handling, with its progress rows.
+void loadReferences(session::Session& session, ReportState& report);
 // Sorts the loaded references into report.referenceTable, showing the sort screen.
-void sortReferences(session::Session& session, ReportState& report, ReferenceLoader& loader);
+void sortReferences(session::Session& session, ReportState& report);
 // Prints the report sections of the sorted table.
 void printReports(session::Session& session, ReportState& report, output::OutputState& output);
 

@@ -7,12 +7,12 @@
 
 namespace qx::report {
 
-std::unique_ptr<ReferencePreload> ReferencePreload::start(PreloadLimits limits,
-                                                          unsigned processors) {
-  if (processors == 1) return nullptr;  // 0: not known
+std::unique_ptr<ReferencePreload> ReferencePreload::start(const platform::ThreadBudget& threads,
+                                                          PreloadLimits limits) {
+  if (!threads.preload()) return nullptr;
   std::unique_ptr<ReferencePreload> preload;
   try {
-    preload = std::make_unique<ReferencePreload>(limits);
+    preload = std::make_unique<ReferencePreload>(limits, threads.sortParts());
     try {
       preload->thread_ = platform::startSignalFreeThread([p = preload.get()] { p->run(); });
     } catch (const std::system_error&) {
@@ -24,8 +24,8 @@ std::unique_ptr<ReferencePreload> ReferencePreload::start(PreloadLimits limits,
   return preload;
 }
 
-ReferencePreload::ReferencePreload(PreloadLimits limits)
-    : limits_(limits), block_(new char[kBatches * kSlice]) {
+ReferencePreload::ReferencePreload(PreloadLimits limits, unsigned sortParts)
+    : limits_(limits), sortParts_(sortParts), block_(new char[kBatches * kSlice]) {
   for (std::size_t i = 0; i < kBatches; ++i) {
     batches_[i].bytes = block_.get() + i * kSlice;
     batches_[i].sizes = reinterpret_cast<std::uint16_t*>(batches_[i].bytes + kBatchBytes + 1);
@@ -110,7 +110,7 @@ void ReferencePreload::finish() {
 
 void ReferencePreload::sortAhead() {
   try {
-    sorted_ = loader_->takeSorted();
+    sorted_ = loader_->takeSorted(sortParts_);
     lastRepeatIndex_ = loader_->lastRepeatIndex();
   } catch (...) {
     sortFailure_ = std::current_exception();

@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/signal_free_thread.h"
+#include "platform/thread_budget.h"
+#include "report/record_feed.h"
 #include "report/reference_table.h"
 
 namespace qx::report {
@@ -36,7 +37,7 @@ struct PreloadLimits {
 // thread loads them as the read-back would (the same hold and addHeld calls) and notes, at
 // every kProgressEvery-th record, what a progress row shows there and a digest of the records
 // so far.
-class ReferencePreload {
+class ReferencePreload final : public RecordFeed {
  public:
   // What the read-back shows at a record: the count before it and after it, and the digest of
   // the records up to it.
@@ -46,27 +47,18 @@ class ReferencePreload {
     long loaded = 0;
   };
 
-  // Null when no thread can be had, or on a machine of one processor, where the thread would
-  // only take turns with the pass: everything is then loaded after the pass.
-  static std::unique_ptr<ReferencePreload> start(
-      PreloadLimits limits = {}, unsigned processors = platform::usableProcessors());
-  explicit ReferencePreload(PreloadLimits limits);
+  // Null when the budget has no thread for it (on one processor the thread would only take
+  // turns with the pass) or none can be had: everything is then loaded after the pass. A sort
+  // ahead is made in the budget's sort parts.
+  static std::unique_ptr<ReferencePreload> start(const platform::ThreadBudget& threads,
+                                                 PreloadLimits limits = {});
+  ReferencePreload(PreloadLimits limits, unsigned sortParts);
   ~ReferencePreload();  // stops the thread wherever it is
   ReferencePreload(const ReferencePreload&) = delete;
   ReferencePreload& operator=(const ReferencePreload&) = delete;
 
-  // One record as written, in order. Once the loader has stopped (its bound reached) this
-  // does nothing.
-  void add(std::string_view record) {
-    const std::size_t n = record.size();
-    if (n <= 16 && end_ - at_ >= 16 && sizeAt_ != sizesEnd_) [[likely]] {
-      copyShort(record.data(), n);
-      at_ += n;
-      *sizeAt_++ = static_cast<std::uint16_t>(n);
-      return;
-    }
-    addSlowly(record);
-  }
+  // add(record) takes each record as written, in order. Once the loader has stopped (its
+  // bound reached) it does nothing.
 
   // Ends the feed and waits for the thread to load what it was given. Only then may the
   // rest be asked. When every record written was loaded, the loader's table is sorted from
@@ -104,21 +96,7 @@ class ReferencePreload {
   };
   static constexpr std::size_t kSlice = kBatchBytes + 1 + kBatchRecords * sizeof(std::uint16_t);
 
-  // Nearly every record is this short: copied in two moves at most, without a call.
-  void copyShort(const char* from, std::size_t n) {
-    if (n >= 8) {
-      std::memcpy(at_, from, 8);
-      std::memcpy(at_ + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(at_, from, 4);
-      std::memcpy(at_ + n - 4, from + n - 4, 4);
-    } else if (n != 0) {
-      at_[0] = from[0];
-      at_[n / 2] = from[n / 2];
-      at_[n - 1] = from[n - 1];
-    }
-  }
-  void addSlowly(std::string_view record);
+  void addSlowly(std::string_view record) override;
   void fill(Batch& batch);
   void stopFeeding();
   // Hands the batch being filled to the thread and, unless it is the last, waits for room
@@ -134,13 +112,9 @@ class ReferencePreload {
   void awaitSort();
 
   PreloadLimits limits_;
+  unsigned sortParts_;
   std::unique_ptr<char[]> block_;
   std::array<Batch, kBatches> batches_;
-  // The batch being filled, on the pass's thread; all null once the feed has ended.
-  char* at_ = nullptr;
-  char* end_ = nullptr;
-  std::uint16_t* sizeAt_ = nullptr;
-  std::uint16_t* sizesEnd_ = nullptr;
 
   std::mutex mutex_;
   std::condition_variable changed_;

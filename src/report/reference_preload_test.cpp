@@ -8,7 +8,7 @@ namespace qx::report {
 namespace {
 
 std::unique_ptr<ReferencePreload> fed(long n, PreloadLimits limits = {}) {
-  auto preload = ReferencePreload::start(limits, 2);
+  auto preload = ReferencePreload::start(platform::ThreadBudget(2), limits);
   if (!preload) return nullptr;
   for (long i = 0; i < n; ++i) preload->add("NAME" + std::to_string(i));
   return preload;
@@ -80,8 +80,8 @@ TEST(ReferencePreload, ARecordLongerThanABatchEndsTheFeed) {
 // A pass that ends early (an error, a restart) leaves the thread anywhere: waiting for work,
 // or with a full queue.
 TEST(ReferencePreload, ThreadEndsWhereverThePassStops) {
-  EXPECT_TRUE(ReferencePreload::start({}, 2));
-  EXPECT_FALSE(ReferencePreload::start({}, 1));
+  EXPECT_TRUE(ReferencePreload::start(platform::ThreadBudget(2)));
+  EXPECT_FALSE(ReferencePreload::start(platform::ThreadBudget(1)));
   EXPECT_TRUE(fed(500000));
   auto finished = fed(10);
   finished->finish();

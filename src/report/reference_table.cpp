@@ -311,7 +311,7 @@ long ReferenceLoader::lastRepeatIndex() const {
   return loaded_ - greatestCount_ + 1;
 }
 
-ReferenceTable ReferenceLoader::takeSorted() {
+ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
   // The taken slots are moved to the front of the index, in place, and the rest of it is given
   // back: the slots then stand for the texts, and the index, up to four times larger than
   // its texts (the peak of a large source), is never whole beside anything made from it.
@@ -329,8 +329,7 @@ ReferenceTable ReferenceLoader::takeSorted() {
   };
   // On a large index each part is packed at its own start, on a thread of its own, and the
   // parts are then moved together.
-  const unsigned parts =
-      slots_.size() >= 2 * kPartsFrom ? std::min(4u, platform::usableProcessors()) : 1;
+  const unsigned parts = slots_.size() >= 2 * kPartsFrom ? std::max(1u, mostParts) : 1;
   const std::vector<std::size_t> slotBounds = partBounds(slots_.size(), parts);
   std::vector<std::size_t> kept(parts);
   std::vector<Greatest> greatest(parts);
@@ -362,7 +361,7 @@ ReferenceTable ReferenceLoader::takeSorted() {
 
   // The passes over the texts wait on memory, not on arithmetic: on a large table each runs
   // in parts on threads of their own.
-  const unsigned textParts = count >= kPartsFrom ? std::min(4u, platform::usableProcessors()) : 1;
+  const unsigned textParts = count >= kPartsFrom ? std::max(1u, mostParts) : 1;
   const std::vector<std::size_t> textBounds = partBounds(count, textParts);
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
   std::vector<SortKey> keys(count);
@@ -373,7 +372,7 @@ ReferenceTable ReferenceLoader::takeSorted() {
           sortKeyOf(slot.data, slot.size, slot.first, slot.last, static_cast<std::uint32_t>(i));
     }
   });
-  sortKeys(keys);
+  sortKeys(keys, mostParts);
   // Ties are broken by the texts, run by run; the parts begin where a run begins.
   std::vector<std::size_t> runBounds = textBounds;
   for (unsigned p = 1; p < textParts; ++p) {

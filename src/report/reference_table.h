@@ -55,7 +55,8 @@ class ReferenceLoader {
   // the first index of the greatest text's run, or the last index when every entry is empty.
   long lastRepeatIndex() const;
   // The distinct non-empty texts in ascending unsigned byte order; the loader is left empty.
-  ReferenceTable takeSorted();
+  // A large table is made in up to `mostParts` parts at once (the thread budget's sort parts).
+  ReferenceTable takeSorted(unsigned mostParts = 1);
 
  private:
   // What finding a record needs, worked out from its bytes alone.

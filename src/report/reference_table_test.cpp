@@ -22,11 +22,14 @@ struct Loaded {
   Texts sorted;
 };
 
-Loaded load(const Texts& records) {
+// Sorted in as many parts as a machine of four processors or more makes.
+constexpr unsigned kParts = 4;
+
+Loaded load(const Texts& records, unsigned parts = kParts) {
   ReferenceLoader loader;
   for (std::string r : records) loader.add(r);
   Loaded out{loader.loadedCount(), 0, {}};
-  out.sorted = textsOf(loader.takeSorted());
+  out.sorted = textsOf(loader.takeSorted(parts));
   out.lastIndex = loader.lastRepeatIndex();
   return out;
 }
@@ -198,7 +201,7 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
     }
   }
   EXPECT_EQ(loader.loadedCount(), 15000);
-  EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
+  EXPECT_EQ(textsOf(loader.takeSorted(kParts)), Texts(expected.begin(), expected.end()));
 }
 
 // A table large enough to be made in parts: short and long texts, the greatest counted
@@ -218,10 +221,12 @@ TEST(ReferenceLoader, ALargeTableMadeInPartsIsTheSame) {
     expected.insert(text);
   }
   expected.insert("\xFF LAST");
-  const Loaded got = load(records);
-  EXPECT_EQ(got.sorted, Texts(expected.begin(), expected.end()));
-  // Every "\xFF LAST" but the first counts as a repeat of the greatest text.
-  EXPECT_EQ(got.lastIndex, got.count - 18000 + 1);
+  for (unsigned parts : {1u, 2u, kParts}) {
+    const Loaded got = load(records, parts);
+    EXPECT_EQ(got.sorted, Texts(expected.begin(), expected.end())) << parts;
+    // Every "\xFF LAST" but the first counts as a repeat of the greatest text.
+    EXPECT_EQ(got.lastIndex, got.count - 18000 + 1) << parts;
+  }
 }
 
 // More text than one storage block holds, and a text larger than any block: each text must
@@ -237,7 +242,7 @@ TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
     add("FUNCTION NAME" + std::to_string((i * 7919) % 60000) + "(A, B, C)");
   add(std::string(3 * 1024 * 1024, 'Q'));
   add("SHORT");
-  EXPECT_EQ(textsOf(loader.takeSorted()), Texts(expected.begin(), expected.end()));
+  EXPECT_EQ(textsOf(loader.takeSorted(kParts)), Texts(expected.begin(), expected.end()));
 }
 
 // Holding records a batch at a time must load exactly as adding them one by one, whatever falls
@@ -289,7 +294,7 @@ TEST(ReferenceLoader, AddAllLoadsAsAddOneByOne) {
       }
     }
     out.count = loader.loadedCount();
-    out.sorted = textsOf(loader.takeSorted());
+    out.sorted = textsOf(loader.takeSorted(kParts));
     out.lastIndex = loader.lastRepeatIndex();
     return out;
   };

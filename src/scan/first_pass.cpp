@@ -2,11 +2,8 @@
 
 #include "output/cell_output.h"
 #include "output/page_header.h"
-#include "platform/signal_free_thread.h"
 #include "scan/follow_include.h"
-#include "scan/include_line.h"
-#include "scan/line_pipeline.h"
-#include "scan/logical_line.h"
+#include "scan/line_scanner.h"
 #include "scan/pass_sinks.h"
 #include "session/errors.h"
 #include "session/pause.h"
@@ -21,7 +18,7 @@ constexpr int kListEndRule = 238;  // end of list 1
 constexpr int kBlankLinesBeforeBanner = 12;
 constexpr int kNameRow = 5;
 
-// What the pass works on: its own state, the listing it prints, the preload it feeds.
+// What the pass works on: its own state, the listing it prints, the work file it writes.
 struct Pass {
   session::Session& session;
   ScanState& scan;
@@ -63,22 +60,16 @@ void openFiles(Pass& pass) {
   const std::string& sourceName = session.position.names[1];
   auto& dos = session.host.dos();
   scan.sources[1] = session::attempt(session, [&] { return dos.openInput(sourceName); });
-  const std::string workName = scan.workBaseName + ".$$4";
-  scan.workFile = session::attempt(session, [&] {
+  std::string workName = scan.workBaseName + ".$$4";
+  std::unique_ptr<platform::OutputFile> work = session::attempt(session, [&] {
     // Replacing the source by its own work file would empty it before a line is read.
     if (dos.sameFile(workName, sourceName)) throw platform::DosError(platform::kFileAlreadyOpen);
     return dos.openOutput(workName);
   });
-  pass.report.preload = report::ReferencePreload::start();
+  pass.report.workFile.startWriting(std::move(workName), std::move(work), session.threads);
   scan.physicalLineCount = 0;
   session.position.physicalLineCount = 0;
   session.position.recordCount = 0;
-}
-
-// The line is a view into the source's buffer, valid until the source is read again.
-bool readPhysicalLine(Pass& pass, std::string_view& line) {
-  platform::InputFile& source = *pass.scan.sources[pass.session.position.level];
-  return session::attempt(pass.session, [&] { return source.readLineView(line); });
 }
 
 void returnToIncludingFile(Pass& pass) {
@@ -90,129 +81,41 @@ void returnToIncludingFile(Pass& pass) {
 }
 
 void closeMainSource(Pass& pass) {
-  ScanState& scan = pass.scan;
-  scan.sources[1].reset();
-  session::attempt(pass.session, [&] { scan.workFile->close(); });
-  scan.workFile.reset();
+  pass.scan.sources[1].reset();
+  session::attempt(pass.session, [&] { pass.report.workFile.close(); });
   banner(pass, "End List 1 ", 1, kListEndRule);
   pass.session.host.console().cls();
 }
 
-// The scan in step with the reads, each line's items out before the next line is read.
-void readSourcesInStep(Pass& pass, ListOneSink& items, ConsoleProgress& progress) {
+// The one read loop of the pass, over the sources from the main one down the includes.
+void readSources(Pass& pass) {
   session::Session& session = pass.session;
   session::SourcePosition& position = session.position;
   ScanState& scan = pass.scan;
-  LineScan lineScan{scan, items, progress};
-  std::string_view line;
+  ListOneSink items(session, pass.output, pass.report);
+  ConsoleProgress progress(session);
+  ScanRun run{scan,
+              items,
+              progress,
+              position.physicalLineCount,
+              [&session] { session::pollPauseKeys(session); },
+              [&session](const platform::DosError& e) { session::handleError(session, e); }};
+  const std::unique_ptr<LineScanner> scanner =
+      makeLineScanner(session.threads, scan.sources[1]->readsCounted(), run);
   for (;;) {
-    session::pollPauseKeys(session);
-    if (!readPhysicalLine(pass, line)) {
-      output::cellOutput(session, pass.output, "", output::kEndRow);
-      if (position.level == 1) return closeMainSource(pass);
-      returnToIncludingFile(pass);
-      continue;
-    }
-    scan.physicalLineCount = ++position.physicalLineCount;
-    // Nearly every line leaves no copy, and so nothing to follow.
-    if (processLogicalLine(lineScan, line) == LineOutcome::complete &&
-        !scan.includeLineCopy.empty()) {
-      position.level =
-          followInclude(session, scan, pass.output, progress, scan.includeLineCopy, position.level);
-      scan.includeLineCopy.clear();
-    }
-  }
-}
-
-// Before each line's items are played: the pause keys are polled where the loop in step
-// polls them, and the line count is the one that an error screen of the line shows.
-class PassLineHooks final : public LinePipeline::Hooks {
- public:
-  explicit PassLineHooks(session::Session& session) : session_(session) {}
-  void beforeLine(long number) override {
-    pollForTurn();
-    session_.position.physicalLineCount = number;
-  }
-  // The poll of the read loop's coming turn, made before its read has a line.
-  void pollAhead() {
-    session::pollPauseKeys(session_);
-    polledAhead_ = true;
-  }
-  // The poll of a turn, unless it was made ahead.
-  void pollForTurn() {
-    if (!polledAhead_) session::pollPauseKeys(session_);
-    polledAhead_ = false;
-  }
-
- private:
-  session::Session& session_;
-  bool polledAhead_ = false;
-};
-
-// The next line; a failed read is handled only once the lines read before it are played and
-// the keys are polled, as the loop in step polls them before the read.
-bool readAfterPlayed(Pass& pass, LinePipeline& pipeline, PassLineHooks& hooks,
-                     std::string_view& line) {
-  try {
-    return pass.scan.sources[pass.session.position.level]->readLineView(line);
-  } catch (const platform::DosError& e) {
-    pipeline.drain();
-    hooks.pollAhead();
-    session::handleError(pass.session, e);
-  }
-  return readPhysicalLine(pass, line);
-}
-
-// The scan on a thread of its own, the reads running ahead of the items. Whatever follows a
-// line other than the next line's items (the end of a file, an $INCLUDE, a failed read) waits
-// until every line read is played.
-void readSourcesPipelined(Pass& pass, LinePipeline& pipeline, PassLineHooks& hooks,
-                          ConsoleProgress& progress) {
-  session::Session& session = pass.session;
-  session::SourcePosition& position = session.position;
-  ScanState& scan = pass.scan;
-  long count = position.physicalLineCount;
-  std::string_view line;
-  for (;;) {
-    if (!readAfterPlayed(pass, pipeline, hooks, line)) {
-      pipeline.drain();
-      hooks.pollForTurn();
-      output::cellOutput(session, pass.output, "", output::kEndRow);
-      if (position.level == 1) {
-        scan.pendingContinuation = pipeline.pendingContinuation();
-        return closeMainSource(pass);
-      }
-      returnToIncludingFile(pass);
-      continue;
-    }
-    pipeline.add(line, ++count);
-    // Only a line that mentions $INCLUDE can leave a copy: the scan looks for the keyword in a
-    // part of the line whose TABs became blanks, and the keyword holds no blank.
-    if (mayMentionInclude(line) && mentionsInclude(line)) {
-      pipeline.drain();
-      if (pipeline.lastOutcome() == LineOutcome::complete && !pipeline.lastIncludeCopy().empty()) {
-        scan.includeLineCopy = pipeline.lastIncludeCopy();
+    switch (scanner->scanOn(*scan.sources[position.level])) {
+      case ScanStop::include:
         position.level = followInclude(session, scan, pass.output, progress, scan.includeLineCopy,
                                        position.level);
         scan.includeLineCopy.clear();
-      }
+        break;
+      case ScanStop::end:
+        output::cellOutput(session, pass.output, "", output::kEndRow);
+        if (position.level == 1) return closeMainSource(pass);
+        returnToIncludingFile(pass);
+        break;
     }
   }
-}
-
-void readSources(Pass& pass) {
-  session::Session& session = pass.session;
-  ListOneSink items(session, pass.scan, pass.output, pass.report);
-  ConsoleProgress progress(session);
-  // Reads that count against injected failures are not made ahead of the program; on one
-  // processor the scan threads would only take turns with this one.
-  const size_t processors = platform::usableProcessors();
-  if (!pass.scan.sources[1]->readsCounted() && processors > 1) {
-    PassLineHooks hooks(session);
-    LinePipeline pipeline(items, progress, hooks, processors - 1);
-    if (pipeline.running()) return readSourcesPipelined(pass, pipeline, hooks, progress);
-  }
-  readSourcesInStep(pass, items, progress);
 }
 
 }  // namespace

@@ -64,9 +64,9 @@ bool beginsRem(std::string_view s) {
 // One physical line through the scan. The line is copied once into scan.line (padded), and
 // its statements and words are views into it; the progress calls wait in a DeferredProgress
 // until an item or the end of the line could show them.
-class LineScanner {
+class PhysicalLineScan {
  public:
-  explicit LineScanner(LineScan& scan)
+  explicit PhysicalLineScan(LineScan& scan)
       : scan_(scan), progress_(scan.progress), items_(scan.items, progress_) {}
   LineOutcome line(std::string_view physicalLine);
   void finish() { progress_.flush(); }
@@ -80,7 +80,7 @@ class LineScanner {
   FlushingSink items_;
 };
 
-LineOutcome LineScanner::line(std::string_view physicalLine) {
+LineOutcome PhysicalLineScan::line(std::string_view physicalLine) {
   ScanState& state = scan_.state;
   std::string& line = scan_.line;
   // Leading blanks and TABs would all be trimmed: only the TABs after them are widened.
@@ -159,7 +159,7 @@ LineOutcome LineScanner::line(std::string_view physicalLine) {
   return LineOutcome::complete;
 }
 
-StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
+StatementOutcome PhysicalLineScan::statement(std::string_view s, bool mayHaveQuote) {
   progress_.workingRow(kWorkingTrimLeft);
   s = text::trimLeft(s);
   while (!s.empty() && s.back() == ':') {
@@ -199,7 +199,7 @@ StatementOutcome LineScanner::statement(std::string_view s, bool mayHaveQuote) {
   return StatementOutcome::done;
 }
 
-void LineScanner::words(std::string_view s) {
+void PhysicalLineScan::words(std::string_view s) {
   // The punctuation sweep shows the line count, and each word the "Working 4" label; the
   // "Working " label of a sweep that blanked something is always shown over before an item
   // or the line's end could show it. Only a word with an item lets the label show, so only
@@ -270,7 +270,7 @@ std::string_view maskStrings(std::string_view text, std::string& out, Progress& 
 }
 
 LineOutcome processLogicalLine(LineScan& scan, std::string_view physicalLine) {
-  LineScanner scanner(scan);
+  PhysicalLineScan scanner(scan);
   const LineOutcome outcome = scanner.line(physicalLine);
   scanner.finish();
   return outcome;

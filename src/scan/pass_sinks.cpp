@@ -6,8 +6,8 @@
 namespace qx::scan {
 
 void ListOneSink::cellOutput(std::string_view text, output::CellAction action) {
-  // The two actions of nearly every item, while the console defers the cursor move: no call
-  // but the engine's own.
+  // The two actions of nearly every item go straight to the engine while the console defers
+  // the cursor move.
   if (action == output::kAddCell && port_.enterCellOutputDeferred()) [[likely]] {
     engine_.addCell(text);
   } else if (action == output::kEndRow && port_.enterCellOutputDeferred()) {
@@ -18,23 +18,17 @@ void ListOneSink::cellOutput(std::string_view text, output::CellAction action) {
 }
 
 void ListOneSink::appendRecord(std::string_view upperText) {
-  // The first try needs no loop: kept in the sink, the record costs the call no saved
-  // registers.
-  failedRecord_ = upperText;
   try {
-    scan_.workFile->writeLine(upperText);
+    report_.workFile.write(upperText);
   } catch (const platform::DosError& e) {
-    retryRecordAfter(e);
+    retryRecordAfter(upperText, e);
   }
   ++session_.position.recordCount;
-  // Once written, and once only, retries or not.
-  if (report_.preload) report_.preload->add(upperText);
 }
 
-void ListOneSink::retryRecordAfter(const platform::DosError& error) {
-  const std::string_view record = failedRecord_;
+void ListOneSink::retryRecordAfter(std::string_view record, const platform::DosError& error) {
   session::handleError(session_, error);
-  session::attempt(session_, [&] { scan_.workFile->writeLine(record); });
+  session::attempt(session_, [&] { report_.workFile.write(record); });
 }
 
 int ListOneSink::layoutWidth() { return output_.page.layoutWidth; }

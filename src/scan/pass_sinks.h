@@ -10,7 +10,6 @@
 #include "platform/screen/console.h"
 #include "report/report_state.h"
 #include "scan/progress.h"
-#include "scan/scan_state.h"
 #include "session/session.h"
 
 // The first pass's sinks on the real program: list 1 through the output engine, the work file,
@@ -19,10 +18,8 @@ namespace qx::scan {
 
 class ListOneSink : public classify::ItemSink {
  public:
-  ListOneSink(session::Session& session, ScanState& scan, output::OutputState& output,
-              report::ReportState& report)
+  ListOneSink(session::Session& session, output::OutputState& output, report::ReportState& report)
       : session_(session),
-        scan_(scan),
         output_(output),
         report_(report),
         port_(session, output.channel),
@@ -34,13 +31,11 @@ class ListOneSink : public classify::ItemSink {
  private:
   // A handled failure of a record's first try: the record again, under the handlers as often
   // as they ask.
-  [[gnu::noinline]] void retryRecordAfter(const platform::DosError& error);
+  void retryRecordAfter(std::string_view record, const platform::DosError& error);
 
   session::Session& session_;
-  ScanState& scan_;
   output::OutputState& output_;
   report::ReportState& report_;
-  std::string_view failedRecord_;
   // Built once for the pass rather than once per cell: both hold only references.
   output::ChannelPort port_;
   output::Engine engine_;

@@ -13,7 +13,8 @@ namespace {
 struct PassRun {
   PassRun() {
     output.channel = host.dosFake.openOutput("LPT1:");
-    scan.workFile = host.dosFake.openOutput("C:\\WORK.$$$");
+    report.workFile.startWriting("C:\\WORK.$$$", host.dosFake.openOutput("C:\\WORK.$$$"),
+                                 ctx.threads);
     output.page.layoutWidth = 80;
     output.page.printableLines = 4;
     output.page.formFeedText = "\f";
@@ -23,10 +24,9 @@ struct PassRun {
 
   platform::testing::TestHost host;
   session::Session ctx{host};
-  ScanState scan;
   output::OutputState output;
   report::ReportState report;
-  ListOneSink sink() { return ListOneSink(ctx, scan, output, report); }
+  ListOneSink sink() { return ListOneSink(ctx, output, report); }
 };
 
 // The sink takes its own way for cells and row ends while the console holds the progress rows,

@@ -18,7 +18,6 @@ struct ScanState {
   std::string includeLineCopy;
   std::string includeAnswer;  // "", "Y" or "N"
   std::array<std::unique_ptr<platform::InputFile>, session::kMaxLevel + 1> sources;
-  std::unique_ptr<platform::OutputFile> workFile;
 };
 
 }  // namespace qx::scan

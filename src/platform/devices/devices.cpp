@@ -93,8 +93,13 @@ PrinterTarget printerTargetFor(const HostOptions& options, int lpt) {
 
 // ---- the printer stream ------------------------------------------------------------------
 
-PrinterStream::PrinterStream(std::string device, PrinterTarget target, bool utf8, SignalWatch watch)
-    : device_(std::move(device)), target_(std::move(target)), utf8_(utf8), watch_(watch) {
+PrinterStream::PrinterStream(std::string device, PrinterTarget target, bool utf8, SignalWatch watch,
+                             bool writeBehind)
+    : device_(std::move(device)),
+      target_(std::move(target)),
+      utf8_(utf8),
+      watch_(watch),
+      writeBehind_(writeBehind) {
   sink_.giveUpWhen(watch_);
 }
 
@@ -139,8 +144,8 @@ void PrinterStream::startFile() {
   if (int error = lockFile(fd_, true)) failWith(error);
   fileDevice_ = st.st_dev;
   fileInode_ = st.st_ino;
-  sink_.writeInBackground();
-  if (st.st_size < kEmptyInBackgroundFrom) {
+  if (writeBehind_) sink_.writeInBackground();
+  if (st.st_size < kEmptyInBackgroundFrom || !writeBehind_) {
     if (st.st_size != 0 && ::ftruncate(fd_, 0) != 0) failWith(dosErrorFromErrno(errno, true));
     return;
   }

@@ -51,7 +51,10 @@ PrinterTarget printerTargetFor(const HostOptions& options, int lpt);
 // is killed when the run is to end while the stream waits for it.
 class PrinterStream {
  public:
-  PrinterStream(std::string device, PrinterTarget target, bool utf8, SignalWatch watch = {});
+  // `writeBehind` (the thread budget's): a printer file is written, and a large old one
+  // emptied, on a thread of its own.
+  PrinterStream(std::string device, PrinterTarget target, bool utf8, SignalWatch watch = {},
+                bool writeBehind = true);
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
@@ -97,6 +100,7 @@ class PrinterStream {
   int deadError_ = kDeviceFault;  // what its stopping was reported as
   int lost_ = 0;        // the error that ended the stream with something lost
   SignalWatch watch_;
+  bool writeBehind_;
   dev_t fileDevice_ = 0;  // the file target, once opened
   ino_t fileInode_ = 0;
   BufferedSink sink_;

@@ -14,6 +14,7 @@
 #include "platform/dos/host_files.h"
 #include "platform/dos/replacing_file.h"
 #include "platform/keys/keyboard.h"
+#include "platform/thread_budget.h"
 
 namespace qx::platform {
 
@@ -38,6 +39,7 @@ char driveLetterOf(const std::string& path, char current) {
 HostDos::HostDos(const HostOptions& options, std::unique_ptr<ConsoleWriter> console,
                  SignalWatch watch)
     : options_(options),
+      writeBehind_(ThreadBudget::forOption(options.threads).writeBehind()),
       drives_(options),
       faults_(std::make_shared<FaultTable>(options.faults)),
       console_(std::move(console)),
@@ -68,7 +70,7 @@ PrinterStream& HostDos::printer(int lpt) {
   if (!slot)
     slot = std::make_shared<PrinterStream>("LPT" + std::to_string(lpt) + ":",
                                            printerTargetFor(options_, lpt), options_.printerUtf8,
-                                           watch_);
+                                           watch_, writeBehind_);
   return *slot;
 }
 
@@ -140,7 +142,8 @@ std::unique_ptr<OutputFile> HostDos::createFile(const std::string& path, bool fa
     ::close(fd);
     throw DosError(err);
   }
-  return std::make_unique<HostOutputFile>(fd, faults ? probe("write", f.subject) : FaultProbe{});
+  return std::make_unique<HostOutputFile>(fd, faults ? probe("write", f.subject) : FaultProbe{},
+                                          writeBehind_);
 }
 
 std::unique_ptr<OutputFile> HostDos::openOutput(const std::string& path) {

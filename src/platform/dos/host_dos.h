@@ -64,6 +64,7 @@ class HostDos : public Dos {
   std::unique_ptr<OutputFile> createFile(const std::string& path, bool faults);
 
   HostOptions options_;
+  bool writeBehind_;  // the thread budget's: files are written on a thread of their own
   DriveTable drives_;
   std::shared_ptr<FaultTable> faults_;
   std::unique_ptr<ConsoleWriter> console_;

@@ -378,9 +378,9 @@ void BufferedSink::discard() {
   size_ = 0;
 }
 
-HostOutputFile::HostOutputFile(int fd, FaultProbe writeProbe)
+HostOutputFile::HostOutputFile(int fd, FaultProbe writeProbe, bool writeBehind)
     : fd_(fd), probe_(std::move(writeProbe)), faultsArmed_(probe_.armed()) {
-  if (isRegularFile(fd_)) sink_.writeInBackground();
+  if (writeBehind && isRegularFile(fd_)) sink_.writeInBackground();
 }
 
 HostOutputFile::~HostOutputFile() {

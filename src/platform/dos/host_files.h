@@ -113,7 +113,7 @@ class BufferedSink {
   }
   // `n` more bytes are taken without a flush: append then cannot fail, and put may be used.
   bool fits(size_t n) const { return size_ + n <= limit_; }
-  // Where they fit; the copy comes last, so that a caller's call of it can be a jump.
+  // Where they fit.
   void put(std::string_view bytes) {
     char* at = data_.get() + size_;
     size_ += bytes.size();
@@ -126,7 +126,7 @@ class BufferedSink {
     at[text.size() + 1] = '\n';
     const size_t n = text.size();
     const char* from = text.data();
-    if (n >= 8 && n <= 16) {  // most records: two overlapping moves rather than a call
+    if (n >= 8 && n <= 16) {  // most records: two overlapping moves
       std::uint64_t head, tail;
       std::memcpy(&head, from, 8);
       std::memcpy(&tail, from + n - 8, 8);
@@ -176,10 +176,11 @@ class BufferedSink {
   std::unique_ptr<BackgroundWriter> writer_;
 };
 
-// A host file written through a BufferedSink; flushed on close and when destroyed.
+// A host file written through a BufferedSink; flushed on close and when destroyed. A regular
+// file is written in the background when `writeBehind` (the thread budget's).
 class HostOutputFile : public OutputFile {
  public:
-  HostOutputFile(int fd, FaultProbe writeProbe);
+  HostOutputFile(int fd, FaultProbe writeProbe, bool writeBehind = true);
   ~HostOutputFile() override;
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;

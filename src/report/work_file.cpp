@@ -1,22 +1,26 @@
-#include "report/load_references.h"
+#include "report/work_file.h"
 
-#include <memory>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "report/reference_preload.h"
-#include "report/reference_table.h"
-#include "session/errors.h"
-#include "session/pause.h"
-#include "session/session.h"
 
 namespace qx::report {
 
 namespace {
 
-void showLoading(session::Session& session, long loaded) {
-  auto& con = session.host.console();
+// A host operation under the run's error handling: a handler that returns has it tried again.
+template <class Op>
+decltype(auto) attempt(ReadBackRun& run, Op&& op) {
+  for (;;) {
+    try {
+      return op();
+    } catch (const platform::DosError& e) {
+      run.handleError(e);
+    }
+  }
+}
+
+void showLoading(platform::Console& con, long loaded) {
   double text = 0, memory = 0, stack = 0;
   con.memoryFigures(text, memory, stack);
   con.locate(19, 1);
@@ -45,30 +49,22 @@ bool readRecord(platform::InputFile& file, std::string_view& line, std::string& 
 // so far are loaded afresh from a second opening, so that the end is the same either way.
 class ReadBack {
  public:
-  ReadBack(session::Session& session, ReportState& report, std::string workFileName,
-           ReferenceLoader& fresh)
-      : session_(session),
-        report_(report),
-        name_(std::move(workFileName)),
-        fresh_(fresh),
-        loader_(&fresh),
-        preload_(report.preload.get()) {}
+  ReadBack(ReadBackRun& run, const std::string& name, platform::InputFile& file,
+           ReferenceLoader& fresh, ReferencePreload* preload)
+      : run_(run), name_(name), file_(file), fresh_(fresh), loader_(&fresh), preload_(preload) {}
 
   ReferenceLoader& run() {
-    if (preload_) preload_->finish();
-    report_.workFile =
-        session::attempt(session_, [&] { return session_.host.dos().openInput(name_); });
-    session_.position.recordCount = 0;
+    run_.recordCount = 0;
     if (checkPreloaded()) loadRest();
     if (sortingAhead()) {
       // The loader is being sorted: what it would say is what the preload noted last.
-      if (read_ % kProgressEvery != 0) showLoading(session_, shown_);
-      session_.position.recordCount = preload_->last().loaded;
+      if (read_ % kProgressEvery != 0) showLoading(run_.console, shown_);
+      run_.recordCount = preload_->last().loaded;
       return *loader_;
     }
     if (loader_->held() != 0) shown_ = loader_->addHeld();
-    if (read_ % kProgressEvery != 0) showLoading(session_, shown_);
-    session_.position.recordCount = loader_->loadedCount();
+    if (read_ % kProgressEvery != 0) showLoading(run_.console, shown_);
+    run_.recordCount = loader_->loadedCount();
     return *loader_;
   }
 
@@ -76,11 +72,10 @@ class ReadBack {
   // False when the file ended among the preloaded records.
   bool checkPreloaded() {
     const long preloaded = preload_ ? preload_->records() : 0;
-    platform::InputFile& file = *report_.workFile;
     RecordDigest digest;
     std::string_view line;
     while (read_ < preloaded) {
-      if (!session::attempt(session_, [&] { return readRecord(file, line, spare_); })) {
+      if (!attempt(run_, [&] { return readRecord(file_, line, spare_); })) {
         reload();
         return false;
       }
@@ -109,17 +104,16 @@ class ReadBack {
   // records read before a failed read are loaded before its handler runs, as they would be
   // one at a time.
   void loadRest() {
-    platform::InputFile& file = *report_.workFile;
     std::string_view line;
     const auto readNext = [&] {
       try {
-        return readRecord(file, line, spare_);
+        return readRecord(file_, line, spare_);
       } catch (const platform::DosError&) {
         if (!sortingAhead()) addHeld(*loader_);
         throw;
       }
     };
-    while (session::attempt(session_, readNext)) {
+    while (attempt(run_, readNext)) {
       // The file holds more than was written: the table sorted ahead is not its table.
       if (sortingAhead()) reload();
       ReferenceLoader& loader = *loader_;
@@ -138,11 +132,11 @@ class ReadBack {
     if (preload_) preload_->release();
     loader_ = &fresh_;
     const std::unique_ptr<platform::InputFile> again =
-        session::attempt(session_, [&] { return session_.host.dos().openInput(name_); });
+        attempt(run_, [&] { return run_.dos.openInput(name_); });
     std::string_view line;
     std::string spare;
     for (long i = 0; i < read_; ++i) {
-      const bool got = session::attempt(session_, [&] {
+      const bool got = attempt(run_, [&] {
         try {
           return readRecord(*again, line, spare);
         } catch (const platform::DosError&) {
@@ -165,14 +159,14 @@ class ReadBack {
   }
 
   void progressRow(long loaded) {
-    session_.position.recordCount = loaded;
-    showLoading(session_, shown_);
-    session::pollPauseKeys(session_);
+    run_.recordCount = loaded;
+    showLoading(run_.console, shown_);
+    run_.pollPauseKeys();
   }
 
-  session::Session& session_;
-  ReportState& report_;
-  const std::string name_;
+  ReadBackRun& run_;
+  const std::string& name_;
+  platform::InputFile& file_;
   ReferenceLoader& fresh_;
   ReferenceLoader* loader_;
   ReferencePreload* preload_;
@@ -183,19 +177,63 @@ class ReadBack {
 
 }  // namespace
 
-ReferenceLoader& loadReferences(session::Session& session, ReportState& report,
-                                const std::string& workFileName, ReferenceLoader& fresh) {
-  return ReadBack(session, report, workFileName, fresh).run();
+WorkFile::WorkFile() : limits_(std::make_unique<PreloadLimits>()) {}
+
+WorkFile::WorkFile(const PreloadLimits& limits)
+    : limits_(std::make_unique<PreloadLimits>(limits)) {}
+
+WorkFile::~WorkFile() = default;
+
+void WorkFile::startWriting(std::string name, std::unique_ptr<platform::OutputFile> file,
+                            const platform::ThreadBudget& threads) {
+  name_ = std::move(name);
+  sortParts_ = threads.sortParts();
+  output_ = std::move(file);
+  preload_ = ReferencePreload::start(threads, *limits_);
+  feed_ = preload_.get();
 }
 
-ReferenceTable takeSortedReferences(ReportState& report, ReferenceLoader& loader,
-                                    long& lastRepeatIndex) {
-  ReferencePreload* preload = report.preload.get();
-  if (preload && preload->loader() == &loader && preload->sortingAhead())
-    return preload->takeSorted(lastRepeatIndex);
-  ReferenceTable table = loader.takeSorted();
-  lastRepeatIndex = loader.lastRepeatIndex();
-  return table;
+void WorkFile::close() {
+  output_->close();
+  output_.reset();
+}
+
+void WorkFile::load(ReadBackRun& run) {
+  fresh_.emplace();
+  if (preload_) preload_->finish();
+  input_ = attempt(run, [&] { return run.dos.openInput(name_); });
+  loaded_ = &ReadBack(run, name_, *input_, *fresh_, preload_.get()).run();
+}
+
+SortedReferences WorkFile::takeSorted() {
+  SortedReferences sorted;
+  if (preload_ && preload_->loader() == loaded_ && preload_->sortingAhead()) {
+    sorted.table = preload_->takeSorted(sorted.lastRepeatIndex);
+  } else {
+    sorted.table = loaded_->takeSorted(sortParts_);
+    sorted.lastRepeatIndex = loaded_->lastRepeatIndex();
+  }
+  releaseMemory();
+  return sorted;
+}
+
+void WorkFile::releaseMemory() {
+  loaded_ = nullptr;
+  feed_ = nullptr;
+  preload_.reset();
+  fresh_.reset();
+}
+
+void WorkFile::closeAll() {
+  if (output_) {
+    try {
+      output_->close();
+    } catch (const platform::DosError&) {
+      // A file that cannot be closed cleanly is dropped all the same.
+    }
+    output_.reset();
+  }
+  input_.reset();
 }
 
 }  // namespace qx::report
