@@ -50,7 +50,8 @@ class DriverTest(unittest.TestCase):
             f.write(data)
 
     def run_driver(self, *extra, prn=None, env=None):
-        e = dict(os.environ, **(env or {}))
+        # The work folders a failing case keeps land in the test's own folder.
+        e = dict(os.environ, TMPDIR=self.dir, **(env or {}))
         e.pop("STAND_IN_PRN", None)
         if prn is not None:
             e["STAND_IN_PRN"] = prn
@@ -84,7 +85,7 @@ class DriverTest(unittest.TestCase):
 
         os.remove(os.path.join(self.case, "expected", "stdout.txt"))
         r = subprocess.run([sys.executable, "-S", os.path.join(HERE, "update_goldens.py"), "--qxref",
-                            self.exe, self.case], env=dict(os.environ, STAND_IN_PRN="new\r\n"),
+                            self.exe, self.case], env=dict(os.environ, STAND_IN_PRN="new\r\n", TMPDIR=self.dir),
                            capture_output=True, text=True)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         for name, data in (("lpt1.prn", b"new\r\n"), ("stdout.txt", b"hello\n")):
