@@ -133,7 +133,7 @@ def function_name(head):
 
 def functions(text):
     """(name, first line, last line) of each function body of a file's text."""
-    found, scopes, head = [], [], []
+    found, head = [], []
     toks = list(tokens(blank(text)))
     i = 0
     while i < len(toks):
@@ -141,12 +141,11 @@ def functions(text):
         if t == "{":
             tops = [x for _, x in top_level(head)]
             named = function_name(head)
-            if tops[:1] == ["namespace"] or tops[-2:] == ["extern", "C"] or tops == ["extern"]:
-                scopes.append("namespace")
-            elif named is None and any(x in ("class", "struct", "union") for x in tops) \
-                    and "(" not in [x for x, _ in head]:
-                scopes.append("class")
-            else:
+            # A namespace, an extern "C" block or a class: its members are looked at in turn.
+            opens_scope = tops[:1] == ["namespace"] or tops == ["extern"] or (
+                named is None and any(x in ("class", "struct", "union") for x in tops)
+                and "(" not in [x for x, _ in head])
+            if not opens_scope:
                 depth, j = 0, i
                 while j < len(toks):
                     if toks[j][0] == "{":
@@ -165,8 +164,6 @@ def functions(text):
                 continue
             head = []
         elif t == "}":
-            if scopes:
-                scopes.pop()
             head = []
         elif t == ";":
             head = []
@@ -177,17 +174,14 @@ def functions(text):
 
 
 def _ends_in_init(head):
-    """Whether a brace after head opens a member initialiser (`: a_{1}, b_{2} {`)."""
-    tops = dict(top_level(head))
-    last_close = max((k for k, (t, _) in enumerate(head) if t == ")"), default=-1)
-    colon = next((k for k, t in sorted(tops.items()) if t == ":" and k > last_close), None)
-    if colon is None:
-        colon = next((k for k, t in sorted(tops.items()) if t == ":"), None)
-        if colon is None:
-            return False
-    # After the initialiser list's colon, a brace that follows a member's name belongs to it.
-    return bool(head) and head[-1][0] not in (")", "{}") and head[-1][0] not in QUALIFIERS \
-        and (head[-1][0][0].isalpha() or head[-1][0][0] == "_" or head[-1][0] == ">")
+    """Whether a brace after head opens a member initialiser (`X() : a_{1}, b_{2} {`): a colon
+    after the parameters (not an access specifier's before them), and a member's name last."""
+    words = [t for t, _ in head]
+    first_close = words.index(")") if ")" in words else len(words)
+    if not any(t == ":" and k > first_close for k, t in top_level(head)):
+        return False
+    last = words[-1]
+    return last not in QUALIFIERS and (last[0].isalpha() or last[0] == "_" or last == ">")
 
 
 def folder_of(rel):

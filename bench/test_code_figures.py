@@ -14,6 +14,8 @@ const int table[] = {1, 2,
                      3};
 struct Cell {
   int a{0};
+ public:
+  auto g() -> int { return a; }
   int f() const { return a; }
   Cell(int x) : a{x}, b_(2) {
     int q = 1;
@@ -45,8 +47,8 @@ std::function<void(int)> maker(int a) {
 class CodeFiguresTest(unittest.TestCase):
     def test_functions_are_found_with_their_lines(self):
         self.assertEqual(code_figures.functions(SOURCE), [
-            ("f", 9, 9), ("Cell", 10, 12), ("operator==", 13, 15), ("Foo::bar", 20, 26),
-            ("LLVMFuzzerTestOneInput", 27, 29), ("maker", 30, 32)])
+            ("g", 10, 10), ("f", 11, 11), ("Cell", 12, 14), ("operator==", 15, 17),
+            ("Foo::bar", 22, 28), ("LLVMFuzzerTestOneInput", 29, 31), ("maker", 32, 34)])
 
     def test_lines_per_folder_and_the_longest_function_of_production_files(self):
         root = tempfile.mkdtemp(prefix="qxfigures_")
@@ -58,10 +60,10 @@ class CodeFiguresTest(unittest.TestCase):
             with open(os.path.join(root, "src", rel), "w") as f:
                 f.write(text)
         counts, funcs = code_figures.figures(root)
-        self.assertEqual(counts, {"scan": {"prod": 33, "test": 4}, "platform": {"prod": 0, "test": 1},
+        self.assertEqual(counts, {"scan": {"prod": 35, "test": 4}, "platform": {"prod": 0, "test": 1},
                                   "(root)": {"prod": 2, "test": 0}})
-        self.assertEqual(funcs[0], (7, "scan/cell.cpp", 20, "Foo::bar"))
-        self.assertEqual(len(funcs), 7)
+        self.assertEqual(funcs[0], (7, "scan/cell.cpp", 22, "Foo::bar"))
+        self.assertEqual(len(funcs), 8)
 
 
 if __name__ == "__main__":
