@@ -24,6 +24,8 @@ A case is a folder with case.json:
                  "MANY.BAS": {"script": "gen.py"}},
     "verify": "verify.py",
     "timeout": 60,                     seconds the run may take (default 60)
+    "timeout_factor": {"tsan": 4},     a sanitizer build ("asan" or "tsan") may take this many
+                                       times as long: for a case whose run is slow under one
     "address_space_mib": 256,          run under this address-space limit (RLIMIT_AS); the
                                        case is skipped (status 77) for a sanitizer build,
                                        which cannot run under one
@@ -55,8 +57,12 @@ Lines are taken as the file's bytes in Latin-1 with the line ends (CR LF or LF) 
 
 `--update` rewrites the expected files from what qxref wrote (and the standard output);
 nothing else does: no environment variable makes a test run an update.
+
+Host options in the environment variable QX_E2E_HOST_OPTIONS (split as a shell splits words)
+are given to every case, before its own "options" (so a case's own setting stands): CI runs
+the whole suite once more so, with the same expected files.
 """
-import argparse, datetime, difflib, json, os, re, resource, shutil, subprocess, sys, tempfile
+import argparse, datetime, difflib, json, os, re, resource, shlex, shutil, subprocess, sys, tempfile
 
 # Free space differs from machine to machine: its figure is not compared.
 FREE = re.compile(rb"-?\d[\d,]*(\s+[Bb]ytes free)")
@@ -68,11 +74,16 @@ def normalise(data):
 
 SKIPPED = 77
 
-def sanitized(exe):
-    """AddressSanitizer and ThreadSanitizer both reserve more address space than a limit leaves."""
+def sanitizer_of(exe):
+    """"asan" or "tsan" for a build under AddressSanitizer or ThreadSanitizer, else None."""
     with open(exe, "rb") as f:
         data = f.read()
-    return b"__asan_init" in data or b"__tsan_init" in data
+    return "asan" if b"__asan_init" in data else "tsan" if b"__tsan_init" in data else None
+
+def run_timeout(case, exe):
+    timeout = case.get("timeout", 60)
+    factors = case.get("timeout_factor")
+    return timeout * factors.get(sanitizer_of(exe), 1) if factors else timeout
 
 def limits(mib, cpus):
     if mib is None and cpus is None:
@@ -165,7 +176,8 @@ def main():
         print(problem)
         return 1
     limit = case.get("address_space_mib")
-    if limit is not None and sanitized(a.qxref):
+    # Both sanitizers reserve more address space than a limit leaves.
+    if limit is not None and sanitizer_of(a.qxref):
         print("skipped: a sanitizer build cannot run under an address-space limit")
         return SKIPPED
     work = tempfile.mkdtemp(prefix="qxe2e_")
@@ -198,16 +210,18 @@ def main():
             cmd += ["--keys", case["keys"]]
         if "keys_file" in case:
             cmd += ["--keys-file", os.path.join(a.case, case["keys_file"])]
+        cmd += shlex.split(os.environ.get("QX_E2E_HOST_OPTIONS", ""))
         cmd += case.get("options", [])
         cmd += ["--"] + case.get("tail", "/n=W:\\PROG.BAS").split()
         cmd = case.get("wrapper", []) + cmd
         env = dict(os.environ, TZ="UTC", LC_ALL="C.UTF-8")
+        timeout = run_timeout(case, a.qxref)
         try:
             p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL,
-                               capture_output=True, timeout=case.get("timeout", 60),
+                               capture_output=True, timeout=timeout,
                                preexec_fn=limits(limit, case.get("cpus")))
         except subprocess.TimeoutExpired:
-            print(f"qxref did not end within {case.get('timeout', 60)} s")
+            print(f"qxref did not end within {timeout} s")
             print("work folder:", work)
             a.keep = True
             return 1

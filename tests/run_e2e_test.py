@@ -5,11 +5,15 @@ import json, os, shutil, subprocess, sys, tempfile, unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = os.path.join(HERE, "run_e2e.py")
 
-# Writes lpt1.prn from STAND_IN_PRN (when set), a screen log of one picture, and "hello" on
-# standard output; the files land in the folder it runs in, as qxref's do.
+# Writes lpt1.prn from STAND_IN_PRN (when set), a screen log of one picture, its arguments
+# one a line to args.txt, and "hello" on standard output; the files land in the folder it runs
+# in, as qxref's do. It takes STAND_IN_SLEEP seconds first, when set. A line "# MARK" names
+# the sanitizer the driver is to see in it.
 STAND_IN = r'''#!/usr/bin/env -S python3 -S
-import os, sys
+import os, sys, time
 args = sys.argv[1:]
+time.sleep(float(os.environ.get("STAND_IN_SLEEP", 0)))
+open("args.txt", "w").write("\n".join(args) + "\n")
 log = args[args.index("--screen-log") + 1]
 if "STAND_IN_PRN" in os.environ:
     open("lpt1.prn", "wb").write(os.environ["STAND_IN_PRN"].encode("latin-1"))
@@ -27,11 +31,14 @@ class DriverTest(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="qxe2e_test_")
         self.addCleanup(shutil.rmtree, self.dir, True)
         self.exe = os.path.join(self.dir, "qxref")
-        with open(self.exe, "w") as f:
-            f.write(STAND_IN)
-        os.chmod(self.exe, 0o755)
+        self.stand_in("")
         self.case = os.path.join(self.dir, "case")
         os.makedirs(os.path.join(self.case, "expected"))
+
+    def stand_in(self, mark):
+        with open(self.exe, "w") as f:
+            f.write(STAND_IN + "# " + mark + "\n")
+        os.chmod(self.exe, 0o755)
 
     def write_case(self, **fields):
         fields.setdefault("evidence", GOOD)
@@ -43,7 +50,8 @@ class DriverTest(unittest.TestCase):
             f.write(data)
 
     def run_driver(self, *extra, prn=None, env=None):
-        e = dict(os.environ, **(env or {}))
+        # The work folders a failing case keeps land in the test's own folder.
+        e = dict(os.environ, TMPDIR=self.dir, **(env or {}))
         e.pop("STAND_IN_PRN", None)
         if prn is not None:
             e["STAND_IN_PRN"] = prn
@@ -77,7 +85,7 @@ class DriverTest(unittest.TestCase):
 
         os.remove(os.path.join(self.case, "expected", "stdout.txt"))
         r = subprocess.run([sys.executable, "-S", os.path.join(HERE, "update_goldens.py"), "--qxref",
-                            self.exe, self.case], env=dict(os.environ, STAND_IN_PRN="new\r\n"),
+                            self.exe, self.case], env=dict(os.environ, STAND_IN_PRN="new\r\n", TMPDIR=self.dir),
                            capture_output=True, text=True)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         for name, data in (("lpt1.prn", b"new\r\n"), ("stdout.txt", b"hello\n")):
@@ -125,6 +133,28 @@ class DriverTest(unittest.TestCase):
             self.write_case(facts=[fact])
             r = self.run_driver(prn=prn)
             self.assertEqual(r.returncode, status, (fact, r.stdout))
+
+    def test_host_options_from_the_environment_go_to_every_case_before_its_own(self):
+        self.write_case(options=["--mono"], tail="/n=A.BAS",
+                        facts=[{"file": "args.txt", "lines": ["--threads", "1", "--printer",
+                                                              "lpt1=a b", "--mono", "--"]}])
+        env = {"QX_E2E_HOST_OPTIONS": "--threads 1 --printer 'lpt1=a b'"}
+        r = self.run_driver(env=env)
+        self.assertEqual(r.returncode, 0, r.stdout)
+        r = self.run_driver(env={"QX_E2E_HOST_OPTIONS": ""})
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("args.txt", r.stdout)
+
+    def test_a_case_may_take_longer_only_under_the_sanitizer_it_names(self):
+        # The stand-in takes 1 s against a limit of 0.5 s, or of 10 s where the factor holds.
+        cases = [("", 1), ("__asan_init", 1), ("__tsan_init", 0)]
+        for mark, status in cases:
+            self.stand_in(mark)
+            self.write_case(timeout=0.5, timeout_factor={"tsan": 20})
+            r = self.run_driver(env={"STAND_IN_SLEEP": "1"})
+            self.assertEqual(r.returncode, status, (mark, r.stdout))
+            if status:
+                self.assertIn("did not end within 0.5 s", r.stdout)
 
 
 if __name__ == "__main__":

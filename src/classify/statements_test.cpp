@@ -117,7 +117,7 @@ TEST(WholeStatements, FormsByPrefix) {
       {"SHARED A", WholeForm::asWritten},
       {"G", WholeForm::none},
       {"", WholeForm::none},
-      {"\x87all X", WholeForm::none},  // an accented letter is no plain one
+      {"\207all X", WholeForm::none},  // 0x87, an accented letter, is no plain one
   };
   for (const auto& c : cases) EXPECT_EQ(wholeStatementForm(c.statement), c.form) << c.statement;
 }

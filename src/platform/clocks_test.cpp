@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/host_services.h"
 
@@ -36,10 +36,22 @@ TEST(MakeClock, FrozenClockNeverMovesAndNeverWaits) {
   EXPECT_THROW(makeClock(o), std::invalid_argument);
 }
 
+// Each "9" of the shape is a digit, every other character stands for itself.
+bool hasShape(std::string_view text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
+
 TEST(MakeClock, RealClockGivesDosShapes) {
   auto clock = makeClock(HostOptions{});
-  EXPECT_TRUE(std::regex_match(clock->date(), std::regex(R"(\d\d-\d\d-\d{4})")));
-  EXPECT_TRUE(std::regex_match(clock->time(), std::regex(R"(\d\d:\d\d:\d\d)")));
+  EXPECT_TRUE(hasShape(clock->date(), "99-99-9999")) << clock->date();
+  EXPECT_TRUE(hasShape(clock->time(), "99:99:99")) << clock->time();
+  EXPECT_FALSE(hasShape("1-02-2026", "99-99-9999"));
+  EXPECT_FALSE(hasShape("01/02/2026", "99-99-9999"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scan/line_pipeline.h"
@@ -143,6 +144,9 @@ TEST(LineScanner, TheBudgetDecidesTheScanThreads) {
     size_t started;
   };
   const Case cases[] = {{1, false, 0}, {1, true, 0}, {4, true, 0}, {2, false, 1}, {4, false, 3}};
+  // A runtime may start a thread of its own beside the program's first (ThreadSanitizer
+  // does): one started and ended here keeps it out of the counts.
+  std::thread([] {}).join();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.threads << " threads, reads counted " << c.readsCounted);
     CallLog log;

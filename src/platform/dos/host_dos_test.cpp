@@ -208,15 +208,15 @@ TEST_F(HostDosTest, AFileAnotherRunHoldsIsError55AndLeftAsItWas) {
     SCOPED_TRACE(c.lock);
     const int other = ::open(tmp.at("w/Held.$$4").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(other, c.lock), 0);
-    EXPECT_EQ(errorOf([&] { dos().openInput("W:\HELD.$$4"); }), c.readError);
-    EXPECT_EQ(errorOf([&] { dos().openOutput("W:\HELD.$$4"); }), c.writeError);
+    EXPECT_EQ(errorOf([&] { dos().openInput("W:\\HELD.$$4"); }), c.readError);
+    EXPECT_EQ(errorOf([&] { dos().openOutput("W:\\HELD.$$4"); }), c.writeError);
     EXPECT_EQ(errorOf([&] { dos().openOutput("LPT1"); }), c.writeError);
     EXPECT_EQ(tmp.read("w/Held.$$4"), "theirs\r\n");
     ::close(other);
     endProcess();
   }
   // Once it is let go, the file is this run's: locked while it is written.
-  auto out = dos().openOutput("W:\HELD.$$4");
+  auto out = dos().openOutput("W:\\HELD.$$4");
   const int other = ::open(tmp.at("w/Held.$$4").c_str(), O_RDONLY);
   EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0);
   out->close();
