@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -147,13 +148,16 @@ TEST(LineScanner, TheBudgetDecidesTheScanThreads) {
   // A runtime may start a thread of its own beside the program's first (ThreadSanitizer
   // does): one started and ended here keeps it out of the counts.
   std::thread([] {}).join();
+  const size_t before = threadsOfProcess();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.threads << " threads, reads counted " << c.readsCounted);
+    // A thread joined by the case before may stay listed for a moment after its join.
+    for (int i = 0; i < 5000 && threadsOfProcess() > before; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     CallLog log;
     ScanState state;
     long lineCount = 0;
     ScanRun run{state, log, log, lineCount, [] {}, [](const platform::DosError& e) { throw e; }};
-    const size_t before = threadsOfProcess();
     const std::unique_ptr<LineScanner> scanner =
         makeLineScanner(platform::ThreadBudget(c.threads), c.readsCounted, run);
     EXPECT_EQ(threadsOfProcess() - before, c.started);
