@@ -292,6 +292,10 @@ std::string HostDos::programPath() {
   return drives_.dosPathOfHost(options_.executablePath);
 }
 
+std::string HostDos::dosPathOfHost(const std::string& hostPath) {
+  return drives_.dosPathOfHost(hostPath);
+}
+
 DirListing HostDos::listingFor(const std::string& name) {
   DirListing l;
   l.drive = driveLetterOf(name, drives_.current());
