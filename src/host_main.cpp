@@ -330,6 +330,11 @@ int hostMain(int argc, char** argv) {
     script = std::move(p.steps);
   }
   options.headless = options.headless || options.batch || !isatty(STDOUT_FILENO);
+  for (const auto& [dev, target] : options.printers)
+    if (target == "-" && !options.headless)
+      return wrongOption("--printer " + dev +
+                         "=- writes to standard output, which shows the screen here: add "
+                         "--batch or --headless, or redirect standard output");
   if (!options.setupFile.empty() && options.setupFile[0] != '/')
     options.setupFile = options.startDirectory + "/" + options.setupFile;
 
