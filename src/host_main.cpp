@@ -346,6 +346,9 @@ int hostMain(int argc, char** argv) {
   }
   std::vector<std::string> runLines;
   Outcome outcome = runMachine(options, std::move(script), log.get(), runLines);
+  if (options.batch && outcome.status == kStatusInputExhausted)
+    outcome.message += "; --batch answers only the setup screen, the top-of-form notice and the "
+                       "include, erase and error questions (use /n=PROG.BAS)";
   for (const std::string& line : runLines) std::cerr << line << "\n";
   if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
   return outcome.status;
