@@ -23,7 +23,7 @@ std::string where(const session::SourcePosition& p, const platform::DosError& er
   std::string text = fileAndLine(p, level);
   if (level > 1)
     text += " (included at " + p.names[level - 1] + " line " +
-            std::to_string(p.lineInFile(level - 1)) + ")";
+            std::to_string(p.includedAtLine(level)) + ")";
   return text;
 }
 

@@ -37,6 +37,10 @@ struct SourcePosition {
   long lineInFile(int atLevel) const {
     return physicalLineCount - firstLine[atLevel] - nestedLines[atLevel];
   }
+  // The line of the $INCLUDE that opened the file at `atLevel` (above 1), in its includer.
+  long includedAtLine(int atLevel) const {
+    return firstLine[atLevel] - firstLine[atLevel - 1] - nestedLines[atLevel - 1];
+  }
 };
 
 }  // namespace qx::session
