@@ -67,6 +67,7 @@ class RefreshingKeyboard : public platform::Keyboard {
     return inner_->readKey();
   }
   void flush() override { inner_->flush(); }
+  bool keysLeft() const override { return inner_->keysLeft(); }
   bool pollPauseKey() override {
     auto now = std::chrono::steady_clock::now();
     if (now - lastLook_ >= std::chrono::milliseconds(10)) {
@@ -318,6 +319,8 @@ int hostMain(int argc, char** argv) {
     if (!isDirectory(dir))
       return wrongOption(std::string("--drive ") + letter + ": " + dir + " is not a directory");
 
+  if (options.batch && options.keysFromStdin)
+    return wrongOption("--batch never reads standard input: give the keys with --keys or a file");
   if (parsed.keysFile) {
     platform::KeyFileText file = platform::readKeyFile(*parsed.keysFile);
     if (!file.error.empty()) return wrongOption("--keys-file: " + file.error);
