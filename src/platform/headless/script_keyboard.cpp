@@ -37,11 +37,11 @@ void ScriptKeyboard::exhausted(const std::string& why) const {
   int row = console_.cursorRow();
   const std::string shown = shownRow(console_, row);
   const std::string asked = shown.empty()
-                                ? "where the program waits for a key (screen row " +
+                                ? "the program waits for a key (screen row " +
                                       std::to_string(row) + " is empty)"
-                                : "where the program asks (screen row " + std::to_string(row) +
+                                : "the program asks (screen row " + std::to_string(row) +
                                       "): \"" + shown + "\"";
-  throw InputExhausted{"qxref: " + why + " " + asked};
+  throw InputExhausted{"qxref: " + why + "; " + asked};
 }
 
 bool ScriptKeyboard::waitsSatisfied() {
@@ -66,7 +66,7 @@ Key ScriptKeyboard::readKey() {
     }
     if (!waitsSatisfied()) {
       exhausted("the key script waits for \"" + cp437ToUtf8(steps_.front().text, false) +
-                "\" to appear on the screen, but it is not there");
+                "\", which is not on the screen");
     }
     if (steps_.empty()) continue;
     ScriptStep step = std::move(steps_.front());
