@@ -338,8 +338,15 @@ int hostMain(int argc, char** argv) {
       return wrongOption("--printer " + dev +
                          "=- writes to standard output, which shows the screen here: add "
                          "--batch or --headless, or redirect standard output");
-  if (!options.setupFile.empty() && options.setupFile[0] != '/')
-    options.setupFile = options.startDirectory + "/" + options.setupFile;
+  if (!options.setupFile.empty()) {
+    if (options.setupFile[0] != '/')
+      options.setupFile = options.startDirectory + "/" + options.setupFile;
+    // The settings are saved under a temporary name beside the file: its folder must exist.
+    const std::string folder = options.setupFile.substr(0, options.setupFile.rfind('/') + 1);
+    if (isDirectory(options.setupFile) || !isDirectory(folder))
+      return wrongOption("--setup-file " + options.setupFile +
+                         ": not a file in an existing folder");
+  }
 
   std::unique_ptr<platform::ScreenLog> log;
   try {
