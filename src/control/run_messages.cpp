@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-
 namespace qx::control {
 
 namespace {
@@ -41,8 +40,8 @@ std::string errorName(int number) {
 
 std::string errorLine(const session::SourcePosition& position, const platform::DosError& error) {
   const std::string subject = where(position, error);
-  std::string text = "qxref: " + (subject.empty() ? "" : subject + ": ") + "error " +
-                     std::to_string(error.number);
+  std::string text =
+      "qxref: " + (subject.empty() ? "" : subject + ": ") + "error " + std::to_string(error.number);
   std::string name = errorName(error.number);
   if (!name.empty()) text += ", " + name;
   return text;

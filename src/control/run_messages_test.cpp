@@ -43,7 +43,8 @@ TEST(RunMessages, ErrorLinesNameTheFileAndLine) {
   EXPECT_EQ(errorLine(main, platform::DosError(53)), "qxref: PROG.BAS: error 53, file not found");
   main.enterFile(1);
   main.physicalLineCount = 12;
-  EXPECT_EQ(errorLine(main, platform::DosError(61)), "qxref: PROG.BAS line 12: error 61, disk full");
+  EXPECT_EQ(errorLine(main, platform::DosError(61)),
+            "qxref: PROG.BAS line 12: error 61, disk full");
   // After the pass the line is no longer the one of a source.
   main.leaveFile(1);
   EXPECT_EQ(errorLine(main, platform::DosError(7)), "qxref: PROG.BAS: error 7, out of memory");
@@ -65,14 +66,17 @@ TEST(RunMessages, SuccessLineNamesWhereTheListingWent) {
   p.recordCount = 132;
   session::RunRequests r;
   r.printerTargets = {{"lpt1", "lpt1.prn"}, {"lpt2", "-"}, {"lpt3", "|lpr -P x"}};
-  EXPECT_EQ(successLine(p, r, "lpt1:"), "qxref: DEMO.BAS: 29 lines, 132 records; listing in lpt1.prn");
-  EXPECT_EQ(successLine(p, r, "PRN"), "qxref: DEMO.BAS: 29 lines, 132 records; listing in lpt1.prn");
+  EXPECT_EQ(successLine(p, r, "lpt1:"),
+            "qxref: DEMO.BAS: 29 lines, 132 records; listing in lpt1.prn");
+  EXPECT_EQ(successLine(p, r, "PRN"),
+            "qxref: DEMO.BAS: 29 lines, 132 records; listing in lpt1.prn");
   EXPECT_EQ(successLine(p, r, "LPT2:"),
             "qxref: DEMO.BAS: 29 lines, 132 records; listing on standard output");
   EXPECT_EQ(successLine(p, r, "lpt3"),
             "qxref: DEMO.BAS: 29 lines, 132 records; listing sent to |lpr -P x");
   // A device the setup file named that is no printer: the name itself.
-  EXPECT_EQ(successLine(p, r, "OUT.TXT"), "qxref: DEMO.BAS: 29 lines, 132 records; listing in OUT.TXT");
+  EXPECT_EQ(successLine(p, r, "OUT.TXT"),
+            "qxref: DEMO.BAS: 29 lines, 132 records; listing in OUT.TXT");
 }
 
 }  // namespace

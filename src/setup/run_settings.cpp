@@ -26,8 +26,8 @@ void applyRunSettings(session::Session& session, const session::RunRequests& req
     if (*requests.length == 0) {
       // As the menu's "Disable Page Format Control": the letter length at this spacing.
       page.formFeedText.clear();
-      settings.pageLength =
-          static_cast<std::int16_t>(text::roundHalfEven(settings.linesPerInch * kLetterLength / 6.0));
+      settings.pageLength = static_cast<std::int16_t>(
+          text::roundHalfEven(settings.linesPerInch * kLetterLength / 6.0));
     } else {
       page.formFeedText.assign(1, kFormFeed);
       settings.pageLength = static_cast<std::int16_t>(*requests.length);

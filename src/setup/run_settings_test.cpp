@@ -44,13 +44,14 @@ TEST(RunSettings, EachAsTheSetupScreenWouldMakeIt) {
       {"length", with([](auto& r) { r.length = 20; }), "lpt1:", 132, 20, 6, 8, true},
       // Key 4 scales the length to the other spacing, and the spacings change places.
       {"8 lpi", with([](auto& r) { r.linesPerInch = 8; }), "lpt1:", 132, 88, 8, 6, false},
-      {"6 lpi as it stands", with([](auto& r) { r.linesPerInch = 6; }), "lpt1:", 132, 66, 6, 8, false},
+      {"6 lpi as it stands", with([](auto& r) { r.linesPerInch = 6; }), "lpt1:", 132, 66, 6, 8,
+       false},
       // A length given with the spacing is the length, not scaled.
       {"8 lpi, length 50", with([](auto& r) { r.linesPerInch = 8, r.length = 50; }), "lpt1:", 132,
        50, 8, 6, true},
       // Off: the letter length at the spacing in force, no form feeds.
-      {"off at 8 lpi", with([](auto& r) { r.linesPerInch = 8, r.length = 0; }), "lpt1:", 132, 88,
-       8, 6, false},
+      {"off at 8 lpi", with([](auto& r) { r.linesPerInch = 8, r.length = 0; }), "lpt1:", 132, 88, 8,
+       6, false},
   };
   for (const Case& c : cases) {
     Settings s = applied(c.requests);
