@@ -131,11 +131,8 @@ bool buildMachine(HostMachine* m, const platform::HostOptions& options,
   if (log) log->attach(*m->console_);
 
   std::unique_ptr<platform::Keyboard> keyboard;
-  if (options.batch) {
-    // Never standard input: the script's keys, if any, and then the batch answers.
-    keyboard = std::make_unique<platform::headless::ScriptKeyboard>(
-        *m->console_, std::move(script), nullptr, &platform::terminal::interruptRequested);
-  } else if (options.keys) {
+  if (options.batch || options.keys) {
+    // A batch run never reads standard input: the script's keys, if any, then its answers.
     keyboard = std::make_unique<platform::headless::ScriptKeyboard>(
         *m->console_, std::move(script), nullptr, &platform::terminal::interruptRequested);
   } else if (!stdinIsTerminal || options.headless) {
@@ -358,7 +355,7 @@ int hostMain(int argc, char** argv) {
   Outcome outcome = runMachine(options, std::move(script), log.get(), runLines);
   if (options.batch && outcome.status == kStatusInputExhausted)
     outcome.message += "; --batch answers only the setup screen, the top-of-form notice and the "
-                       "include, erase and error questions (use /n=PROG.BAS)";
+                       "include, erase and error questions";
   for (const std::string& line : runLines) std::cerr << line << "\n";
   if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
   return outcome.status;
