@@ -12,7 +12,7 @@ def setup_file(printer, length, width, lpi, other, form_feed):
              "01-02-2026", "03:04:05"]
     return "".join(line + "\r\n" for line in lines).encode("latin-1")
 
-def stream(options, setup):
+def stream(options, setup, name="s.qk"):
     for n in (1, 2, 3):
         if os.path.exists(f"lpt{n}.prn"):
             os.remove(f"lpt{n}.prn")
@@ -21,7 +21,7 @@ def stream(options, setup):
         if os.path.exists(setup_path):
             os.remove(setup_path)
     else:
-        setup_path = "s.qk"
+        setup_path = name
         open(setup_path, "wb").write(setup)
     p = subprocess.run(BASE + [setup_path] + options + ["--", "/n=W:\\PROG.BAS"],
                        capture_output=True)
@@ -29,6 +29,8 @@ def stream(options, setup):
         sys.exit(f"{options}: status {p.returncode}: {p.stderr!r}")
     if setup is None and os.path.exists(setup_path):
         sys.exit(f"{options}: the settings of one run were saved")
+    if setup is not None and open(setup_path, "rb").read() != setup:
+        sys.exit(f"{options}: the setup file was rewritten")
     printed = [n for n in (1, 2, 3) if os.path.exists(f"lpt{n}.prn")]
     # Free space moves between runs: its figure is not compared.
     free = re.compile(rb"-?\d[\d,]*(\s+[Bb]ytes free)")
@@ -48,6 +50,20 @@ CASES = [
     (["--select-printer", "lpt2"], ("lpt2:", 66, 132, 6, 8, False)),
     (["--select-printer", "3"], ("lpt3:", 66, 132, 6, 8, False)),
 ]
+# Over a setup file with page format control on, where the line spacing shows in the length.
+FORM_FEEDS = setup_file("lpt1:", 66, 132, 6, 8, True)
+OVER_FILE = [
+    (["--lpi", "8"], ("lpt1:", 88, 132, 8, 6, True)),
+    (["--lpi", "8", "--length", "40", "--width", "60"], ("lpt1:", 40, 60, 8, 6, True)),
+    (["--length", "off", "--select-printer", "lpt2"], ("lpt2:", 66, 132, 6, 8, False)),
+]
+for options, values in OVER_FILE:
+    got = stream(options, FORM_FEEDS, "base.qk")
+    want = stream([], setup_file(*values))
+    if got != want:
+        sys.exit(f"{options} over page format control: the stream (printers {got[0]}) differs "
+                 f"from the setup file's {values} (printers {want[0]})")
+
 for options, values in CASES:
     got = stream(options, None)
     want = stream([], setup_file(*values))
