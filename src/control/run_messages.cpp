@@ -14,7 +14,10 @@ std::string fileAndLine(const session::SourcePosition& p, int level) {
 }
 
 std::string where(const session::SourcePosition& p, const platform::DosError& error) {
-  if (!error.device.empty()) return error.device;
+  // "LPT1:" as the error screen shows it, without the colon the line puts after it.
+  if (!error.device.empty())
+    return error.device.back() == ':' ? error.device.substr(0, error.device.size() - 1)
+                                      : error.device;
   if (p.level < 1 || p.level > session::kMaxLevel) return "qxref";
   if (!p.reading) return p.names[1];  // empty in the file finder
   // An include being opened stands one level above the file that names it.

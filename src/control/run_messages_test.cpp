@@ -52,7 +52,7 @@ TEST(RunMessages, ErrorLinesNameTheFileAndLine) {
   // A device names itself; a name the screen alone knows is given in its words; the finder
   // has no source yet.
   EXPECT_EQ(errorLine(main, platform::DosError(27, "LPT1:", 0x29)),
-            "qxref: LPT1:: error 27, out of paper");
+            "qxref: LPT1: error 27, out of paper");
   EXPECT_EQ(errorLine(main, platform::DosError(72)), "qxref: PROG.BAS: error 72, disk media error");
   SourcePosition finder;
   finder.level = 1;
