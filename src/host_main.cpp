@@ -67,6 +67,7 @@ class RefreshingKeyboard : public platform::Keyboard {
     return inner_->readKey();
   }
   void flush() override { inner_->flush(); }
+  bool keysLeft() const override { return inner_->keysLeft(); }
   bool pollPauseKey() override {
     auto now = std::chrono::steady_clock::now();
     if (now - lastLook_ >= std::chrono::milliseconds(10)) {
@@ -130,7 +131,8 @@ bool buildMachine(HostMachine* m, const platform::HostOptions& options,
   if (log) log->attach(*m->console_);
 
   std::unique_ptr<platform::Keyboard> keyboard;
-  if (options.keys) {
+  if (options.batch || options.keys) {
+    // A batch run never reads standard input: the script's keys, if any, then its answers.
     keyboard = std::make_unique<platform::headless::ScriptKeyboard>(
         *m->console_, std::move(script), nullptr, &platform::terminal::interruptRequested);
   } else if (!stdinIsTerminal || options.headless) {
@@ -146,7 +148,7 @@ bool buildMachine(HostMachine* m, const platform::HostOptions& options,
   m->keyboard_ = std::move(keyboard);
 
   m->dos_ = platform::makeHostDos(options, *m->console_);
-  m->clock_ = platform::makeClock(options);
+  m->clock_ = platform::makeClock(options, &platform::terminal::interruptRequested);
   return true;
 }
 
@@ -154,6 +156,39 @@ struct Outcome {
   int status = 0;
   std::string message;  // for standard error, once the terminal is given back
 };
+
+// What the options ask of the program beyond its keys.
+session::RunRequests runRequestsOf(const platform::HostOptions& options) {
+  session::RunRequests r;
+  r.batch = options.batch;
+  r.includes = options.includes;
+  r.eraseWorkFile = options.eraseWorkFile;
+  r.quiet = options.quiet;
+  r.width = options.width;
+  r.length = options.length;
+  r.linesPerInch = options.linesPerInch;
+  r.printerChoice = options.printerChoice;
+  r.setupFile = options.setupFile;
+  for (const char* dev : {"lpt1", "lpt2", "lpt3"}) {
+    auto it = options.printers.find(dev);
+    r.printerTargets[dev] = it != options.printers.end() ? it->second : std::string(dev) + ".prn";
+  }
+  return r;
+}
+
+// The line of a run that ended without an error of its own to name.
+std::string stopMessage(int status) {
+  switch (status) {
+    case 1:
+      return "qxref: the program stopped";
+    case 2:
+      return "qxref: file blank: no source file was named";
+    case 3:
+      return "qxref: stopped from the pause menu";
+    default:
+      return {};
+  }
+}
 
 // Control-Break, or SIGTERM or SIGHUP taken the same way: the shell sees 128 + the signal.
 Outcome breakOutcome() {
@@ -163,9 +198,12 @@ Outcome breakOutcome() {
 
 // Runs the program, again after each restart on a fresh session, until it ends one way or
 // another. The run closes its files on every way out.
-Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threads) {
+// `runLines` gets the lines the last run left for standard error.
+Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threads,
+                       const session::RunRequests& requests, std::vector<std::string>& runLines) {
   for (;;) {
     session::Session session(host, threads);
+    session.requests = requests;
     Outcome out;
     bool restart = false;
     try {
@@ -181,6 +219,9 @@ Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threa
     } catch (const platform::DosError& e) {
       out = {kStatusStopped, describe(e)};
     }
+    runLines = std::move(session.messages.lines);
+    if (!session.messages.failure.empty()) runLines.push_back(session.messages.failure);
+    else if (out.message.empty()) out.message = stopMessage(out.status);
     if (!restart) return out;
   }
 }
@@ -211,7 +252,7 @@ int wrongOption(const std::string& reason) {
 // Builds the PC, runs the program on it and takes it down again; the terminal is given
 // back before the caller reports anything.
 Outcome runMachine(const platform::HostOptions& options, std::vector<platform::ScriptStep> script,
-                   platform::ScreenLog* log) {
+                   platform::ScreenLog* log, std::vector<std::string>& runLines) {
   HostMachine m(log, options.commandTail);
   Outcome outcome;
   platform::terminal::watchInterrupt();
@@ -219,7 +260,8 @@ Outcome runMachine(const platform::HostOptions& options, std::vector<platform::S
     std::string why;
     if (!buildMachine(&m, options, std::move(script), log, why))
       return {kStatusStopped, "qxref: " + why};
-    outcome = runProgramLoop(m, platform::ThreadBudget::forOption(options.threads));
+    outcome = runProgramLoop(m, platform::ThreadBudget::forOption(options.threads),
+                             runRequestsOf(options), runLines);
   } catch (const platform::DosError& e) {
     outcome = {kStatusStopped, describe(e)};
   } catch (const platform::InputExhausted& e) {
@@ -274,6 +316,8 @@ int hostMain(int argc, char** argv) {
     if (!isDirectory(dir))
       return wrongOption(std::string("--drive ") + letter + ": " + dir + " is not a directory");
 
+  if (options.batch && options.keysFromStdin)
+    return wrongOption("--batch never reads standard input: give the keys with --keys or a file");
   if (parsed.keysFile) {
     platform::KeyFileText file = platform::readKeyFile(*parsed.keysFile);
     if (!file.error.empty()) return wrongOption("--keys-file: " + file.error);
@@ -285,7 +329,21 @@ int hostMain(int argc, char** argv) {
     if (!p.error.empty()) return wrongOption(p.error);
     script = std::move(p.steps);
   }
-  options.headless = options.headless || !isatty(STDOUT_FILENO);
+  options.headless = options.headless || options.batch || !isatty(STDOUT_FILENO);
+  for (const auto& [dev, target] : options.printers)
+    if (target == "-" && !options.headless)
+      return wrongOption("--printer " + dev +
+                         "=- writes to standard output, which shows the screen here: add "
+                         "--batch or --headless, or redirect standard output");
+  if (!options.setupFile.empty()) {
+    if (options.setupFile[0] != '/')
+      options.setupFile = options.startDirectory + "/" + options.setupFile;
+    // The settings are saved under a temporary name beside the file: its folder must exist.
+    const std::string folder = options.setupFile.substr(0, options.setupFile.rfind('/') + 1);
+    if (isDirectory(options.setupFile) || !isDirectory(folder))
+      return wrongOption("--setup-file " + options.setupFile +
+                         ": not a file in an existing folder");
+  }
 
   std::unique_ptr<platform::ScreenLog> log;
   try {
@@ -293,7 +351,12 @@ int hostMain(int argc, char** argv) {
   } catch (const std::exception& e) {
     return wrongOption(std::string("--screen-log: ") + e.what());
   }
-  Outcome outcome = runMachine(options, std::move(script), log.get());
+  std::vector<std::string> runLines;
+  Outcome outcome = runMachine(options, std::move(script), log.get(), runLines);
+  if (options.batch && outcome.status == kStatusInputExhausted)
+    outcome.message += "; --batch answers only the setup screen, the top-of-form notice and the "
+                       "include, erase and error questions";
+  for (const std::string& line : runLines) std::cerr << line << "\n";
   if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
   return outcome.status;
 }

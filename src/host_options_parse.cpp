@@ -1,6 +1,7 @@
 #include "host_options_parse.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,16 @@ enum class Opt {
   threads,
   fault,
   help,
-  version
+  version,
+  batch,
+  noIncludes,
+  eraseWorkFile,
+  quiet,
+  width,
+  length,
+  lpi,
+  selectPrinter,
+  setupFile
 };
 
 struct OptionName {
@@ -30,7 +40,7 @@ struct OptionName {
   bool takesValue;
 };
 
-constexpr std::array<OptionName, 13> kOptions = {{
+constexpr std::array<OptionName, 22> kOptions = {{
     {"--keys", Opt::keys, true},
     {"--keys-file", Opt::keysFile, true},
     {"--headless", Opt::headless, false},
@@ -44,6 +54,15 @@ constexpr std::array<OptionName, 13> kOptions = {{
     {"--fault", Opt::fault, true},
     {"--help", Opt::help, false},
     {"--version", Opt::version, false},
+    {"--batch", Opt::batch, false},
+    {"--no-includes", Opt::noIncludes, false},
+    {"--erase-work-file", Opt::eraseWorkFile, false},
+    {"--quiet", Opt::quiet, false},
+    {"--width", Opt::width, true},
+    {"--length", Opt::length, true},
+    {"--lpi", Opt::lpi, true},
+    {"--select-printer", Opt::selectPrinter, true},
+    {"--setup-file", Opt::setupFile, true},
 }};
 
 std::string lowerAscii(std::string_view s) {
@@ -78,6 +97,72 @@ unsigned threadCount(std::string_view s) {
     if (n > kMostThreads) return 0;
   }
   return n;
+}
+
+// The accepted ranges of the setup screen's own fields.
+constexpr int kMostWidth = 256;
+constexpr int kMostLength = 32767;
+
+// A whole number from `low` to `high`, or nullopt (a long run of digits stops at the bound).
+std::optional<int> numberIn(std::string_view s, int low, int high) {
+  if (!allDigits(s)) return std::nullopt;
+  long long n = 0;
+  for (char c : s) {
+    n = n * 10 + (c - '0');
+    if (n > high) return std::nullopt;
+  }
+  if (n < low) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+std::string outOfRange(std::string_view option, std::string_view range, const std::string& value) {
+  return std::string(option) + " wants " + std::string(range) + ", not '" + value + "'";
+}
+
+// Applies one of the options of unattended runs and one-run settings.
+std::string applyRunSetting(platform::HostOptions& h, Opt opt, const std::string& value) {
+  switch (opt) {
+    case Opt::batch:
+      h.batch = true;
+      return {};
+    case Opt::noIncludes:
+      h.includes = false;
+      return {};
+    case Opt::eraseWorkFile:
+      h.eraseWorkFile = true;
+      return {};
+    case Opt::quiet:
+      h.quiet = true;
+      return {};
+    case Opt::width:
+      h.width = numberIn(value, 1, kMostWidth);
+      if (!h.width) return outOfRange("--width", "a number from 1 to 256", value);
+      return {};
+    case Opt::length:
+      h.length = lowerAscii(value) == "off" ? std::optional<int>(0) : numberIn(value, 1, kMostLength);
+      if (!h.length)
+        return outOfRange("--length", "a number from 1 to 32767 or 'off'", value);
+      return {};
+    case Opt::lpi:
+      h.linesPerInch = value == "6" || value == "8" ? std::optional<int>(value[0] - '0')
+                                                    : std::nullopt;
+      if (!h.linesPerInch) return outOfRange("--lpi", "6 or 8", value);
+      return {};
+    case Opt::selectPrinter: {
+      std::string d = lowerAscii(value);
+      if (d.starts_with("lpt")) d.erase(0, 3);
+      if (!d.empty() && d.back() == ':') d.pop_back();
+      h.printerChoice = numberIn(d, 1, 3);
+      if (!h.printerChoice) return outOfRange("--select-printer", "lpt1, lpt2 or lpt3 (1 to 3)", value);
+      return {};
+    }
+    case Opt::setupFile:
+      if (value.empty()) return "--setup-file needs a file name";
+      h.setupFile = value;
+      return {};
+    default:
+      return {};
+  }
 }
 
 // "lpt1", "LPT2:", "prn" -> "lpt1" ... ; empty when not a printer device.
@@ -162,6 +247,8 @@ std::string apply(ParsedHostOptions& out, const OptionName& o, const std::string
       if (out.action == ParsedHostOptions::Action::run)
         out.action = ParsedHostOptions::Action::version;
       return {};
+    default:
+      return applyRunSetting(h, o.opt, value);
   }
   return {};
 }
@@ -252,15 +339,28 @@ std::string helpText() {
          "  --clock 'YYYY-MM-DD HH:MM:SS'\n"
          "                         a frozen clock: this moment always, waits return at once,\n"
          "                         and fixed free-memory figures\n"
-         "  --printer DEV=TARGET   DEV lpt1, lpt2, lpt3 or prn; TARGET a file, |COMMAND (run\n"
-         "                         by /bin/sh, fed the printer stream) or lp:QUEUE\n"
+         "  --printer DEV=TARGET   DEV lpt1, lpt2, lpt3 or prn; TARGET a file, - (standard\n"
+         "                         output), |COMMAND (run by /bin/sh, fed the printer\n"
+         "                         stream; its output is qxref's own unless the screen is\n"
+         "                         drawn) or lp:QUEUE\n"
          "                         (default: lptN.prn in the starting directory)\n"
          "  --printer-encoding cp437|utf8\n"
-         "                         printer bytes as they are (default) or as UTF-8\n"
+         "                         printer bytes as they are (default) or as UTF-8 (codes\n"
+         "                         128-255 only; control codes pass unchanged)\n"
          "  --drive L=DIR          drive letter L is host directory DIR (C: is / by default)\n"
          "  --mono                 the display reports video mode 7 (monochrome)\n"
          "  --threads N            at most N threads, 1 to 1024 (default: the processors\n"
          "                         this process may use); 1: no helper thread at all\n"
+         "  --batch                a whole run with no keyboard and no terminal (below)\n"
+         "  --no-includes          --batch answers N to the include question\n"
+         "  --erase-work-file      --batch answers Y to the erase question\n"
+         "  --quiet                no success line on standard error\n"
+         "  --width N              page width for this run, 1 to 256 characters\n"
+         "  --length N|off         page length for this run, 1 to 32767 lines, or off (page\n"
+         "                         format control disabled)\n"
+         "  --lpi 6|8              printing lines per inch for this run\n"
+         "  --select-printer lptN  the printer for this run, lpt1 to lpt3\n"
+         "  --setup-file PATH      read and save the settings at PATH, not beside qxref\n"
          "  --fault SPEC           make a host operation fail, for tests (below)\n"
          "  --help, --version      print and exit\n"
          "\n"
@@ -272,6 +372,20 @@ std::string helpText() {
          "looks for the pause keys and that key is next. When no key is left, the run ends\n"
          "with status 4. A standard input that is not a terminal is read the same way, but\n"
          "byte by byte: braces are plain characters there, and code 3 is Control-Break.\n"
+         "\n"
+         "Settings: --width, --length, --lpi and --select-printer act as if typed on the\n"
+         "setup screen, but a run given one never saves the setup file.\n"
+         "\n"
+         "Batch: the setup screen is accepted, the top-of-form notice continues, the include\n"
+         "question is answered Y, the work file is kept, timed waits return at once, and an\n"
+         "error screen ends the run as Q would (status 1). Nothing is drawn and standard input\n"
+         "is never read. Keys given by --keys or --keys-file are typed first; once none is\n"
+         "left the batch answers. A question it does not answer (the file finder when no\n"
+         "/n= is given, the pause menu) then ends the run with status 4.\n"
+         "\n"
+         "Messages: a run stopped by an error names the error, the file and the line on\n"
+         "standard error; a completed run names the source, its lines and records, and where\n"
+         "the listing went (--quiet: not this one). In terminal mode they follow the screen.\n"
          "\n"
          "Fault SPEC: OPERATION[:TARGET]=ERROR[@N][xCOUNT]\n"
          "  OPERATION  open, create, read, write, remove, printer-open, printer-write, dir,\n"

@@ -110,5 +110,48 @@ TEST(HostOptionsParse, ClockTexts) {
   EXPECT_FALSE(validClockText("2026-1-01 12:00:00"));
 }
 
+// Unattended runs and the settings of one run: their values, and the accepted range in the
+// reason when a value lies outside it.
+TEST(HostOptionsParse, BatchAndOneRunSettings) {
+  ParsedHostOptions p = parse({"--batch", "--no-includes", "--erase-work-file", "--quiet",
+                               "--width=256", "--length", "OFF", "--lpi", "8", "--select-printer",
+                               "LPT3:", "--setup-file", "s.qk", "/n=A.BAS"});
+  ASSERT_EQ(p.action, Action::run) << p.error;
+  const platform::HostOptions& h = p.options;
+  EXPECT_TRUE(h.batch);
+  EXPECT_FALSE(h.includes);
+  EXPECT_TRUE(h.eraseWorkFile);
+  EXPECT_TRUE(h.quiet);
+  EXPECT_EQ(h.width, 256);
+  EXPECT_EQ(h.length, 0);
+  EXPECT_EQ(h.linesPerInch, 8);
+  EXPECT_EQ(h.printerChoice, 3);
+  EXPECT_EQ(h.setupFile, "s.qk");
+  EXPECT_EQ(parse({"--length", "32767", "--width", "1", "--select-printer", "2"}).options.length,
+            32767);
+  EXPECT_EQ(parse({"/n=A.BAS"}).options.includes, true);
+
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{"--width", "0"}, "--width wants a number from 1 to 256, not '0'"},
+      {{"--width", "257"}, "--width wants a number from 1 to 256, not '257'"},
+      {{"--width", "99999999999999999999"},
+       "--width wants a number from 1 to 256, not '99999999999999999999'"},
+      {{"--length", "32768"}, "--length wants a number from 1 to 32767 or 'off', not '32768'"},
+      {{"--length", "on"}, "--length wants a number from 1 to 32767 or 'off', not 'on'"},
+      {{"--lpi", "7"}, "--lpi wants 6 or 8, not '7'"},
+      {{"--select-printer", "lpt4"},
+       "--select-printer wants lpt1, lpt2 or lpt3 (1 to 3), not 'lpt4'"},
+      {{"--select-printer", "prn"},
+       "--select-printer wants lpt1, lpt2 or lpt3 (1 to 3), not 'prn'"},
+      {{"--setup-file", ""}, "--setup-file needs a file name"},
+      {{"--batch=1"}, "--batch takes no value"},
+  };
+  for (const auto& [args, reason] : wrong) {
+    ParsedHostOptions q = parse(args);
+    EXPECT_EQ(q.action, Action::wrong) << args[0];
+    EXPECT_EQ(q.error, reason);
+  }
+}
+
 }  // namespace
 }  // namespace qx::app

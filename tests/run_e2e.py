@@ -19,6 +19,7 @@ A case is a folder with case.json:
     "stdout": "expected/stdout.txt",   what qxref writes on standard output
     "absent": ["PROG.$$4"],            files that must not exist afterwards
     "stderr_contains": "text",
+    "stderr": "expected/stderr.txt",   what qxref writes on standard error, whole
     "facts": [...],                    key facts checked apart from the expected files
     "generate": {"BIG.BAS": {"python": "out.write(b'X' * 10**7)"},
                  "MANY.BAS": {"script": "gen.py"}},
@@ -233,7 +234,10 @@ def main():
         if "stderr_contains" in case and case["stderr_contains"] not in p.stderr.decode(errors="replace"):
             failures.append(f"stderr lacks {case['stderr_contains']!r}: {p.stderr!r}")
         if "stdout" in case:
-            compare("standard output", p.stdout, os.path.join(a.case, case["stdout"]), update,
+            compare("standard output", normalise(p.stdout), os.path.join(a.case, case["stdout"]),
+                    update, failures)
+        if "stderr" in case:
+            compare("standard error", p.stderr, os.path.join(a.case, case["stderr"]), update,
                     failures)
         for name, expected in case.get("expect", {}).items():
             got_path = os.path.join(work, name)

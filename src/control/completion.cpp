@@ -30,7 +30,8 @@ void completeRun(session::Session& session, scan::ScanState& scan, report::Repor
 
 void askEraseWorkFile(session::Session& session, const std::string& workBaseName) {
   session::promptLine(session, 22, 0);
-  const std::string answer = session::promptAnswer(session, " erase work file ?  y/n ? ");
+  const std::string answer =
+      session::batchAnswer(session, " erase work file ?  y/n ? ", session.requests.eraseWorkFile);
   // Only the single letter: a longer word such as YES keeps the file.
   if (text::toUpper(answer) != "Y") return;
   const std::string workFileName = workBaseName + ".$$4";

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "control/run_messages.h"
 #include "session/pause.h"
 #include "session/session.h"
 #include "text/basic_text.h"
@@ -128,7 +129,10 @@ int showErrorScreen(session::Session& session, const platform::DosError& error) 
   for (;;) {
     con.setVisiblePage(drawPage);
     con.locate(23, 1);
-    const std::string answer = text::toUpper(session::promptAnswer(session, kAnswerPrompt));
+    // An unattended run ends at the first error screen, as Q does.
+    const std::string answer = session::answeredByBatch(session)
+                                   ? std::string("Q")
+                                   : text::toUpper(session::promptAnswer(session, kAnswerPrompt));
     if (answer == "Q") {
       outcome = session::kOutcomeQuit;
       break;
@@ -138,12 +142,16 @@ int showErrorScreen(session::Session& session, const platform::DosError& error) 
 
   con.cls();
   con.setPages(0, 0);
+  // The answers that end the run leave its error for standard error.
+  if (outcome == session::kOutcomeQuit || outcome == session::kOutcomeFatal)
+    session.messages.failure = errorLine(session.position, error);
   return outcome;
 }
 
 void globalErrorHandler(session::Session& session, const platform::DosError& error) {
   const int outcome = showErrorScreen(session, error);
   if (outcome == session::kOutcomeRetry) return;  // the failed operation is performed again
+  session.messages.failure = errorLine(session.position, error);
 
   auto& con = session.host.console();
   con.cls();

@@ -9,6 +9,7 @@
 #include "control/completion.h"
 #include "control/error_screen.h"
 #include "control/pause.h"
+#include "control/run_messages.h"
 #include "control/run_files.h"
 #include "filesel/file_finder.h"
 #include "filesel/filesel_state.h"
@@ -62,6 +63,14 @@ void obtainSourceName(session::Session& session) {
   }
 }
 
+// The settings file: the one the host named, or the one beside the executable.
+std::string setupFilePath(session::Session& session) {
+  auto& dos = session.host.dos();
+  if (!session.requests.setupFile.empty()) return dos.dosPathOfHost(session.requests.setupFile);
+  const std::string programPath = session::attempt(session, [&] { return dos.programPath(); });
+  return setup::setupFilePathFor(programPath);
+}
+
 // What the steps before the pass leave for the later ones.
 struct Prepared {
   std::string startDrive;     // drive and directory current when the pass began
@@ -91,9 +100,8 @@ Prepared prepareFirstPass(session::Session& session, scan::ScanState& scan,
   std::string drive = platform::driveOf(name);
   if (!drive.empty()) session::attempt(session, [&] { dos.changeDrive(drive); });
 
-  const std::string programPath = session::attempt(session, [&] { return dos.programPath(); });
   setup::SetupState settings;
-  setup::runPrinterSetup(session, settings, output, setup::setupFilePathFor(programPath));
+  setup::runPrinterSetup(session, settings, output, setupFilePath(session));
   prepared.printerDevice = settings.printerDevice;
   return prepared;
 }
@@ -140,7 +148,14 @@ void sortAndPrintReports(session::Session& session, report::ReportState& report,
                           output.page.layoutWidth, 1);
   output::cellOutput(session, output, "", output::kPageBreak);
   session::pollPauseKeys(session);
-  completeRun(session, scan, report, output, prepared.startDrive);
+  try {
+    completeRun(session, scan, report, output, prepared.startDrive);
+  } catch (const session::ProgramExit& e) {
+    if (e.status == 0 && !session.requests.quiet)
+      session.messages.lines.push_back(
+          successLine(session.position, session.requests, prepared.printerDevice));
+    throw;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/clocks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "platform/host_services.h"
+#include "platform/keys/keyboard.h"
 
 namespace qx::platform {
 
@@ -70,11 +72,20 @@ std::string RealClock::time() {
 }
 
 void RealClock::sleepSeconds(int seconds) {
-  if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  if (!waits_ || seconds <= 0) return;
+  // In short steps, so that Control-C is honoured within a step, not after the wait.
+  constexpr auto kStep = std::chrono::milliseconds(20);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (auto now = std::chrono::steady_clock::now(); now < end;
+       now = std::chrono::steady_clock::now()) {
+    if (breakCheck_ && breakCheck_()) throw BreakPressed{};
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kStep, end - now));
+  }
+  if (breakCheck_ && breakCheck_()) throw BreakPressed{};
 }
 
-std::unique_ptr<Clock> makeClock(const HostOptions& options) {
-  if (!options.clock) return std::make_unique<RealClock>();
+std::unique_ptr<Clock> makeClock(const HostOptions& options, bool (*breakCheck)()) {
+  if (!options.clock) return std::make_unique<RealClock>(breakCheck, !options.batch);
   auto m = parseClockText(*options.clock);
   if (!m) throw std::invalid_argument("--clock wants 'YYYY-MM-DD HH:MM:SS': " + *options.clock);
   return std::make_unique<FrozenClock>(*m);

@@ -30,12 +30,20 @@ class FrozenClock : public Clock {
   Moment moment_;
 };
 
-// Local time of this machine; waits really wait.
+// Local time of this machine. Waits really wait, but end at once with Control-Break when
+// `breakCheck` says so; an unattended run's (`waits` false) return at once.
 class RealClock : public Clock {
  public:
+  using BreakCheck = bool (*)();
+  explicit RealClock(BreakCheck breakCheck = nullptr, bool waits = true)
+      : breakCheck_(breakCheck), waits_(waits) {}
   std::string date() override;
   std::string time() override;
   void sleepSeconds(int seconds) override;
+
+ private:
+  BreakCheck breakCheck_;
+  bool waits_;
 };
 
 }  // namespace qx::platform

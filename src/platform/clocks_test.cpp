@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/host_services.h"
+#include "platform/keys/keyboard.h"
 
 namespace qx::platform {
 namespace {
@@ -52,6 +53,15 @@ TEST(MakeClock, RealClockGivesDosShapes) {
   EXPECT_TRUE(hasShape(clock->time(), "99:99:99")) << clock->time();
   EXPECT_FALSE(hasShape("1-02-2026", "99-99-9999"));
   EXPECT_FALSE(hasShape("01/02/2026", "99-99-9999"));
+}
+
+// Control-C during a wait ends it at once, not when the seconds are over.
+TEST(RealClock, WaitEndsAtOnceOnBreakAndNotAtAllUnattended) {
+  RealClock breaking([] { return true; });
+  EXPECT_THROW(breaking.sleepSeconds(30), BreakPressed);
+  // Unattended: returns at once, without a look that would throw.
+  RealClock unattended([] { return true; }, false);
+  EXPECT_NO_THROW(unattended.sleepSeconds(30));
 }
 
 }  // namespace

@@ -31,6 +31,16 @@ struct HostOptions {
   unsigned threads = 0;                 // --threads N; 0: the processors this process may use
   std::vector<FaultSpec> faults;        // --fault SPEC
   std::optional<std::uint64_t> freeSpace;  // every drive reports this many bytes free (tests)
+  // Unattended runs and settings for one run (--batch and the options beside it).
+  bool batch = false;                   // --batch: no keyboard, no terminal, no waits
+  bool includes = true;                 // --no-includes: the batch answers N
+  bool eraseWorkFile = false;           // --erase-work-file: the batch answers Y
+  bool quiet = false;                   // --quiet: no success line
+  std::optional<int> width;             // --width N, 1 to 256
+  std::optional<int> length;            // --length N, 1 to 32767; 0: --length off
+  std::optional<int> linesPerInch;      // --lpi 6|8
+  std::optional<int> printerChoice;     // --select-printer lptN: 1 to 3
+  std::string setupFile;                // --setup-file PATH (absolute once started)
   std::string commandTail;              // the DOS words joined by single blanks
   std::string startDirectory;           // the host directory current at start
   std::string executablePath;           // absolute host path of the running program

@@ -70,18 +70,20 @@ void openFiles(Pass& pass) {
   scan.physicalLineCount = 0;
   session.position.physicalLineCount = 0;
   session.position.recordCount = 0;
+  session.position.enterFile(1);
 }
 
 void returnToIncludingFile(Pass& pass) {
   int& level = pass.session.position.level;
   pass.scan.sources[level].reset();
-  --level;
+  pass.session.position.leaveFile(level--);
   output::advanceLines(pass.session, pass.output, output::kForcedEject);
   banner(pass, "RETURNING TO", level, kListRule);
 }
 
 void closeMainSource(Pass& pass) {
   pass.scan.sources[1].reset();
+  pass.session.position.leaveFile(1);
   session::attempt(pass.session, [&] { pass.report.workFile.close(); });
   banner(pass, "End List 1 ", 1, kListEndRule);
   pass.session.host.console().cls();

@@ -19,7 +19,7 @@ void askIncludeQuestion(session::Session& session, ScanState& scan) {
   std::string& answer = scan.includeAnswer;
   do {
     session::promptLine(session, 16, 0);
-    std::string typed = session::promptAnswer(session, kIncludeQuestion);
+    std::string typed = session::batchAnswer(session, kIncludeQuestion, session.requests.includes);
     answer = typed.empty() ? std::string() : std::string(1, text::upperChar(typed[0]));
   } while (answer != "Y" && answer != "N");
 }
@@ -39,6 +39,7 @@ int followInclude(session::Session& session, ScanState& scan, output::OutputStat
   if (level > session::kMaxLevel)
     session::raise(session, platform::kSubscriptOutOfRange);  // no slot for an eleventh source
   session.position.names[level] = name;
+  session.position.enterFile(level);
   output::cellOutput(session, output, "", output::kEndRow);
   if (name.empty()) session::raise(session, platform::kBadFileName);
   scan.sources[level] = session::attempt(session, [&] {

@@ -38,6 +38,18 @@ platform::Key promptKey(Session& session) {
   }
 }
 
+bool answeredByBatch(const Session& session) {
+  return session.requests.batch && !session.host.keyboard().keysLeft();
+}
+
+std::string batchAnswer(Session& session, std::string_view prompt, bool yes) {
+  if (!answeredByBatch(session)) return promptAnswer(session, prompt);
+  auto& con = session.host.console();
+  con.print(prompt);
+  con.printLine(yes ? "Y" : "N");
+  return yes ? "Y" : "N";
+}
+
 std::string promptAnswer(Session& session, std::string_view prompt) {
   platform::Host::TypedLine line = session.host.inputLine(prompt);
   if (line.pauseKeyTyped && trapsTake(session)) pauseOverQuestion(session);

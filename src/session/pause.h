@@ -26,6 +26,11 @@ void pollPauseKeys(Session& session);
 // screen stands again as it was and the key is read anew; in a typed line the menu opens
 // once the line is entered, and after "c" the answer stands.
 platform::Key promptKey(Session& session);
+// An unattended run answers the program's questions itself once no scripted key is left.
+bool answeredByBatch(const Session& session);
+// A Y/N question: the batch's answer when it answers (the prompt written as a typed answer
+// would stand), else the typed one.
+std::string batchAnswer(Session& session, std::string_view prompt, bool yes);
 std::string promptAnswer(Session& session, std::string_view prompt);
 
 }  // namespace qx::session

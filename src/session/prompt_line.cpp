@@ -25,6 +25,7 @@ void waitForEnter(Session& session, int& row) {
     clearRow(session, row);
     con.locate(row, 28);
     con.print(" 'CR'  TO CONTINUE ");
+    if (answeredByBatch(session)) return;
     if (isEnter(readEchoedKey(session))) return;
   }
 }

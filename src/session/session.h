@@ -4,6 +4,7 @@
 #include "platform/thread_budget.h"
 #include "session/errors.h"
 #include "session/pause.h"
+#include "session/run_requests.h"
 #include "session/source_position.h"
 
 namespace qx::session {
@@ -26,6 +27,9 @@ struct Session {
   SourcePosition position;
   // Every thread count of the run: the scan, the work file's preload and the sorts.
   platform::ThreadBudget threads;
+  // What the host asked of this run, and the lines it leaves for standard error.
+  RunRequests requests;
+  RunMessages messages;
 };
 
 }  // namespace qx::session

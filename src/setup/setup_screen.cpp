@@ -12,6 +12,7 @@
 #include "setup/page_menus.h"
 #include "setup/printer_menu.h"
 #include "setup/printer_readiness.h"
+#include "setup/run_settings.h"
 #include "setup/setup_file.h"
 #include "text/basic_text.h"
 
@@ -56,6 +57,8 @@ void runMenu(session::Session& session, SetupState& s, output::PageSettings& pag
     }
     drawMenu(session, s, page);
     session.host.console().setVisiblePage(drawingPage(mono, kHiddenPage));
+    // An unattended run accepts the settings as they stand.
+    if (session::answeredByBatch(session)) return;
     platform::Key key = session::promptKey(session);
     if (session::isEnter(key)) return;
     if (key == "1") {
@@ -121,6 +124,7 @@ void setupScreen(session::Session& session, SetupState& s, output::OutputState& 
   closeOutputChannel(output);
   loadSettings(session, s, output.page, setupFilePath);
   applyDefaults(s, output.page);
+  applyRunSettings(session, session.requests, s, output.page);
 
   std::optional<session::ArmedHandler> recovery;
   bool reselected = false;
@@ -135,7 +139,8 @@ void setupScreen(session::Session& session, SetupState& s, output::OutputState& 
   }
 
   endDrawing(session);
-  if (s.settingsChanged) saveSettings(session, s, output.page, setupFilePath);
+  // Settings given for one run are not kept: nor is anything changed beside them.
+  if (s.settingsChanged && !session.requests.overridesSettings()) saveSettings(session, s, output.page, setupFilePath);
 }
 
 }  // namespace qx::setup

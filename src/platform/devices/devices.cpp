@@ -85,10 +85,12 @@ PrinterTarget printerTargetFor(const HostOptions& options, int lpt) {
   auto inStart = [&](const std::string& path) {
     return (!path.empty() && path[0] == '/') ? path : start + "/" + path;
   };
-  if (!text) return {PrinterTarget::file, inStart(key + ".prn")};
-  if (!text->empty() && (*text)[0] == '|') return {PrinterTarget::command, text->substr(1)};
-  if (text->rfind("lp:", 0) == 0) return {PrinterTarget::spooler, text->substr(3)};
-  return {PrinterTarget::file, inStart(*text)};
+  const bool pass = options.headless;
+  if (!text) return {PrinterTarget::file, inStart(key + ".prn"), pass};
+  if (*text == "-") return {PrinterTarget::standardOutput, {}, pass};
+  if (!text->empty() && (*text)[0] == '|') return {PrinterTarget::command, text->substr(1), pass};
+  if (text->rfind("lp:", 0) == 0) return {PrinterTarget::spooler, text->substr(3), pass};
+  return {PrinterTarget::file, inStart(*text), pass};
 }
 
 // ---- the printer stream ------------------------------------------------------------------
@@ -117,8 +119,16 @@ void PrinterStream::start() {
   sink_.discard();
   if (target_.kind == PrinterTarget::file)
     startFile();
+  else if (target_.kind == PrinterTarget::standardOutput)
+    startStandardOutput();
   else
     startCommand();
+}
+
+void PrinterStream::startStandardOutput() {
+  // A copy of the descriptor: closing the stream leaves the process's standard output open.
+  fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd_ < 0) fail(dosErrorFromErrno(errno, true));
 }
 
 void PrinterStream::startFile() {
@@ -169,8 +179,9 @@ void PrinterStream::startCommand() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
-  // The child's own messages ("request id is ...") would land on the program's screen.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // The child's own output ("request id is ...") is the program's when nothing is drawn, and
+  // would land on the program's screen otherwise.
+  if (!target_.passOutput) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t deflt, mask;
@@ -239,7 +250,7 @@ int PrinterStream::errorForErrno(int err) {
 void PrinterStream::write(std::string_view bytes) {
   if (fd_ < 0) fail(lost_ ? lost_ : kDeviceUnavailable);
   if (dead_) fail(deadError_);
-  const int err = utf8_ ? sink_.append(cp437ToUtf8(bytes, true), fd_) : sink_.append(bytes, fd_);
+  const int err = utf8_ ? sink_.append(cp437HighToUtf8(bytes), fd_) : sink_.append(bytes, fd_);
   if (err) fail(errorForErrno(err));
 }
 

@@ -37,10 +37,13 @@ int printerStatusFor(int error);
 
 // Where a printer device's stream goes.
 struct PrinterTarget {
-  enum Kind { file, command, spooler } kind = file;
+  enum Kind { file, command, spooler, standardOutput } kind = file;
   std::string text;  // host file path, shell command, or spooler queue (may be empty)
+  // A command's standard output is the program's own (nothing is drawn on the terminal);
+  // else it goes to /dev/null, away from the screen.
+  bool passOutput = false;
 };
-// The target of LPTn from --printer (a path, |COMMAND or lp:QUEUE); lptN.prn in the start
+// The target of LPTn from --printer (a path, -, |COMMAND or lp:QUEUE); lptN.prn in the start
 // directory by default.
 PrinterTarget printerTargetFor(const HostOptions& options, int lpt);
 
@@ -83,6 +86,7 @@ class PrinterStream {
   [[noreturn]] void fail(int error) const;
   int errorForErrno(int err);
   void startFile();
+  void startStandardOutput();
   void startCommand();
   // The run is to end while a write waits for the command: it is killed, nothing more goes.
   [[noreturn]] void abandon();

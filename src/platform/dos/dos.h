@@ -84,6 +84,8 @@ class Dos {
   virtual std::uint64_t freeSpace(const std::string& path) = 0;  // of the drive the path names
 
   virtual std::string programPath() = 0;  // the executable as a DOS path, C:\...
+  // A host path as a DOS path on the drive that holds it; empty where the host has none.
+  virtual std::string dosPathOfHost(const std::string&) { return {}; }
   // The command interpreter: only "dir NAME >DEVICE" does anything.
   virtual void runCommand(const std::string& commandLine) = 0;
   // At the end of a complete run: every printer stream is written out and closed and its

@@ -13,6 +13,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/replacing_file.h"
+#include "platform/keys/key_script.h"
 #include "platform/keys/keyboard.h"
 #include "platform/thread_budget.h"
 
@@ -256,7 +257,7 @@ std::vector<DirEntry> HostDos::searchEntries(const std::string& pattern, Locatio
   while (dirent* e = ::readdir(d.get())) {
     if (e->d_name[0] == '.') continue;  // ".", ".." and the host's hidden files
     std::string host = e->d_name;
-    std::string dos = dosName83(host);
+    std::string dos = dosName83(hostNameInCp437(host));
     if (!matchesMask(mask, dos)) continue;
     const std::string hostPath = joinHost(dir.hostPath, {host});
     if (::stat(hostPath.c_str(), &st) != 0) continue;
@@ -290,6 +291,10 @@ std::uint64_t HostDos::freeSpace(const std::string& path) {
 std::string HostDos::programPath() {
   if (options_.executablePath.empty()) return {};
   return drives_.dosPathOfHost(options_.executablePath);
+}
+
+std::string HostDos::dosPathOfHost(const std::string& hostPath) {
+  return drives_.dosPathOfHost(hostPath);
 }
 
 DirListing HostDos::listingFor(const std::string& name) {

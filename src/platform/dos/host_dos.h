@@ -39,6 +39,7 @@ class HostDos : public Dos {
   std::uint64_t freeSpace(const std::string& path) override;
 
   std::string programPath() override;
+  std::string dosPathOfHost(const std::string& hostPath) override;
   void runCommand(const std::string& commandLine) override;
   void endPrinting() override;
 

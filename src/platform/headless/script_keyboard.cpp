@@ -33,10 +33,15 @@ void ScriptKeyboard::checkBreak() const {
 }
 
 void ScriptKeyboard::exhausted(const std::string& why) const {
+  // The row the cursor stands on is the question the program is asking.
   int row = console_.cursorRow();
-  throw InputExhausted{"qxref: " + why +
-                       " while the program reads the keyboard with the cursor on row " +
-                       std::to_string(row) + ": \"" + shownRow(console_, row) + "\""};
+  const std::string shown = shownRow(console_, row);
+  const std::string asked = shown.empty()
+                                ? "the program waits for a key (screen row " +
+                                      std::to_string(row) + " is empty)"
+                                : "the program asks (screen row " + std::to_string(row) +
+                                      "): \"" + shown + "\"";
+  throw InputExhausted{"qxref: " + why + "; " + asked};
 }
 
 bool ScriptKeyboard::waitsSatisfied() {
@@ -57,11 +62,11 @@ Key ScriptKeyboard::readKey() {
         feed_.reset();
         continue;
       }
-      exhausted(streamed_ ? "standard input has no key left" : "no key is left in the key script");
+      exhausted(streamed_ ? "standard input ran out of keys" : "the key script ran out of keys");
     }
     if (!waitsSatisfied()) {
       exhausted("the key script waits for \"" + cp437ToUtf8(steps_.front().text, false) +
-                "\", which is not on the screen,");
+                "\", which is not on the screen");
     }
     if (steps_.empty()) continue;
     ScriptStep step = std::move(steps_.front());

@@ -32,6 +32,7 @@ class ScriptKeyboard : public Keyboard {
   Key readKey() override;
   void flush() override {}  // nothing is typed ahead, and the script is never swallowed
   bool pollPauseKey() override;
+  bool keysLeft() const override { return !steps_.empty() || feed_ != nullptr; }
 
  private:
   [[noreturn]] void exhausted(const std::string& why) const;

@@ -106,6 +106,19 @@ std::string utf8ToCp437(std::string_view text) {
   return out;
 }
 
+std::string hostNameInCp437(std::string_view hostName) {
+  std::string out;
+  out.reserve(hostName.size());
+  for (std::size_t i = 0; i < hostName.size();) {
+    long cp = decodeOne(hostName, i);
+    if (cp >= 'a' && cp <= 'z') cp -= 'a' - 'A';
+    // Latin-1's small letters lie 0x20 above their capitals (but for the division sign).
+    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7 && cp437FromCodePoint(cp - 0x20) != '?') cp -= 0x20;
+    out += cp < 0 ? '?' : static_cast<char>(cp437FromCodePoint(cp));
+  }
+  return out;
+}
+
 ParsedKeyScript parseKeyScript(std::string_view text) {
   ParsedKeyScript result;
   auto& steps = result.steps;

@@ -42,5 +42,9 @@ class RawKeyDecoder {
 // valid UTF-8 are kept as they are; other characters become "?".
 std::string utf8ToCp437(std::string_view text);
 int cp437FromCodePoint(long codePoint);  // the byte, or '?' when code page 437 lacks it
+// A host file name as DOS shows it: each character as its code-page-437 letter, in capitals
+// where code page 437 has the capital ("café" is "CAFÉ"), "?" for the rest (and for bytes
+// that are not UTF-8).
+std::string hostNameInCp437(std::string_view hostName);
 
 }  // namespace qx::platform

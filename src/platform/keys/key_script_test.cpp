@@ -63,5 +63,17 @@ TEST(KeyScript, RawBytesAreKeysAcrossPieces) {
   EXPECT_EQ(out, want);
 }
 
+TEST(HostNameInCp437, LettersOfCodePage437InCapitalsAndQuestionMarksForTheRest) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"demo.bas", "DEMO.BAS"},
+      {"caf\u00e9.bas", "CAF\x90" ".BAS"},            // É has a capital in code page 437
+      {"\u00e2me.bas", "\x83" "ME.BAS"},              // â has none: the small letter stays
+      {"\u00c7a.\u00fc", "\x80" "A.\x9a"},        // Ç as it is, ü to Ü
+      {"\u65e5\u672c.bas", "??.BAS"},              // no letter in code page 437
+      {"bad\xff" ".bas", "BAD?.BAS"},                // not UTF-8
+  };
+  for (auto [host, dos] : cases) EXPECT_EQ(hostNameInCp437(host), dos) << host;
+}
+
 }  // namespace
 }  // namespace qx::platform

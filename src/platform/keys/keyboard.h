@@ -40,6 +40,8 @@ class Keyboard {
   virtual void flush() = 0;
   // The pause traps: true (and the key is taken) when Scroll Lock or Escape is pressed now.
   virtual bool pollPauseKey() = 0;
+  // A key script still holds keys for the program (an unattended run answers once none is).
+  virtual bool keysLeft() const { return false; }
 };
 
 }  // namespace qx::platform

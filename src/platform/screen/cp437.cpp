@@ -60,4 +60,17 @@ std::string cp437ToUtf8(std::string_view bytes, bool keepLineEnds) {
   return out;
 }
 
+std::string cp437HighToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    auto b = static_cast<unsigned char>(ch);
+    if (b < 128)
+      out += ch;
+    else
+      appendUtf8(out, cp437Glyph(b));
+  }
+  return out;
+}
+
 }  // namespace qx::platform

@@ -19,5 +19,15 @@ TEST(Cp437, MapsRulesLettersAndControls) {
   EXPECT_EQ(cp437ToUtf8("\f", false), "\u2640");
 }
 
+// A printer stream for this machine changes only the codes 128-255; control codes stay.
+TEST(Cp437, PrinterTextConvertsOnlyTheHighHalf) {
+  std::string low, high;
+  for (int b = 0; b < 128; ++b) low += static_cast<char>(b);
+  for (int b = 128; b < 256; ++b) high += static_cast<char>(b);
+  EXPECT_EQ(cp437HighToUtf8(low), low);
+  EXPECT_EQ(cp437HighToUtf8(high), cp437ToUtf8(high, false));
+  EXPECT_EQ(cp437HighToUtf8("\x11\r\f\xc4\n"), "\x11\r\f\u2500\n");
+}
+
 }  // namespace
 }  // namespace qx::platform

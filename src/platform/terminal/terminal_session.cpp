@@ -30,6 +30,28 @@ std::string capability(const char* name) {
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return s;
 }
+const char* termName() {
+  const char* term = std::getenv("TERM");
+  return term ? term : "";
+}
+
+// The screen is drawn by moving the cursor: a terminal that cannot (dumb, a printing
+// terminal) would smear it. Looked at before anything is sent to it.
+bool addressesCursor(std::string& error) {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    error = std::string("cannot drive the terminal type '") + termName() +
+            "' (use --headless or --batch)";
+    return false;
+  }
+  const bool canMove = !capability("cup").empty();
+  del_curterm(cur_term);
+  if (!canMove)
+    error = std::string("the terminal type '") + termName() +
+            "' cannot move the cursor, which the screen needs (use --headless or --batch)";
+  return canMove;
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
@@ -44,13 +66,13 @@ std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
       return nullptr;
     }
   }
+  if (!addressesCursor(error)) return nullptr;
   termios saved{};
   bool haveModes = tcgetattr(STDOUT_FILENO, &saved) == 0;
   SCREEN* screen = newterm(nullptr, stdout, session->input_);
   if (!screen) {
-    const char* term = std::getenv("TERM");
-    error =
-        std::string("cannot drive the terminal type '") + (term ? term : "") + "' (use --headless)";
+    error = std::string("cannot drive the terminal type '") + termName() +
+            "' (use --headless or --batch)";
     return nullptr;
   }
   session->screen_ = screen;

@@ -1,0 +1,5 @@
+A = 1
+$INCLUDE "ONE.INC"
+B = 1
+$INCLUDE "TWO.INC"
+C = 1
