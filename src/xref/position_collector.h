@@ -5,11 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "xref/symbol_table.h"
 
 // What the first pass tells of where its items stand, noted as they are played on the reading
 // thread: which file is being read and the pass's physical line count at each record. A pass
 // without a where-used output has no collector, and its sink tests one null pointer.
+//
+// The records themselves are in the work file, in the same order: the collector keeps only
+// each record's line, as its distance from the one before (a byte for nearly every record),
+// and the names of definitions as written, so that millions of lines cost a few megabytes.
 namespace qx::xref {
 
 // A run of the pass's lines that belong to one file, from `firstPassLine` on: a line's number
@@ -29,12 +32,26 @@ class PositionCollector {
   // An item's cell of list 1, as written; the record that follows is the item's.
   void cell(std::string_view asWritten) { lastCell_.assign(asWritten); }
   // An item's record, the pass having read `passLine` lines when it was played.
-  void record(std::string_view upperText, long passLine) {
-    table_.note(upperText, lastCell_, static_cast<std::uint32_t>(passLine));
-    lastCell_.clear();
-  }
+  void record(std::string_view upperText, long passLine);
 
-  const SymbolTable& table() const { return table_; }
+  // The records' lines and definitions' names again, in the order they were noted.
+  class Reader {
+   public:
+    explicit Reader(const PositionCollector& c) : c_(c) {}
+    bool atEnd() const { return at_ >= c_.lines_.size(); }
+    // The next record's pass line.
+    std::uint32_t nextLine();
+    // The next definition's name as written (for a record that keepsWritten).
+    std::string_view nextWritten();
+
+   private:
+    const PositionCollector& c_;
+    size_t at_ = 0, writtenAt_ = 0;
+    std::uint32_t line_ = 0;
+  };
+  // Whether the collector keeps the written name of a record: labels and procedure headers.
+  static bool keepsWritten(std::string_view upperText);
+  size_t recordCount() const { return count_; }
   const std::vector<std::string>& dosNames() const { return dosNames_; }
   // The file of the pass line and the line within it.
   struct Place {
@@ -56,8 +73,11 @@ class PositionCollector {
   };
   void beginSegment(std::uint32_t passLine, const Open& open);
 
-  SymbolTable table_;
   std::string lastCell_;
+  std::vector<std::uint8_t> lines_;  // LEB128 distances between records' lines
+  std::uint32_t lastLine_ = 0;
+  size_t count_ = 0;
+  std::string written_;  // definitions' names as written, each ended by a NUL
   std::vector<std::string> dosNames_;
   std::vector<Inclusion> inclusions_;
   std::vector<Open> open_;  // the files being read, the main source first

@@ -34,19 +34,24 @@ TEST(PositionCollector, PassLinesBecomeFileLinesThroughNestedIncludes) {
   EXPECT_EQ(c.inclusions()[3].line, 4u);
 }
 
-TEST(PositionCollector, RecordsKeepTheirLinesAndFirstWrittenForm) {
+TEST(PositionCollector, RecordsKeepTheirLinesAndDefinitionsTheirWrittenNames) {
   PositionCollector c;
   c.fileOpened("MAIN.BAS", 0);
   c.cell("Count%");
   c.record("COUNT%", 3);
   c.record("COUNT%", 3);
-  c.cell("count%");
-  c.record("COUNT%", 200000);
-  const SymbolTable::Entry* e = c.table().find("COUNT%");
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->written, "Count%");
-  EXPECT_EQ(SymbolTable::lines(*e), (std::vector<std::uint32_t>{3, 3, 200000}));
-  EXPECT_EQ(c.table().find("TOTAL!"), nullptr);
+  c.cell("Sub ShowTotal(N%) Static");
+  c.record("SUB SHOWTOTAL(N%) STATIC", 200000);
+  c.cell("Label (Start:)");  // a cell that is not the record in its own case
+  c.record("LABEL (START:)", 200001);
+  EXPECT_EQ(c.recordCount(), 4u);
+  PositionCollector::Reader r(c);
+  std::vector<std::uint32_t> lines;
+  while (!r.atEnd()) lines.push_back(r.nextLine());
+  EXPECT_EQ(lines, (std::vector<std::uint32_t>{3, 3, 200000, 200001}));
+  EXPECT_EQ(r.nextWritten(), "ShowTotal");
+  EXPECT_EQ(r.nextWritten(), "Start");
+  EXPECT_EQ(r.nextWritten(), "");
 }
 
 }  // namespace
