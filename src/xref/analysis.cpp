@@ -53,6 +53,23 @@ bool takeOut(PositionList& list, Position at, Position alternative) {
   return false;
 }
 
+std::string_view definitionWord(SymbolKind kind) {
+  switch (kind) {
+    case SymbolKind::lineNumber:
+      return "line";
+    case SymbolKind::label:
+      return "label";
+    case SymbolKind::sub:
+      return "SUB";
+    case SymbolKind::function:
+      return "FUNCTION";
+    case SymbolKind::defFn:
+      return "DEF";
+    default:
+      return "constant";
+  }
+}
+
 std::string_view procedureWord(SymbolKind kind) {
   switch (kind) {
     case SymbolKind::sub:
@@ -112,6 +129,12 @@ ParsedRecord parseRecord(std::string_view r) {
   if (r.starts_with("FUNCTION ")) return named(RecordForm::function, headName(r.substr(9)));
   if (r.starts_with("DEF FN")) return named(RecordForm::defFn, headName(r.substr(4)));
   if (r.starts_with("CALL ")) return named(RecordForm::call, headName(trim(r.substr(5))));
+  for (std::string_view word : {"SHARED ", "STATIC ", "LOCAL "})
+    if (r.starts_with(word)) return named(RecordForm::declaration, trim(r.substr(word.size())));
+  if (r == "END FUNCTION") {
+    p.form = RecordForm::functionEnd;
+    return p;
+  }
   if (r.find(' ') != std::string_view::npos || r.front() == '$') return p;
   return named(RecordForm::name, r);
 }
@@ -156,8 +179,8 @@ void Analysis::define(Names& names, SymbolKind kind, std::string_view name, std:
   if (!n.definitions.empty()) {
     const Position first = n.definitions.front();
     duplicates_.push_back({Severity::error, "duplicate-definition", at,
-                           std::string(kindName(kind)) + " " + std::string(name) +
-                               " defined again: first at " + where(first)});
+                           std::string(definitionWord(kind)) + " " + std::string(name) +
+                               " defined again (first at " + where(first) + ")"});
   }
   n.definitions.push_back(at);
 }
@@ -178,6 +201,17 @@ void Analysis::branch(BranchKeyword keyword, std::string_view targets, Position 
 void Analysis::record(std::string_view upper, std::string_view written, Position at) {
   const ParsedRecord p = parseRecord(upper);
   if (p.form == RecordForm::other) return;
+  if (p.form == RecordForm::functionEnd) {
+    functionEnds_.push_back(at);
+    return;
+  }
+  if (p.form == RecordForm::declaration) return declare(p.name);
+  if (p.form == RecordForm::sub || p.form == RecordForm::function || p.form == RecordForm::defFn) {
+    const size_t open = upper.find('(', p.nameAt + p.name.size());
+    const size_t close = upper.find(')', open);
+    if (open != std::string_view::npos && close != std::string_view::npos)
+      declare(upper.substr(open + 1, close - open - 1));
+  }
   const std::string_view asWritten = written.empty() ? p.name : written;
   switch (p.form) {
     case RecordForm::lineNumber:
@@ -217,9 +251,38 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
       n.uses.push_back(placed);
       return;
     }
+    case RecordForm::declaration:
+    case RecordForm::functionEnd:
     case RecordForm::other:
       return;
   }
+}
+
+void Analysis::declare(std::string_view list) {
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = list.find(',', from);
+    std::string_view item = trim(list.substr(from, comma - from));
+    item = item.substr(0, item.find(' '));  // A AS INTEGER
+    if (!item.empty()) {
+      declared_.emplace(item);
+      declared_.emplace(withoutParentheses(item));
+    }
+    if (comma == std::string_view::npos) return;
+    from = comma + 1;
+  }
+}
+
+// A FUNCTION's name inside its own body sets its result: only a use elsewhere calls it.
+bool Analysis::usedOutsideItsBody(const Named& n) const {
+  if (n.kind != SymbolKind::function || n.definitions.empty()) return !n.uses.empty();
+  const Position start = n.definitions.front();
+  Position end{start.file, ~0u};
+  for (const Position& e : functionEnds_)
+    if (e.file == start.file && !before(e, start) && before(e, end)) end = e;
+  for (const Position& u : n.uses)
+    if (u.file != start.file || before(u, start) || before(end, u)) return true;
+  return false;
 }
 
 void Analysis::applyFacts() {
@@ -242,9 +305,11 @@ void Analysis::applyFacts() {
           takeOut(it->second.uses, at, end);
           if (!it->second.definitions.empty())
             duplicates_.push_back({Severity::error, "duplicate-definition", at,
-                                   "constant " + fact.name + " defined again: first at " +
-                                       where(it->second.definitions.front())});
+                                   "constant " + fact.name + " defined again (first at " +
+                                       where(it->second.definitions.front()) + ")"});
           it->second.definitions.push_back(at);
+          if (it->second.definitions.size() == 1 && !fact.written.empty())
+            it->second.written = fact.written;
           break;
         }
         case FactKind::typeLetter: {
@@ -257,9 +322,8 @@ void Analysis::applyFacts() {
         case FactKind::labelDef: {
           auto it = variables_.find(fact.name);
           if (it == variables_.end() || !takeOut(it->second.uses, at, end)) break;
-          const std::string written = it->second.written;
           if (it->second.uses.empty()) variables_.erase(it);
-          define(labels_, SymbolKind::label, fact.name, written, at);
+          define(labels_, SymbolKind::label, fact.name, fact.written, at);
           break;
         }
       }
@@ -291,7 +355,7 @@ void Analysis::resolveUses() {
 
 std::string Analysis::where(Position p) const {
   const std::string name = p.file < files_.size() ? files_[p.file].dosName : "?";
-  return name + ":" + std::to_string(p.line);
+  return name + " line " + std::to_string(p.line);
 }
 
 void Analysis::diagnose(CrossReference& x) {
@@ -314,10 +378,12 @@ void Analysis::diagnose(CrossReference& x) {
   for (auto& [name, n] : procedures_) {
     if (n.definitions.empty()) {
       if (n.uses.empty()) continue;
-      const std::string what = n.kind == SymbolKind::defFn ? "DEF " + name : name;
-      x.diagnostics.push_back({Severity::warning, "undefined-procedure", n.uses.front(),
-                               what + ": not defined in the files read (it may live in a library)"});
-    } else if (n.uses.empty()) {
+      const std::string message =
+          n.kind == SymbolKind::defFn
+              ? name + ": no DEF " + name + " in the files read"
+              : "CALL " + name + ": no SUB " + name + " in the files read (it may live in a library)";
+      x.diagnostics.push_back({Severity::warning, "undefined-procedure", n.uses.front(), message});
+    } else if (!usedOutsideItsBody(n)) {
       x.diagnostics.push_back({Severity::note, "unused-procedure", n.definitions.front(),
                                std::string(procedureWord(n.kind)) + " " + name +
                                    ": defined, never called or used"});
@@ -328,7 +394,8 @@ void Analysis::diagnose(CrossReference& x) {
       x.diagnostics.push_back({Severity::note, "unused-label", n.definitions.front(),
                                "label " + name + ": no branch names it"});
   for (auto& [name, n] : variables_)
-    if (n.uses.size() == 1)
+    if (n.uses.size() == 1 && !declared_.contains(name) &&
+        !declared_.contains(std::string(withoutParentheses(name))))
       x.diagnostics.push_back({Severity::note, "single-use-name", n.uses.front(),
                                name + ": occurs once in the program"});
   std::stable_sort(x.diagnostics.begin(), x.diagnostics.end(),

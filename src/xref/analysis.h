@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "xref/cross_reference.h"
@@ -54,6 +55,11 @@ class Analysis {
   std::vector<Branch> branches_;
   std::vector<Use> uses_;
   std::vector<Diagnostic> duplicates_;
+  // Names a header's parameters or a SHARED, STATIC or LOCAL list declares: not typing errors.
+  std::unordered_set<std::string> declared_;
+  std::vector<Position> functionEnds_;
+  void declare(std::string_view list);
+  bool usedOutsideItsBody(const Named& n) const;
   // The occurrences so far on the continued line being placed: (key, count).
   Position continuedAt_{~0u, 0};
   std::unordered_map<std::string, int> continuedSeen_;
@@ -68,6 +74,8 @@ enum class RecordForm {
   function,    // FUNCTION NAME(...)
   defFn,       // DEF FNNAME(...) = ...
   call,        // CALL NAME(...)
+  declaration, // SHARED, STATIC or LOCAL and its names
+  functionEnd, // END FUNCTION
   constant,    // %NAME
   name,        // a variable, or a function used in an expression
   other,       // END SUB, SHARED ..., metastatements
