@@ -191,7 +191,8 @@ void Analysis::branch(BranchKeyword keyword, std::string_view targets, Position 
   for (;;) {
     const size_t comma = targets.find(',', from);
     const std::string_view t = trim(targets.substr(from, comma - from));
-    if (!t.empty()) b.targets.emplace_back(t);
+    // No line has the number 0: ON ERROR GOTO 0 and RESUME 0 name none.
+    if (!t.empty() && t != "0") b.targets.emplace_back(t);
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
@@ -369,7 +370,6 @@ void Analysis::diagnose(CrossReference& x) {
         it->second.uses.push_back(b.at);
         continue;
       }
-      if (t == "0") continue;  // ON ERROR GOTO 0 turns the trap off
       x.diagnostics.push_back({Severity::error, "undefined-target", b.at,
                                std::string(keywordName(b.keyword)) + " " + t + ": no " +
                                    (number ? "line " : "label ") + t + " in the files read"});
@@ -419,6 +419,7 @@ CrossReference Analysis::finish() {
                         : names == &variables_ ? SymbolKind::variable
                         : names == &constants_ ? SymbolKind::constant
                                                : n.kind;
+      std::stable_sort(n.uses.begin(), n.uses.end(), before);
       x.symbols.push_back({name, n.written.empty() ? name : std::move(n.written), kind,
                            std::move(n.definitions), std::move(n.uses)});
     }
