@@ -41,16 +41,17 @@ bool before(const Position& a, const Position& b) {
   return std::tie(a.file, a.line) < std::tie(b.file, b.line);
 }
 
-// Takes the first of `list` at `at` (or, failing that, at `alternative`) out of it.
-bool takeOut(PositionList& list, Position at, Position alternative) {
-  for (Position p : {at, alternative}) {
-    auto it = std::find(list.begin(), list.end(), p);
-    if (it != list.end()) {
-      list.erase(it);
-      return true;
-    }
-  }
-  return false;
+PositionList listOf(const std::vector<Position>& positions) {
+  PositionList list;
+  for (Position p : positions) list.push_back(p);
+  return list;
+}
+
+PositionList sorted(PositionList list) {
+  if (list.inOrder()) return list;
+  std::vector<Position> v(list.begin(), list.end());
+  std::stable_sort(v.begin(), v.end(), before);
+  return listOf(v);
 }
 
 std::string_view definitionWord(SymbolKind kind) {
@@ -234,7 +235,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
       uses_.push_back({std::string(p.name), refine("CALL", at), true});
       return;
     case RecordForm::constant: {
-      Named& n = constants_[std::string(p.name)];
+      Named& n = entry(constants_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.kind = SymbolKind::constant;
       n.uses.push_back(refine(p.name, at));
@@ -247,7 +248,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
         uses_.push_back({std::string(key), placed, false});
         return;
       }
-      Named& n = variables_[std::string(p.name)];
+      Named& n = entry(variables_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.uses.push_back(placed);
       return;
@@ -279,14 +280,54 @@ bool Analysis::usedOutsideItsBody(const Named& n) const {
   if (n.kind != SymbolKind::function || n.definitions.empty()) return !n.uses.empty();
   const Position start = n.definitions.front();
   Position end{start.file, ~0u};
-  for (const Position& e : functionEnds_)
-    if (e.file == start.file && !before(e, start) && before(e, end)) end = e;
+  auto e = std::lower_bound(functionEnds_.begin(), functionEnds_.end(), start, before);
+  if (e != functionEnds_.end() && e->file == start.file) end = *e;
   for (const Position& u : n.uses)
     if (u.file != start.file || before(u, start) || before(end, u)) return true;
   return false;
 }
 
+Analysis::Named& Analysis::entry(Names& names, std::string_view name) {
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(std::string(name), Named{}).first;
+  return it->second;
+}
+
+// One pass over each name's uses for all of its facts: a constant may be defined and used on
+// thousands of lines.
+template <class Taken>
+void Analysis::takeOut(Names& names, std::unordered_map<std::string, std::vector<Removal>>& removals,
+                       Taken&& taken) {
+  for (auto& [name, wanted] : removals) {
+    auto it = names.find(name);
+    if (it == names.end()) continue;
+    std::vector<Position> uses(it->second.uses.begin(), it->second.uses.end());
+    std::vector<bool> gone(uses.size(), false);
+    for (const Removal& r : wanted) {
+      for (Position p : {r.at, r.alternative}) {
+        auto at = std::lower_bound(uses.begin(), uses.end(), p, before);
+        // The uses are in pass order: by file and line within each run of a file, so the
+        // search falls back on a scan where includes break the order.
+        if (!it->second.uses.inOrder()) at = std::find(uses.begin(), uses.end(), p);
+        while (at != uses.end() && *at == p && gone[static_cast<size_t>(at - uses.begin())]) ++at;
+        if (at != uses.end() && *at == p) {
+          gone[static_cast<size_t>(at - uses.begin())] = true;
+          taken(name, it->second, p);
+          break;
+        }
+      }
+    }
+    PositionList kept;
+    for (size_t i = 0; i < uses.size(); ++i)
+      if (!gone[i]) kept.push_back(uses[i]);
+    it->second.uses = std::move(kept);
+    if (it->second.uses.empty() && &names == &variables_) names.erase(it);
+  }
+}
+
 void Analysis::applyFacts() {
+  std::unordered_map<std::string, std::vector<Removal>> constants, letters, labels;
+  std::unordered_map<std::string, std::string> labelWritten;
   for (std::uint32_t f = 0; f < facts_.size(); ++f) {
     for (const Fact& fact : facts_[f].facts) {
       const Position at{f, fact.line}, end{f, fact.logicalEnd};
@@ -300,43 +341,43 @@ void Analysis::applyFacts() {
         case FactKind::runBranch:
           branches_.push_back({at, BranchKeyword::runKeyword, {fact.name}});
           break;
-        case FactKind::constantDef: {
-          auto it = constants_.find(fact.name);
-          if (it == constants_.end()) break;
-          takeOut(it->second.uses, at, end);
-          if (!it->second.definitions.empty())
-            duplicates_.push_back({Severity::error, "duplicate-definition", at,
-                                   "constant " + fact.name + " defined again (first at " +
-                                       where(it->second.definitions.front()) + ")"});
-          it->second.definitions.push_back(at);
-          if (it->second.definitions.size() == 1 && !fact.written.empty())
-            it->second.written = fact.written;
+        case FactKind::constantDef:
+          constants[fact.name].push_back({at, end});
+          if (!fact.written.empty()) labelWritten.try_emplace("%" + fact.name, fact.written);
           break;
-        }
-        case FactKind::typeLetter: {
-          auto it = variables_.find(fact.name);
-          if (it == variables_.end()) break;
-          takeOut(it->second.uses, at, end);
-          if (it->second.uses.empty()) variables_.erase(it);
+        case FactKind::typeLetter:
+          letters[fact.name].push_back({at, end});
           break;
-        }
-        case FactKind::labelDef: {
-          auto it = variables_.find(fact.name);
-          if (it == variables_.end() || !takeOut(it->second.uses, at, end)) break;
-          if (it->second.uses.empty()) variables_.erase(it);
-          define(labels_, SymbolKind::label, fact.name, fact.written, at);
+        case FactKind::labelDef:
+          labels[fact.name].push_back({at, end});
+          labelWritten.try_emplace(fact.name, fact.written);
           break;
-        }
       }
     }
+    facts_[f].facts.clear();
+    facts_[f].facts.shrink_to_fit();
   }
+  takeOut(constants_, constants, [&](const std::string& name, Named& n, Position p) {
+    if (!n.definitions.empty())
+      duplicates_.push_back({Severity::error, "duplicate-definition", p,
+                             "constant " + name + " defined again (first at " +
+                                 where(n.definitions.front()) + ")"});
+    n.definitions.push_back(p);
+    auto w = labelWritten.find("%" + name);
+    if (n.definitions.size() == 1 && w != labelWritten.end()) n.written = w->second;
+  });
+  takeOut(variables_, letters, [](const std::string&, Named&, Position) {});
+  std::vector<std::pair<std::string, Position>> found;
+  takeOut(variables_, labels,
+          [&](const std::string& name, Named&, Position p) { found.emplace_back(name, p); });
+  for (const auto& [name, p] : found) define(labels_, SymbolKind::label, name, labelWritten[name], p);
 }
 
 void Analysis::resolveUses() {
   // A name in an expression that a FUNCTION (or SUB, called without CALL) of the files
   // defines is a use of it, not a variable.
   for (auto it = variables_.begin(); it != variables_.end();) {
-    auto proc = procedures_.find(std::string(withoutParentheses(it->first)));
+    auto proc = procedures_.find(withoutParentheses(it->first));
     if (proc == procedures_.end() || proc->second.definitions.empty()) {
       ++it;
       continue;
@@ -360,6 +401,7 @@ std::string Analysis::where(Position p) const {
 }
 
 void Analysis::diagnose(CrossReference& x) {
+  std::sort(functionEnds_.begin(), functionEnds_.end(), before);
   x.diagnostics = std::move(duplicates_);
   for (const Branch& b : branches_) {
     for (const std::string& t : b.targets) {
@@ -413,17 +455,20 @@ CrossReference Analysis::finish() {
   x.files = std::move(files_);
   x.branches = std::move(branches_);
   for (Names* names : {&lines_, &labels_, &procedures_, &constants_, &variables_}) {
-    for (auto& [name, n] : *names) {
+    // Each entry is given back as its symbol is made: the two never stand side by side.
+    while (!names->empty()) {
+      auto node = names->extract(names->begin());
+      const std::string& name = node.key();
+      Named& n = node.mapped();
       SymbolKind kind = names == &lines_     ? SymbolKind::lineNumber
                         : names == &labels_  ? SymbolKind::label
                         : names == &variables_ ? SymbolKind::variable
                         : names == &constants_ ? SymbolKind::constant
                                                : n.kind;
-      std::stable_sort(n.uses.begin(), n.uses.end(), before);
       x.symbols.push_back({name, n.written.empty() ? name : std::move(n.written), kind,
-                           std::move(n.definitions), std::move(n.uses)});
+                           std::move(n.definitions), sorted(std::move(n.uses))});
     }
-    names->clear();
+    *names = Names();
   }
   std::sort(x.symbols.begin(), x.symbols.end(), [](const Symbol& a, const Symbol& b) {
     return std::tie(a.name, a.kind) < std::tie(b.name, b.kind);

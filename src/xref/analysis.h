@@ -33,7 +33,13 @@ class Analysis {
     PositionList definitions, uses;
     SymbolKind kind = SymbolKind::variable;
   };
-  using Names = std::unordered_map<std::string, Named>;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Names = std::unordered_map<std::string, Named, Hash, std::equal_to<>>;
+  // The entry of a name, made when new; looked up without a copy of the name.
+  static Named& entry(Names& names, std::string_view name);
   struct Use {
     std::string name;
     Position at;
@@ -45,6 +51,14 @@ class Analysis {
   void define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
               Position at);
   void applyFacts();
+  // Takes the occurrences at the facts' lines out of the names' uses; `taken` is told each
+  // name and position taken out.
+  struct Removal {
+    Position at, alternative;
+  };
+  template <class Taken>
+  void takeOut(Names& names, std::unordered_map<std::string, std::vector<Removal>>& removals,
+               Taken&& taken);
   void resolveUses();
   void diagnose(CrossReference& x);
   std::string where(Position p) const;

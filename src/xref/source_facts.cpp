@@ -57,8 +57,8 @@ bool isTypeStatement(std::string_view word) {
 }
 
 // The text with its literals blanked (quotes kept) and its apostrophe comment cut.
-std::string maskedCode(std::string_view text) {
-  std::string out(text);
+void maskCode(std::string_view text, std::string& out) {
+  out.assign(text);
   bool inLiteral = false;
   for (size_t i = 0; i < out.size(); ++i) {
     if (out[i] == '"') {
@@ -70,7 +70,25 @@ std::string maskedCode(std::string_view text) {
       break;
     }
   }
-  return out;
+}
+
+// Whether a statement of the text may hold a fact: most lines hold none of these words.
+bool mayHoldFacts(std::string_view code) {
+  for (std::string_view word : {"THEN", "ELSE", "RESTORE", "RUN", "DEF"})
+    if (code.find(word) != std::string_view::npos) return true;
+  // A named constant begins a word; the integer suffix ends one.
+  for (size_t p = code.find('%'); p != std::string_view::npos; p = code.find('%', p + 1))
+    if (p == 0 || !isNameByte(code[p - 1])) return true;
+  return false;
+}
+
+// Whether the text from `start` may begin with a label: a name right before the first colon.
+bool mayBeginWithLabel(std::string_view code, size_t start) {
+  const size_t colon = code.find(':', start);
+  if (colon == std::string_view::npos || colon == start || !isNameByte(code[colon - 1])) return false;
+  size_t from = start;
+  while (from < colon && code[from] == ' ') ++from;
+  return code.substr(from, colon - from).find(' ') == std::string_view::npos;
 }
 
 }  // namespace
@@ -88,7 +106,9 @@ void SourceFactsScanner::physicalLine(std::string_view line, std::uint32_t numbe
   if (afterNumber.empty() || afterNumber.front() == '\'') {
     if (pending_.empty() && digits == 0) return;
   }
-  const std::string upper = text::toUpper(rest);
+  upper_.assign(rest);
+  text::upperCaseIn(upper_);
+  const std::string& upper = upper_;
   const bool continues = !rest.empty() && rest.back() == '_';
   if (pending_.empty()) parts_.clear();
   if (!continues && pending_.empty()) {
@@ -121,11 +141,14 @@ std::uint32_t SourceFactsScanner::lineAt(size_t offset) const {
 
 void SourceFactsScanner::logicalLine(std::string_view text, std::string_view written,
                                      std::uint32_t last) {
-  const std::string code = maskedCode(text);
+  maskCode(text, code_);
+  const std::string& code = code_;
+  const bool facts = mayHoldFacts(code);
   // A leading line number, then perhaps a label with a statement after it.
   size_t start = 0;
   while (start < code.size() && (isDigit(code[start]) || code[start] == ' ')) ++start;
-  bool first = true;
+  bool first = mayBeginWithLabel(code, start);
+  if (!facts && !first) return;
   size_t from = start;
   for (;;) {
     size_t colon = from;
@@ -135,6 +158,7 @@ void SourceFactsScanner::logicalLine(std::string_view text, std::string_view wri
       if (code[colon] == ':' && !inLiteral) break;
     }
     const std::string_view statement = std::string_view(code).substr(from, colon - from);
+    if (!facts && !first) break;
     const std::vector<Token> t = tokens(statement, from);
     if (first && t.size() == 1 && colon < code.size() && isNameByte(t[0].text[0]) &&
         !isDigit(t[0].text[0]) && code.find_first_not_of(' ', colon + 1) != std::string::npos &&

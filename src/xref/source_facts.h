@@ -55,6 +55,7 @@ class SourceFactsScanner {
   std::string pending_, pendingWritten_;
   std::vector<std::pair<size_t, std::uint32_t>> parts_;  // where each physical line begins
   std::vector<std::string> partTexts_;
+  std::string upper_, code_;  // reused from line to line
 };
 
 }  // namespace qx::xref
