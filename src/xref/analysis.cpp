@@ -454,25 +454,41 @@ CrossReference Analysis::finish() {
   diagnose(x);
   x.files = std::move(files_);
   x.branches = std::move(branches_);
-  for (Names* names : {&lines_, &labels_, &procedures_, &constants_, &variables_}) {
-    // Each entry is given back as its symbol is made: the two never stand side by side.
+  // The entries are put in order as they stand (a pointer each), and each is given back as its
+  // symbol is made: the entries and the symbols never stand side by side.
+  struct Entry {
+    Names::node_type node;
+    SymbolKind kind;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(lines_.size() + labels_.size() + procedures_.size() + constants_.size() +
+                  variables_.size());
+  const std::pair<Names*, SymbolKind> groups[] = {{&lines_, SymbolKind::lineNumber},
+                                                  {&labels_, SymbolKind::label},
+                                                  {&procedures_, SymbolKind::sub},
+                                                  {&constants_, SymbolKind::constant},
+                                                  {&variables_, SymbolKind::variable}};
+  for (const auto& [names, kind] : groups) {
     while (!names->empty()) {
-      auto node = names->extract(names->begin());
-      const std::string& name = node.key();
-      Named& n = node.mapped();
-      SymbolKind kind = names == &lines_     ? SymbolKind::lineNumber
-                        : names == &labels_  ? SymbolKind::label
-                        : names == &variables_ ? SymbolKind::variable
-                        : names == &constants_ ? SymbolKind::constant
-                                               : n.kind;
-      x.symbols.push_back({name, n.written.empty() ? name : std::move(n.written), kind,
-                           std::move(n.definitions), sorted(std::move(n.uses))});
+      Names::node_type node = names->extract(names->begin());
+      const SymbolKind k = names == &procedures_ ? node.mapped().kind : kind;
+      entries.push_back({std::move(node), k});
     }
     *names = Names();
   }
-  std::sort(x.symbols.begin(), x.symbols.end(), [](const Symbol& a, const Symbol& b) {
-    return std::tie(a.name, a.kind) < std::tie(b.name, b.kind);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int c = a.node.key().compare(b.node.key());
+    return c != 0 ? c < 0 : a.kind < b.kind;
   });
+  x.symbols.reserve(entries.size());
+  for (Entry& e : entries) {
+    Named& n = e.node.mapped();
+    std::string name = std::move(e.node.key());
+    std::string written = n.written.empty() ? name : std::move(n.written);
+    x.symbols.push_back({std::move(name), std::move(written), e.kind, std::move(n.definitions),
+                         sorted(std::move(n.uses))});
+    e.node = Names::node_type();
+  }
   return x;
 }
 
