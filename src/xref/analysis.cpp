@@ -327,7 +327,7 @@ void Analysis::takeOut(Names& names, std::unordered_map<std::string, std::vector
 
 void Analysis::applyFacts() {
   std::unordered_map<std::string, std::vector<Removal>> constants, letters, labels;
-  std::unordered_map<std::string, std::string> labelWritten;
+  std::unordered_map<std::string, std::string> constantWritten, labelWritten;
   for (std::uint32_t f = 0; f < facts_.size(); ++f) {
     for (const Fact& fact : facts_[f].facts) {
       const Position at{f, fact.line}, end{f, fact.logicalEnd};
@@ -343,7 +343,7 @@ void Analysis::applyFacts() {
           break;
         case FactKind::constantDef:
           constants[fact.name].push_back({at, end});
-          if (!fact.written.empty()) labelWritten.try_emplace("%" + fact.name, fact.written);
+          if (!fact.written.empty()) constantWritten.try_emplace(fact.name, fact.written);
           break;
         case FactKind::typeLetter:
           letters[fact.name].push_back({at, end});
@@ -363,8 +363,8 @@ void Analysis::applyFacts() {
                              "constant " + name + " defined again (first at " +
                                  where(n.definitions.front()) + ")"});
     n.definitions.push_back(p);
-    auto w = labelWritten.find("%" + name);
-    if (n.definitions.size() == 1 && w != labelWritten.end()) n.written = w->second;
+    auto w = constantWritten.find(name);
+    if (n.definitions.size() == 1 && w != constantWritten.end()) n.written = w->second;
   });
   takeOut(variables_, letters, [](const std::string&, Named&, Position) {});
   std::vector<std::pair<std::string, Position>> found;

@@ -25,12 +25,12 @@ std::uint32_t takeNumber(const std::uint8_t*& at, const std::uint8_t* end) {
 }  // namespace
 
 // A position in the same file at or after the one before is its distance, doubled; any other
-// is its file, doubled plus one, and its line.
+// (and a distance too large to double) is its file, doubled plus one, and its line.
 void PositionList::push_back(Position p) {
-  if (p.file == last_.file && p.line >= last_.line) {
+  if (p.file < last_.file || (p.file == last_.file && p.line < last_.line)) inOrder_ = false;
+  if (p.file == last_.file && p.line >= last_.line && p.line - last_.line < (1u << 31)) {
     putNumber(bytes_, (p.line - last_.line) << 1);
   } else {
-    if (p.file < last_.file || p.file == last_.file) inOrder_ = false;
     putNumber(bytes_, (p.file << 1) | 1);
     putNumber(bytes_, p.line);
   }
