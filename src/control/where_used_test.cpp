@@ -125,6 +125,7 @@ TEST(WhereUsed, EveryBranchFormNamesItsTargets) {
       {"RESTORE 20", {{4, BranchKeyword::restoreKeyword, {"20"}}}},
       {"RUN 10", {{4, BranchKeyword::runKeyword, {"10"}}}},
       {"RUN \"X.EXE\"", {}},
+      {"GOTO 0010: IF A THEN 020", {{4, G, {"10"}}, {4, G, {"20"}}}},  // a line by its value
       {"PRINT \"GOTO 10\": X = 1 ' THEN 20", {}},  // literals and comments are no code
   };
   for (const auto& c : cases) {
@@ -140,6 +141,15 @@ TEST(WhereUsed, TheLettersOfTypeStatementsAreRangesNotNames) {
   EXPECT_EQ(uses(x, "A"), (std::vector<Position>{{0, 3}}));
   EXPECT_EQ(uses(x, "C"), (std::vector<Position>{{0, 3}}));
   for (const char* gone : {"X", "S", "M", "N"}) EXPECT_EQ(symbol(x, gone), nullptr) << gone;
+}
+
+TEST(WhereUsed, ADeclarationIsNoCall) {
+  const auto x = crossReference(
+      "DECLARE SUB Show(N%)\r\nDECLARE FUNCTION Twice%(V%)\r\nSUB Show(N%)\r\nEND SUB\r\n"
+      "FUNCTION Twice%(V%)\r\nEND FUNCTION\r\nCALL Show(1)\r\n");
+  EXPECT_EQ(uses(x, "SHOW"), (std::vector<Position>{{0, 7}}));
+  EXPECT_TRUE(uses(x, "TWICE%").empty());
+  EXPECT_EQ(codesOn(x, 5), std::vector<std::string>{"unused-procedure"});
 }
 
 TEST(WhereUsed, ASecondDefinitionIsAnErrorAtTheSecond) {

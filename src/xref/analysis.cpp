@@ -191,9 +191,11 @@ void Analysis::branch(BranchKeyword keyword, std::string_view targets, Position 
   size_t from = 0;
   for (;;) {
     const size_t comma = targets.find(',', from);
-    const std::string_view t = trim(targets.substr(from, comma - from));
-    // No line has the number 0: ON ERROR GOTO 0 and RESUME 0 name none.
-    if (!t.empty() && t != "0") b.targets.emplace_back(t);
+    std::string_view t = trim(targets.substr(from, comma - from));
+    // A line is named by its value (GOTO 0100 is line 100); no line has the number 0: ON
+    // ERROR GOTO 0 and RESUME 0 name none.
+    if (allDigits(t)) t = t.substr(std::min(t.find_first_not_of('0'), t.size()));
+    if (!t.empty()) b.targets.emplace_back(t);
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
@@ -333,13 +335,13 @@ void Analysis::applyFacts() {
       const Position at{f, fact.line}, end{f, fact.logicalEnd};
       switch (fact.kind) {
         case FactKind::thenBranch:
-          branches_.push_back({at, BranchKeyword::gotoKeyword, {fact.name}});
+          branch(BranchKeyword::gotoKeyword, fact.name, at);
           break;
         case FactKind::restoreBranch:
-          branches_.push_back({at, BranchKeyword::restoreKeyword, {fact.name}});
+          branch(BranchKeyword::restoreKeyword, fact.name, at);
           break;
         case FactKind::runBranch:
-          branches_.push_back({at, BranchKeyword::runKeyword, {fact.name}});
+          branch(BranchKeyword::runKeyword, fact.name, at);
           break;
         case FactKind::constantDef:
           constants[fact.name].push_back({at, end});
@@ -347,6 +349,11 @@ void Analysis::applyFacts() {
           break;
         case FactKind::typeLetter:
           letters[fact.name].push_back({at, end});
+          break;
+        case FactKind::declaration:
+          // A declaration names the procedure without calling it.
+          letters[fact.name].push_back({at, end});
+          letters[fact.name + "()"].push_back({at, end});
           break;
         case FactKind::labelDef:
           labels[fact.name].push_back({at, end});

@@ -74,7 +74,7 @@ void maskCode(std::string_view text, std::string& out) {
 
 // Whether a statement of the text may hold a fact: most lines hold none of these words.
 bool mayHoldFacts(std::string_view code) {
-  for (std::string_view word : {"THEN", "ELSE", "RESTORE", "RUN", "DEF"})
+  for (std::string_view word : {"THEN", "ELSE", "RESTORE", "RUN", "DEF", "DECLARE"})
     if (code.find(word) != std::string_view::npos) return true;
   // A named constant begins a word; the integer suffix ends one.
   for (size_t p = code.find('%'); p != std::string_view::npos; p = code.find('%', p + 1))
@@ -171,6 +171,9 @@ void SourceFactsScanner::logicalLine(std::string_view text, std::string_view wri
       if (t[0].text.front() == '%' && t.size() > 1 && t[1].text == "=")
         out_.facts.push_back({FactKind::constantDef, lineAt(t[0].at), last, std::string(t[0].text),
                               std::string(written.substr(t[0].at, t[0].text.size()))});
+      if (t[0].text == "DECLARE" && t.size() > 2 && (t[1].text == "SUB" || t[1].text == "FUNCTION"))
+        out_.facts.push_back(
+            {FactKind::declaration, lineAt(t[2].at), last, std::string(t[2].text), {}});
       if (isTypeStatement(t[0].text)) {
         for (size_t i = 1; i < t.size(); ++i)
           if (t[i].text.size() == 1 && isNameByte(t[i].text[0]))
