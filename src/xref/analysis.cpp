@@ -95,6 +95,10 @@ ParsedRecord parseRecord(std::string_view r) {
     return p;
   };
   if (r.empty()) return p;
+  // Nearly every record is a name: one word, with none of the openings of the other forms.
+  if (r.front() != '(' && r.front() != '%' && r.front() != '$' &&
+      r.find(' ') == std::string_view::npos)
+    return named(RecordForm::name, r);
   if (r.starts_with(kLinePrefix)) {
     std::string_view inner = r.substr(kLinePrefix.size());
     if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);

@@ -141,12 +141,14 @@ std::uint32_t SourceFactsScanner::lineAt(size_t offset) const {
 
 void SourceFactsScanner::logicalLine(std::string_view text, std::string_view written,
                                      std::uint32_t last) {
+  // A leading line number, then perhaps a label with a statement after it.
+  size_t start = 0;
+  while (start < text.size() && (isDigit(text[start]) || text[start] == ' ')) ++start;
+  // Most lines hold no fact: they are told so before their literals are masked.
+  if (!mayHoldFacts(text) && !mayBeginWithLabel(text, start)) return;
   maskCode(text, code_);
   const std::string& code = code_;
   const bool facts = mayHoldFacts(code);
-  // A leading line number, then perhaps a label with a statement after it.
-  size_t start = 0;
-  while (start < code.size() && (isDigit(code[start]) || code[start] == ' ')) ++start;
   bool first = mayBeginWithLabel(code, start);
   if (!facts && !first) return;
   size_t from = start;
