@@ -150,29 +150,71 @@ void Analysis::facts(std::uint32_t file, FileFacts facts) {
   if (file < facts_.size()) facts_[file] = std::move(facts);
 }
 
-Position Analysis::refine(std::string_view key, Position at) {
-  if (at.file >= facts_.size() || key.empty()) return at;
+const ContinuedLine* Analysis::continuedEndingAt(Position at) const {
+  if (at.file >= facts_.size()) return nullptr;
   const auto& continued = facts_[at.file].continued;
   auto it = std::lower_bound(continued.begin(), continued.end(), at.line,
                              [](const ContinuedLine& c, std::uint32_t l) { return c.last < l; });
-  if (it == continued.end() || it->last != at.line) return at;
-  if (!(continuedAt_ == at)) {
-    continuedAt_ = at;
-    continuedSeen_.clear();
-  }
-  // The k-th occurrence of the key on this logical line is its k-th match in the text.
-  int wanted = continuedSeen_[std::string(key)]++;
-  for (size_t i = 0; i < it->texts.size(); ++i) {
-    const std::string& t = it->texts[i];
+  return it == continued.end() || it->last != at.line ? nullptr : &*it;
+}
+
+// The items of a continued line were all played at its last physical line: the k-th
+// occurrence of a key there stands where the key's k-th match in the text does.
+Position Analysis::placed(std::string_view key, Position at, int k) const {
+  const ContinuedLine* c = key.empty() ? nullptr : continuedEndingAt(at);
+  if (c == nullptr) return at;
+  for (size_t i = 0; i < c->texts.size(); ++i) {
+    const std::string& t = c->texts[i];
     for (size_t p = t.find(key); p != std::string::npos; p = t.find(key, p + 1)) {
       const bool startsWord = p == 0 || !isNameByte(t[p - 1]);
       const size_t end = p + key.size();
       const bool endsWord = end >= t.size() || !isNameByte(t[end]) || !isNameByte(key.back());
-      if (startsWord && endsWord && wanted-- == 0)
-        return {at.file, it->first + static_cast<std::uint32_t>(i)};
+      if (startsWord && endsWord && k-- == 0) return {at.file, c->first + static_cast<std::uint32_t>(i)};
     }
   }
   return at;
+}
+
+void Analysis::placeList(PositionList& list, std::string_view key) const {
+  bool touched = false;
+  for (Position p : list)
+    if (continuedEndingAt(p) != nullptr) {
+      touched = true;
+      break;
+    }
+  if (!touched) return;
+  PositionList out;
+  Position last{~0u, 0};
+  int k = 0;
+  for (Position p : list) {
+    k = p == last ? k + 1 : 0;
+    last = p;
+    out.push_back(placed(key, p, k));
+  }
+  list = std::move(out);
+}
+
+void Analysis::placeContinuedLines() {
+  bool any = false;
+  for (const FileFacts& f : facts_) any = any || !f.continued.empty();
+  if (!any) return;
+  for (auto& [name, n] : lines_) placeList(n.definitions, name);
+  for (auto& [name, n] : procedures_)
+    placeList(n.definitions, procedureWord(n.kind));
+  for (auto& [name, n] : constants_) placeList(n.uses, name);
+  for (auto& [name, n] : variables_) placeList(n.uses, withoutParentheses(name));
+  // Calls and branches: counted by their keyword on each continued line.
+  std::unordered_map<std::string, int> seen;
+  Position last{~0u, 0};
+  auto place = [&](std::string_view key, Position& at) {
+    if (continuedEndingAt(at) == nullptr) return;
+    if (!(at == last)) seen.clear();
+    last = at;
+    at = placed(key, at, seen[std::string(key)]++);
+  };
+  for (Use& u : uses_) place(u.call ? std::string_view("CALL") : std::string_view(u.name), u.at);
+  last = {~0u, 0};
+  for (Branch& b : branches_) place(keywordName(b.keyword), b.at);
 }
 
 void Analysis::define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
@@ -223,33 +265,32 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
   const std::string_view asWritten = written.empty() ? p.name : written;
   switch (p.form) {
     case RecordForm::lineNumber:
-      return define(lines_, SymbolKind::lineNumber, p.name, p.name, refine(p.name, at));
+      return define(lines_, SymbolKind::lineNumber, p.name, p.name, at);
     case RecordForm::label:
       return define(labels_, SymbolKind::label, p.name, asWritten, at);
     case RecordForm::branch: {
       if (p.skip) return;
-      const std::string_view word = keywordName(p.keyword);
-      return branch(p.keyword, p.name, refine(word, at));
+      return branch(p.keyword, p.name, at);
     }
     case RecordForm::sub:
-      return define(procedures_, SymbolKind::sub, p.name, asWritten, refine("SUB", at));
+      return define(procedures_, SymbolKind::sub, p.name, asWritten, at);
     case RecordForm::function:
-      return define(procedures_, SymbolKind::function, p.name, asWritten, refine("FUNCTION", at));
+      return define(procedures_, SymbolKind::function, p.name, asWritten, at);
     case RecordForm::defFn:
-      return define(procedures_, SymbolKind::defFn, p.name, asWritten, refine("DEF", at));
+      return define(procedures_, SymbolKind::defFn, p.name, asWritten, at);
     case RecordForm::call:
-      uses_.push_back({std::string(p.name), refine("CALL", at), true});
+      uses_.push_back({std::string(p.name), at, true});
       return;
     case RecordForm::constant: {
       Named& n = entry(constants_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.kind = SymbolKind::constant;
-      n.uses.push_back(refine(p.name, at));
+      n.uses.push_back(at);
       return;
     }
     case RecordForm::name: {
       const std::string_view key = withoutParentheses(p.name);
-      const Position placed = refine(key, at);
+      const Position placed = at;
       if (key.starts_with("FN")) {
         uses_.push_back({std::string(key), placed, false});
         return;
@@ -456,6 +497,7 @@ void Analysis::diagnose(CrossReference& x) {
 }
 
 CrossReference Analysis::finish() {
+  placeContinuedLines();
   applyFacts();
   resolveUses();
   std::stable_sort(branches_.begin(), branches_.end(),
