@@ -1,10 +1,12 @@
 #include "xref/cross_reference.h"
 
+#include <cstring>
+
 namespace qx::xref {
 
 namespace {
 
-void putNumber(std::vector<std::uint8_t>& out, std::uint32_t n) {
+void putNumber(CompactBytes& out, std::uint32_t n) {
   while (n >= 0x80) {
     out.push_back(static_cast<std::uint8_t>(n | 0x80));
     n >>= 7;
@@ -23,6 +25,46 @@ std::uint32_t takeNumber(const std::uint8_t*& at, const std::uint8_t* end) {
 }
 
 }  // namespace
+
+void CompactBytes::grow() {
+  const std::uint32_t capacity = capacity_ != 0 ? 2 * capacity_ : 2 * kLocal;
+  auto* bigger = new std::uint8_t[capacity];
+  std::memcpy(bigger, data(), size_);
+  if (capacity_ != 0) delete[] heap_;
+  heap_ = bigger;
+  capacity_ = capacity;
+}
+
+void CompactBytes::release() {
+  if (capacity_ != 0) delete[] heap_;
+  size_ = 0;
+  capacity_ = 0;
+}
+
+void CompactBytes::copyFrom(const CompactBytes& o) {
+  if (o.capacity_ != 0 && o.size_ > kLocal) {
+    heap_ = new std::uint8_t[o.size_];
+    capacity_ = o.size_;
+  }
+  std::memcpy(capacity_ != 0 ? heap_ : local_, o.data(), o.size_);
+  size_ = o.size_;
+}
+
+void CompactBytes::takeFrom(CompactBytes& o) {
+  if (o.capacity_ != 0) {
+    heap_ = o.heap_;
+  } else {
+    std::memcpy(local_, o.local_, o.size_);
+  }
+  size_ = o.size_;
+  capacity_ = o.capacity_;
+  o.size_ = 0;
+  o.capacity_ = 0;
+}
+
+bool operator==(const CompactBytes& a, const CompactBytes& b) {
+  return a.size_ == b.size_ && std::memcmp(a.data(), b.data(), a.size_) == 0;
+}
 
 // A position in the same file at or after the one before is its distance, doubled; any other
 // (and a distance too large to double) is its file, doubled plus one, and its line.

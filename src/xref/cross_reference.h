@@ -21,6 +21,52 @@ struct Position {
   friend bool operator==(const Position&, const Position&) = default;
 };
 
+// Bytes kept in the object itself while they are few (most lists hold a position or two),
+// else on the heap; as large as a std::vector.
+class CompactBytes {
+ public:
+  CompactBytes() {}
+  CompactBytes(const CompactBytes& o) { copyFrom(o); }
+  CompactBytes(CompactBytes&& o) noexcept { takeFrom(o); }
+  CompactBytes& operator=(const CompactBytes& o) {
+    if (this != &o) {
+      release();
+      copyFrom(o);
+    }
+    return *this;
+  }
+  CompactBytes& operator=(CompactBytes&& o) noexcept {
+    if (this != &o) {
+      release();
+      takeFrom(o);
+    }
+    return *this;
+  }
+  ~CompactBytes() { release(); }
+
+  const std::uint8_t* data() const { return capacity_ != 0 ? heap_ : local_; }
+  size_t size() const { return size_; }
+  void push_back(std::uint8_t b) {
+    if (size_ == (capacity_ != 0 ? capacity_ : kLocal)) grow();
+    (capacity_ != 0 ? heap_ : local_)[size_++] = b;
+  }
+  friend bool operator==(const CompactBytes& a, const CompactBytes& b);
+
+ private:
+  static constexpr std::uint32_t kLocal = 16;
+  void grow();
+  void release();
+  void copyFrom(const CompactBytes& o);
+  void takeFrom(CompactBytes& o);
+
+  union {
+    std::uint8_t* heap_;
+    std::uint8_t local_[kLocal];
+  };
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;  // 0: the bytes are local
+};
+
 // Positions kept as the distances between them (a byte for most): a program of millions of
 // lines has millions of uses. Read with range-for (an input iterator of Position values),
 // size(), empty() and front(); built with push_back.
@@ -80,7 +126,7 @@ class PositionList {
   }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  CompactBytes bytes_;
   std::uint32_t size_ = 0;
   bool inOrder_ = true;
   Position last_;  // where the distances of the next one start from
