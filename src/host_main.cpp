@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,10 +201,13 @@ Outcome breakOutcome() {
 // another. The run closes its files on every way out.
 // `runLines` gets the lines the last run left for standard error.
 Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threads,
-                       const session::RunRequests& requests, std::vector<std::string>& runLines) {
+                       const session::RunRequests& requests,
+                       const platform::WhereUsedOptions& whereUsed,
+                       std::vector<std::string>& runLines) {
   for (;;) {
     session::Session session(host, threads);
     session.requests = requests;
+    session.whereUsed = whereUsed;
     Outcome out;
     bool restart = false;
     try {
@@ -261,7 +265,7 @@ Outcome runMachine(const platform::HostOptions& options, std::vector<platform::S
     if (!buildMachine(&m, options, std::move(script), log, why))
       return {kStatusStopped, "qxref: " + why};
     outcome = runProgramLoop(m, platform::ThreadBudget::forOption(options.threads),
-                             runRequestsOf(options), runLines);
+                             runRequestsOf(options), options.whereUsed, runLines);
   } catch (const platform::DosError& e) {
     outcome = {kStatusStopped, describe(e)};
   } catch (const platform::InputExhausted& e) {
@@ -315,6 +319,14 @@ int hostMain(int argc, char** argv) {
   for (const auto& [letter, dir] : options.drives)
     if (!isDirectory(dir))
       return wrongOption(std::string("--drive ") + letter + ": " + dir + " is not a directory");
+  // A where-used output is written at the end of the run: a folder that is not there is a
+  // wrong option before the run rather than an error after it.
+  for (const auto& [name, path] : {std::pair{"--xref", options.whereUsed.xrefPath},
+                                   std::pair{"--tags", options.whereUsed.tagsPath}})
+    if (!path.empty() && !isDirectory(std::filesystem::path(path).parent_path().empty()
+                                          ? std::string(".")
+                                          : std::filesystem::path(path).parent_path().string()))
+      return wrongOption(std::string(name) + ": no folder for " + path);
 
   if (options.batch && options.keysFromStdin)
     return wrongOption("--batch never reads standard input: give the keys with --keys or a file");

@@ -21,6 +21,9 @@ enum class Opt {
   mono,
   threads,
   fault,
+  xref,
+  tags,
+  diagnostics,
   help,
   version,
   batch,
@@ -40,7 +43,7 @@ struct OptionName {
   bool takesValue;
 };
 
-constexpr std::array<OptionName, 22> kOptions = {{
+constexpr std::array<OptionName, 25> kOptions = {{
     {"--keys", Opt::keys, true},
     {"--keys-file", Opt::keysFile, true},
     {"--headless", Opt::headless, false},
@@ -52,6 +55,9 @@ constexpr std::array<OptionName, 22> kOptions = {{
     {"--mono", Opt::mono, false},
     {"--threads", Opt::threads, true},
     {"--fault", Opt::fault, true},
+    {"--xref", Opt::xref, true},
+    {"--tags", Opt::tags, true},
+    {"--diagnostics", Opt::diagnostics, false},
     {"--help", Opt::help, false},
     {"--version", Opt::version, false},
     {"--batch", Opt::batch, false},
@@ -239,6 +245,17 @@ std::string apply(ParsedHostOptions& out, const OptionName& o, const std::string
       h.faults.push_back(*f);
       return {};
     }
+    case Opt::xref:
+      if (value.empty()) return "--xref needs a file name";
+      h.whereUsed.xrefPath = value;
+      return {};
+    case Opt::tags:
+      if (value.empty()) return "--tags needs a file name";
+      h.whereUsed.tagsPath = value;
+      return {};
+    case Opt::diagnostics:
+      h.whereUsed.diagnostics = true;
+      return {};
     case Opt::help:
       if (out.action == ParsedHostOptions::Action::run)
         out.action = ParsedHostOptions::Action::help;
@@ -362,6 +379,11 @@ std::string helpText() {
          "  --select-printer lptN  the printer for this run, lpt1 to lpt3\n"
          "  --setup-file PATH      read and save the settings at PATH, not beside qxref\n"
          "  --fault SPEC           make a host operation fail, for tests (below)\n"
+         "  --xref FILE            write where each name is defined and used, as JSON, when\n"
+         "                         the run completes\n"
+         "  --tags FILE            write a tags file of the definitions (vim -t, readtags)\n"
+         "  --diagnostics          at the end, print undefined targets, duplicates and unused\n"
+         "                         names on standard error as FILE:LINE: messages\n"
          "  --help, --version      print and exit\n"
          "\n"
          "Key scripts: plain characters are keys as typed, a line end is Enter; names in\n"

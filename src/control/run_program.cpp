@@ -11,6 +11,7 @@
 #include "control/pause.h"
 #include "control/run_messages.h"
 #include "control/run_files.h"
+#include "control/where_used.h"
 #include "filesel/file_finder.h"
 #include "filesel/filesel_state.h"
 #include "output/cell_output.h"
@@ -136,7 +137,8 @@ void sortAndPrintReports(session::Session& session, report::ReportState& report,
   session::pollPauseKeys(session);
 
   const Prepared prepared = prepareFirstPass(session, scan, output);
-  scan::runFirstPass(session, scan, output, report, prepared.printerDevice);
+  const std::unique_ptr<xref::PositionCollector> positions = whereUsedCollector(session);
+  scan::runFirstPass(session, scan, output, report, prepared.printerDevice, positions.get());
   session::pollPauseKeys(session);
   // What the pass freed goes back before the reports reach the run's peak of memory.
   platform::returnFreeMemory();
@@ -149,7 +151,7 @@ void sortAndPrintReports(session::Session& session, report::ReportState& report,
   output::cellOutput(session, output, "", output::kPageBreak);
   session::pollPauseKeys(session);
   try {
-    completeRun(session, scan, report, output, prepared.startDrive);
+    completeRun(session, scan, report, output, prepared.startDrive, positions.get());
   } catch (const session::ProgramExit& e) {
     if (e.status == 0 && !session.requests.quiet)
       session.messages.lines.push_back(

@@ -31,6 +31,9 @@ class ThreadBudget {
   // The most parts a large sort, or a pass over the table, is split into, the calling thread
   // taking one of them.
   unsigned sortParts() const { return threads_ < kMostSortParts ? threads_ : kMostSortParts; }
+  // The where-used analysis reads the sources again on a thread of its own while the work
+  // file's records are read.
+  bool whereUsedBeside() const { return threads_ > 1; }
 
   bool operator==(const ThreadBudget&) const = default;
 

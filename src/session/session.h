@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/host.h"
+#include "platform/host_options.h"
 #include "platform/thread_budget.h"
 #include "session/errors.h"
 #include "session/pause.h"
@@ -30,6 +34,8 @@ struct Session {
   // What the host asked of this run, and the lines it leaves for standard error.
   RunRequests requests;
   RunMessages messages;
+  // The where-used outputs asked for (their diagnostics' lines go to messages.lines).
+  platform::WhereUsedOptions whereUsed;
 };
 
 }  // namespace qx::session

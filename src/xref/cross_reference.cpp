@@ -1,6 +1,97 @@
 #include "xref/cross_reference.h"
 
+#include <cstring>
+
 namespace qx::xref {
+
+namespace {
+
+void putNumber(CompactBytes& out, std::uint32_t n) {
+  while (n >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(n | 0x80));
+    n >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(n));
+}
+
+std::uint32_t takeNumber(const std::uint8_t*& at, const std::uint8_t* end) {
+  std::uint32_t n = 0;
+  for (int shift = 0; at < end; shift += 7) {
+    const std::uint8_t b = *at++;
+    n |= std::uint32_t{b & 0x7Fu} << shift;
+    if (!(b & 0x80)) break;
+  }
+  return n;
+}
+
+}  // namespace
+
+void CompactBytes::grow() {
+  const std::uint32_t capacity = capacity_ != 0 ? 2 * capacity_ : 2 * kLocal;
+  auto* bigger = new std::uint8_t[capacity];
+  std::memcpy(bigger, data(), size_);
+  if (capacity_ != 0) delete[] heap_;
+  heap_ = bigger;
+  capacity_ = capacity;
+}
+
+void CompactBytes::release() {
+  if (capacity_ != 0) delete[] heap_;
+  size_ = 0;
+  capacity_ = 0;
+}
+
+void CompactBytes::copyFrom(const CompactBytes& o) {
+  if (o.capacity_ != 0 && o.size_ > kLocal) {
+    heap_ = new std::uint8_t[o.size_];
+    capacity_ = o.size_;
+  }
+  std::memcpy(capacity_ != 0 ? heap_ : local_, o.data(), o.size_);
+  size_ = o.size_;
+}
+
+void CompactBytes::takeFrom(CompactBytes& o) {
+  if (o.capacity_ != 0) {
+    heap_ = o.heap_;
+  } else {
+    std::memcpy(local_, o.local_, o.size_);
+  }
+  size_ = o.size_;
+  capacity_ = o.capacity_;
+  o.size_ = 0;
+  o.capacity_ = 0;
+}
+
+bool operator==(const CompactBytes& a, const CompactBytes& b) {
+  return a.size_ == b.size_ && std::memcmp(a.data(), b.data(), a.size_) == 0;
+}
+
+// A position in the same file at or after the one before is its distance, doubled; any other
+// (and a distance too large to double) is its file, doubled plus one, and its line.
+void PositionList::push_back(Position p) {
+  if (p.file < last_.file || (p.file == last_.file && p.line < last_.line)) inOrder_ = false;
+  if (p.file == last_.file && p.line >= last_.line && p.line - last_.line < (1u << 31)) {
+    putNumber(bytes_, (p.line - last_.line) << 1);
+  } else {
+    putNumber(bytes_, (p.file << 1) | 1);
+    putNumber(bytes_, p.line);
+  }
+  last_ = p;
+  ++size_;
+}
+
+void PositionList::const_iterator::decode() {
+  if (at_ == end_) return;
+  const std::uint8_t* p = at_;
+  const std::uint32_t first = takeNumber(p, end_);
+  if (first & 1) {
+    current_.file = first >> 1;
+    current_.line = takeNumber(p, end_);
+  } else {
+    current_.line += first >> 1;
+  }
+  next_ = p;
+}
 
 std::string_view kindName(SymbolKind kind) {
   switch (kind) {

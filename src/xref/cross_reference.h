@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +21,116 @@ struct Position {
   friend bool operator==(const Position&, const Position&) = default;
 };
 
-// Read only with range-for, size() and empty(), so that it may become a compact list.
-using PositionList = std::vector<Position>;
+// Bytes kept in the object itself while they are few (most lists hold a position or two),
+// else on the heap; as large as a std::vector.
+class CompactBytes {
+ public:
+  CompactBytes() {}
+  CompactBytes(const CompactBytes& o) { copyFrom(o); }
+  CompactBytes(CompactBytes&& o) noexcept { takeFrom(o); }
+  CompactBytes& operator=(const CompactBytes& o) {
+    if (this != &o) {
+      release();
+      copyFrom(o);
+    }
+    return *this;
+  }
+  CompactBytes& operator=(CompactBytes&& o) noexcept {
+    if (this != &o) {
+      release();
+      takeFrom(o);
+    }
+    return *this;
+  }
+  ~CompactBytes() { release(); }
+
+  const std::uint8_t* data() const { return capacity_ != 0 ? heap_ : local_; }
+  size_t size() const { return size_; }
+  void push_back(std::uint8_t b) {
+    if (size_ == (capacity_ != 0 ? capacity_ : kLocal)) grow();
+    (capacity_ != 0 ? heap_ : local_)[size_++] = b;
+  }
+  friend bool operator==(const CompactBytes& a, const CompactBytes& b);
+
+ private:
+  static constexpr std::uint32_t kLocal = 16;
+  void grow();
+  void release();
+  void copyFrom(const CompactBytes& o);
+  void takeFrom(CompactBytes& o);
+
+  union {
+    std::uint8_t* heap_;
+    std::uint8_t local_[kLocal];
+  };
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;  // 0: the bytes are local
+};
+
+// Positions kept as the distances between them (a byte for most): a program of millions of
+// lines has millions of uses. Read with range-for (an input iterator of Position values),
+// size(), empty() and front(); built with push_back.
+class PositionList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Position;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Position*;
+    using reference = Position;
+    const_iterator() = default;
+    const_iterator(const std::uint8_t* at, const std::uint8_t* end) : at_(at), end_(end) {
+      decode();
+    }
+    Position operator*() const { return current_; }
+    const_iterator& operator++() {
+      at_ = next_;
+      decode();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& o) const { return at_ == o.at_; }
+
+   private:
+    void decode();
+    const std::uint8_t* at_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    const std::uint8_t* next_ = nullptr;
+    Position current_;
+  };
+  using iterator = const_iterator;
+  using value_type = Position;
+
+  PositionList() = default;
+  PositionList(std::initializer_list<Position> positions) {
+    for (Position p : positions) push_back(p);
+  }
+  void push_back(Position p);
+  const_iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
+  const_iterator end() const {
+    const std::uint8_t* e = bytes_.data() + bytes_.size();
+    return {e, e};
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Position front() const { return *begin(); }
+  // Whether each position is at or after the one before (by file, then line).
+  bool inOrder() const { return inOrder_; }
+  friend bool operator==(const PositionList& a, const PositionList& b) {
+    return a.bytes_ == b.bytes_;
+  }
+
+ private:
+  CompactBytes bytes_;
+  std::uint32_t size_ = 0;
+  bool inOrder_ = true;
+  Position last_;  // where the distances of the next one start from
+};
 
 struct SourceFile {
   std::string dosName;               // as the listing names it (PART2.INC)
