@@ -1,0 +1,111 @@
+#include "html/site_plan.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "html/html_text.h"
+#include "text/basic_text.h"
+
+namespace qx::html {
+
+namespace {
+
+// Longer than any part or page number can be written ("." or "-" and nine digits).
+constexpr std::string_view kNumberRoom = "-999999999";
+
+char kindLetter(xref::SymbolKind kind) {
+  switch (kind) {
+    case xref::SymbolKind::lineNumber: return 'n';
+    case xref::SymbolKind::label: return 'l';
+    case xref::SymbolKind::sub: return 's';
+    case xref::SymbolKind::function: return 'f';
+    case xref::SymbolKind::defFn: return 'd';
+    case xref::SymbolKind::constant: return 'k';
+    case xref::SymbolKind::variable: return 'v';
+  }
+  return 'v';
+}
+
+// The index pages are "index.html", "index-2.html", ...: a source named so steps aside.
+bool clashesWithIndex(const std::string& name) {
+  const std::string upper = text::toUpper(name);
+  return upper == "INDEX" || upper.rfind("INDEX-", 0) == 0;
+}
+
+}  // namespace
+
+SitePlan::SitePlan(const xref::CrossReference& xref)
+    : xref_(xref), parts_(xref.files.size()), entryPages_(xref.symbols.size(), 0) {
+  std::set<std::string> taken;
+  for (std::uint32_t i = 0; i < xref.files.size(); ++i) {
+    std::string name = safeFileName(xref.files[i].dosName);
+    if (clashesWithIndex(name)) name.insert(name.begin(), '_');
+    // A file opened twice (included from two places) has a page for each opening.
+    if (!taken.insert(text::toUpper(name)).second) {
+      name += '-';
+      name += std::to_string(i);
+      taken.insert(text::toUpper(name));
+    }
+    baseNames_.push_back(std::move(name));
+    parts_[i] = {1};
+  }
+}
+
+std::string SitePlan::pageName(PageId page) const {
+  std::string name = page.file == PageId::kIndex ? "index" : baseNames_[page.file];
+  if (page.part > 0) {
+    name += page.file == PageId::kIndex ? '-' : '.';
+    name += std::to_string(page.part + 1);
+  }
+  name += ".html";
+  return name;
+}
+
+void SitePlan::setParts(std::uint32_t file, std::vector<std::uint32_t> firstLines) {
+  if (firstLines.empty()) firstLines = {1};
+  parts_[file] = std::move(firstLines);
+}
+
+std::uint32_t SitePlan::partOf(xref::Position at) const {
+  if (at.file >= parts_.size()) return 0;
+  const auto& starts = parts_[at.file];
+  const auto after = std::upper_bound(starts.begin(), starts.end(), at.line);
+  return after == starts.begin() ? 0 : static_cast<std::uint32_t>(after - starts.begin() - 1);
+}
+
+void SitePlan::appendLineHref(std::string& out, PageId from, xref::Position to) const {
+  if (to.file >= baseNames_.size()) return;
+  if (measuring_) {
+    out += baseNames_[to.file];
+    out += kNumberRoom;
+    out += ".html";
+  } else {
+    const PageId page{to.file, partOf(to)};
+    if (!(page == from)) out += pageName(page);
+  }
+  out += "#L";
+  out += std::to_string(to.line);
+}
+
+void SitePlan::appendEntryHref(std::string& out, PageId from, std::uint32_t symbol) const {
+  if (measuring_) {
+    out += "index";
+    out += kNumberRoom;
+    out += ".html";
+  } else {
+    const PageId page{PageId::kIndex, entryPages_[symbol]};
+    if (!(page == from)) out += pageName(page);
+  }
+  out += '#';
+  appendEntryId(out, symbol);
+}
+
+void SitePlan::appendEntryId(std::string& out, std::uint32_t symbol) const {
+  const xref::Symbol& s = xref_.symbols[symbol];
+  out += kindLetter(s.kind);
+  out += '-';
+  appendIdPart(out, s.name);
+}
+
+}  // namespace qx::html
