@@ -20,16 +20,19 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void throwErrno(int err) { throw platform::DosError(platform::dosErrorFromErrno(err)); }
 
+// The folder's path without a trailing slash ("pages/" names "pages").
+fs::path folderPath(const std::string& dir) {
+  fs::path p = fs::path(dir).lexically_normal();
+  if (p.filename().empty() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+  return p;
+}
+
 std::string parentOf(const std::string& dir) {
-  const fs::path parent = fs::path(dir).lexically_normal().parent_path();
+  const fs::path parent = folderPath(dir).parent_path();
   return parent.empty() ? "." : parent.string();
 }
 
-std::string baseOf(const std::string& dir) {
-  fs::path p = fs::path(dir).lexically_normal();
-  if (p.filename().empty()) p = p.parent_path();
-  return p.filename().string();
-}
+std::string baseOf(const std::string& dir) { return folderPath(dir).filename().string(); }
 
 bool isEarlierOutput(const std::string& dir) {
   struct stat st {};
