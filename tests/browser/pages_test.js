@@ -51,7 +51,10 @@ async function target(page) {
     const el = document.getElementById(location.hash.slice(1));
     if (!el) return null;
     const r = el.getBoundingClientRect();
-    return { id: el.id, inView: r.top >= 0 && r.bottom <= window.innerHeight,
+    // Scrolled to: its top at the window's top (a pixel's rounding either way), or, near the
+    // end of a page that cannot scroll further, at least wholly inside the window.
+    return { id: el.id, top: r.top,
+             inView: r.top >= -2 && r.bottom <= window.innerHeight + 2,
              scrolled: window.scrollY > 0, text: el.textContent, cls: el.className,
              file: decodeURIComponent(location.pathname.split('/').pop()) };
   });
@@ -77,7 +80,7 @@ async function browse(chromium, executablePath, site, artefacts) {
     let t = await target(page);
     check(t && t.file === 'STOCK.BAS.html' && /^\d+ShowTotals:/.test(t.text),
           `GOSUB ShowTotals leads to the label's line (${t && t.id}: ${t && t.text})`);
-    check(t.inView && t.scrolled, 'the label\'s line is scrolled into view');
+    check(t.inView && t.scrolled, `the label's line is scrolled into view (${JSON.stringify(t)})`);
     await page.screenshot({ path: path.join(artefacts, 'source_page.png') });
 
     // A CALL leads into the include's page, to the SUB's line.
@@ -109,7 +112,7 @@ async function browse(chromium, executablePath, site, artefacts) {
 }
 
 async function main() {
-  const qxref = argument('--qxref');
+  const qxref = path.resolve(argument('--qxref'));
   const artefacts = path.resolve(argument('--artefacts'));
   fs.mkdirSync(artefacts, { recursive: true });
   const executablePath = chromiumPath();
