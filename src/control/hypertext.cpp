@@ -1,5 +1,6 @@
 #include "control/hypertext.h"
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -38,6 +39,8 @@ html::RunFacts factsOf(session::Session& session, const output::OutputState& out
   facts.settings.emplace_back("Page length", output.page.formFeedText.empty()
                                                  ? std::string("page format control off")
                                                  : std::to_string(output.page.printableLines));
+  std::error_code ec;
+  facts.currentFolder = std::filesystem::current_path(ec).string();
   return facts;
 }
 

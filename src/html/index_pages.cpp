@@ -155,6 +155,15 @@ class IndexWriter {
     return out;
   }
 
+  // A path below the current folder as the user would type it from there.
+  std::string shownPath(const std::string& hostPath) const {
+    const std::string& base = facts_.currentFolder;
+    if (base.empty() || hostPath.size() <= base.size() + 1 || hostPath.compare(0, base.size(), base) != 0)
+      return hostPath;
+    if (base.back() == '/') return hostPath.substr(base.size());
+    return hostPath[base.size()] == '/' ? hostPath.substr(base.size() + 1) : hostPath;
+  }
+
   void files() {
     book_.section("files", "Files read");
     std::string out = "<table>\n<tr><th>File</th><th>Host path</th><th>Included at</th></tr>\n";
@@ -165,7 +174,7 @@ class IndexWriter {
       out += "\">";
       appendText(out, f.dosName);
       out += "</a></td><td>";
-      appendText(out, f.hostPath);
+      appendText(out, shownPath(f.hostPath));
       out += "</td><td>";
       if (f.includedFrom >= 0 && static_cast<std::size_t>(f.includedFrom) < xref_.files.size()) {
         const auto from = static_cast<std::uint32_t>(f.includedFrom);
@@ -266,17 +275,19 @@ class IndexWriter {
     appendText(out, symbol.name);
     out += "\"><span class=\"nm\">";
     const bool defined = !symbol.definitions.empty();
+    // Shown as the definition writes it (ReadStock), filtered by the listing's upper case.
+    const std::string& shown = symbol.written.empty() ? symbol.name : symbol.written;
     if (defined) {
       out += "<a href=\"";
       plan_.appendLineHref(out, book_.pageId(), *symbol.definitions.begin());
       out += "\">";
-      appendText(out, symbol.name);
+      appendText(out, shown);
       out += "</a>";
     } else if (symbol.kind == SymbolKind::variable) {
-      appendText(out, symbol.name);
+      appendText(out, shown);
     } else {
       out += "<span class=\"nd\">";
-      appendText(out, symbol.name);
+      appendText(out, shown);
       out += "</span>";
     }
     out += "</span> <span class=\"k\">";

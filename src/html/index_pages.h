@@ -16,6 +16,7 @@ namespace qx::html {
 struct RunFacts {
   std::string date;                                         // as the listing's headers
   std::vector<std::pair<std::string, std::string>> settings;  // label, value
+  std::string currentFolder;  // host paths below it are shown relative to it
 };
 
 // Writes index.html (and index-2.html, ... when it outgrows the budget): the program, the

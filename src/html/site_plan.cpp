@@ -39,7 +39,11 @@ SitePlan::SitePlan(const xref::CrossReference& xref)
     : xref_(xref), parts_(xref.files.size()), entryPages_(xref.symbols.size(), 0) {
   std::set<std::string> taken;
   for (std::uint32_t i = 0; i < xref.files.size(); ++i) {
-    std::string name = safeFileName(xref.files[i].dosName);
+    // The page is named after the file, without the drive and folders of its DOS name.
+    std::string_view dosName = xref.files[i].dosName;
+    const std::size_t cut = dosName.find_last_of(":\\/");
+    if (cut != std::string_view::npos && cut + 1 < dosName.size()) dosName.remove_prefix(cut + 1);
+    std::string name = safeFileName(dosName);
     if (clashesWithIndex(name)) name.insert(name.begin(), '_');
     // A file opened twice (included from two places) has a page for each opening.
     if (!taken.insert(text::toUpper(name)).second) {

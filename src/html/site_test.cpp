@@ -96,6 +96,7 @@ TEST(Site, PagesOfTheDemoLinkEverywhereTheyShould) {
 
   // The index: files with where each was included, the diagnostic, each section's entries.
   EXPECT_NE(index.find("<a href=\"MAIN.BAS.html#L2\">MAIN.BAS line 2</a>"), std::string::npos);
+  EXPECT_NE(index.find("<td>PART2.INC</td>"), std::string::npos);  // below the current folder
   EXPECT_NE(index.find("<a href=\"MAIN.BAS.html#L4\">MAIN.BAS:4</a> error: GOTO 1200"),
             std::string::npos);
   EXPECT_NE(index.find("<span class=\"nm\">GOSUB <a class=\"n\" href=\"MAIN.BAS.html#L6\">100</a>"),
@@ -157,7 +158,7 @@ TEST(Site, HostileNamesAndTextStayText) {
   x.diagnostics = {{xref::Severity::note, "single-use-name", {0, 1},
                     "CAF\x82$ occurs once: <script>alert('x')</script> & \"so\""}};
   MemorySite site;
-  buildSite(x, {"<date>", {{"<s>", "\"&\""}}},
+  buildSite(x, {"<date>", {{"<s>", "\"&\""}}, ""},
             readerOf({{"/h", "caf\x82$ = \"</div><b>\" ' </span>&amp; \x82\xE9\r\n"}}), site.sink());
   ASSERT_EQ(site.pages.size(), 2u);
   for (const auto& [name, html] : site.pages) {

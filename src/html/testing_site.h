@@ -44,7 +44,7 @@ inline xref::CrossReference demoModel() {
   return x;
 }
 
-inline RunFacts demoFacts() { return {"12-21-2026", {{"Printer", "LPT1"}}}; }
+inline RunFacts demoFacts() { return {"12-21-2026", {{"Printer", "LPT1"}}, "/src"}; }
 
 // Pages by name, as the sink got them.
 struct MemorySite {
