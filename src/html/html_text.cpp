@@ -44,6 +44,27 @@ void appendText(std::string& out, std::string_view cp437) {
   out.append(cp437.data() + runStart, cp437.size() - runStart);
 }
 
+void appendText(Measure& out, std::string_view cp437) {
+  std::size_t size = cp437.size();
+  for (char ch : cp437) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (isPlain(b)) continue;
+    switch (ch) {
+      case '&': size += 4; break;
+      case '<':
+      case '>': size += 3; break;
+      case '"': size += 5; break;
+      case '\'': size += 4; break;
+      case '\t': break;
+      default: {
+        const char32_t glyph = platform::cp437Glyph(b);
+        size += glyph < 0x80 ? 0 : glyph < 0x800 ? 1 : 2;
+      }
+    }
+  }
+  out.size += size;
+}
+
 void appendIdPart(std::string& out, std::string_view name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (char ch : name) {

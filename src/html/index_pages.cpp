@@ -1,6 +1,7 @@
 #include "html/index_pages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -247,7 +248,7 @@ class IndexWriter {
       out += " <a href=\"";
       plan_.appendLineHref(out, book_.pageId(), at);
       out += "\">";
-      out += std::to_string(at.line);
+      appendNumber(out, at.line);
       out += "</a>";
     }
   }
@@ -319,12 +320,29 @@ class IndexWriter {
       if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
         targets.emplace(xref_.symbols[s].name, s);
     }
-    std::map<std::pair<std::string_view, std::string>, xref::PositionList> grouped;
-    for (const auto& b : xref_.branches)
-      for (const auto& t : b.targets) grouped[{xref::keywordName(b.keyword), t}].push_back(b.at);
-    if (grouped.empty()) book_.add("<p>None.</p>\n");
+    // Each keyword and target once, with every branch that names it, in source order.
+    struct Use {
+      std::string_view keyword, target;
+      std::uint32_t order;
+    };
+    std::vector<Use> uses;
+    for (std::uint32_t i = 0; i < xref_.branches.size(); ++i) {
+      const auto& b = xref_.branches[i];
+      for (const auto& t : b.targets) uses.push_back({xref::keywordName(b.keyword), t, i});
+    }
+    std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+      return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
+    });
+    if (uses.empty()) book_.add("<p>None.</p>\n");
     std::string out;
-    for (const auto& [key, from] : grouped) {
+    xref::PositionList from;
+    for (std::size_t i = 0; i < uses.size();) {
+      from.clear();
+      std::size_t j = i;
+      for (; j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target; ++j)
+        from.push_back(xref_.branches[uses[j].order].at);
+      const std::pair<std::string_view, std::string> key{uses[i].keyword, std::string(uses[i].target)};
+      i = j;
       out = "<div class=\"e\" data-n=\"";
       appendText(out, key.second);
       out += "\"><span class=\"nm\">";

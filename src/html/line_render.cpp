@@ -52,9 +52,10 @@ bool definedAt(const xref::Symbol& symbol, xref::Position at) {
   return false;
 }
 
+template <class Out>
 class LineWriter {
  public:
-  LineWriter(std::string& out, const LineSource& line, const xref::CrossReference& xref,
+  LineWriter(Out& out, const LineSource& line, const xref::CrossReference& xref,
              const SitePlan& plan, PageId from, StatementNotes* notes)
       : out_(out), line_(line), s_(line.text), xref_(xref), plan_(plan), from_(from), notes_(notes) {}
 
@@ -70,9 +71,9 @@ class LineWriter {
   void noteStatement(std::vector<StatementNote>& list, std::string keyword, std::size_t from);
   // The line's symbol that a name written here stands for, or -1.
   long findSymbol(std::string_view upper, bool labelHere, bool lineTarget) const;
-  void link(long symbol, std::string_view written, std::string_view cssClass);
+  void link(long symbol, std::string_view written);
 
-  std::string& out_;
+  Out& out_;
   const LineSource& line_;
   std::string_view s_;
   const xref::CrossReference& xref_;
@@ -86,7 +87,8 @@ class LineWriter {
   std::string upper_;
 };
 
-void LineWriter::run() {
+template <class Out>
+void LineWriter<Out>::run() {
   while (i_ < s_.size()) {
     const char c = s_[i_];
     if (c == '"') {
@@ -107,24 +109,27 @@ void LineWriter::run() {
   }
 }
 
-void LineWriter::quoted() {
+template <class Out>
+void LineWriter<Out>::quoted() {
   std::size_t end = s_.find('"', i_ + 1);
   end = end == std::string_view::npos ? s_.size() : end + 1;
-  out_ += "<span class=\"q\">";
+  out_ += "<span class=q>";
   appendText(out_, s_.substr(i_, end - i_));
   out_ += "</span>";
   i_ = end;
   statementStart_ = lineStart_ = expectTarget_ = false;
 }
 
-void LineWriter::comment(std::size_t from) {
-  out_ += "<span class=\"c\">";
+template <class Out>
+void LineWriter<Out>::comment(std::size_t from) {
+  out_ += "<span class=c>";
   appendText(out_, s_.substr(from));
   out_ += "</span>";
   i_ = std::string_view::npos;
 }
 
-void LineWriter::number() {
+template <class Out>
+void LineWriter<Out>::number() {
   std::size_t end = i_;
   while (end < s_.size() && isDigit(s_[end])) ++end;
   const bool plain = end == s_.size() || !(isNameChar(s_[end]) || isSuffix(s_[end]));
@@ -135,7 +140,7 @@ void LineWriter::number() {
     while (end < s_.size() && (isNameChar(s_[end]) || isSuffix(s_[end]))) ++end;
   }
   if (symbol >= 0) {
-    link(symbol, digits, "n");
+    link(symbol, digits);
   } else {
     appendText(out_, s_.substr(i_, end - i_));
   }
@@ -148,12 +153,14 @@ void LineWriter::number() {
   expectTarget_ = expectTarget_ && next < s_.size() && s_[next] == ',';
 }
 
-void LineWriter::word() {
+template <class Out>
+void LineWriter<Out>::word() {
   std::size_t end = i_ + 1;
   while (end < s_.size() && isNameChar(s_[end])) ++end;
   for (int k = 0; k < 2 && end < s_.size() && isSuffix(s_[end]); ++k) ++end;
   const std::string_view written = s_.substr(i_, end - i_);
-  upper_ = text::toUpper(written);
+  upper_.assign(written);
+  text::upperCaseIn(upper_);
   if (upper_ == "REM") {
     comment(i_);
     return;
@@ -163,7 +170,7 @@ void LineWriter::word() {
     noteStatement(notes_->declarations, upper_, i_);
   const long symbol = findSymbol(upper_, labelHere, false);
   if (symbol >= 0) {
-    link(symbol, written, "");
+    link(symbol, written);
   } else {
     appendText(out_, written);
   }
@@ -174,18 +181,20 @@ void LineWriter::word() {
   i_ = end;
 }
 
-void LineWriter::metastatement() {
+template <class Out>
+void LineWriter<Out>::metastatement() {
   std::size_t end = i_ + 1;
   while (end < s_.size() && isLetter(s_[end])) ++end;
   if (notes_) noteStatement(notes_->metastatements, text::toUpper(s_.substr(i_, end - i_)), i_);
-  out_ += "<span class=\"m\">";
+  out_ += "<span class=m>";
   appendText(out_, s_.substr(i_, end - i_));
   out_ += "</span>";
   statementStart_ = lineStart_ = expectTarget_ = false;
   i_ = end;
 }
 
-void LineWriter::other() {
+template <class Out>
+void LineWriter<Out>::other() {
   const char c = s_[i_];
   appendText(out_, s_.substr(i_, 1));
   ++i_;
@@ -195,7 +204,8 @@ void LineWriter::other() {
   if (c != ',' && c != '(' && c != ')') expectTarget_ = false;
 }
 
-void LineWriter::noteStatement(std::vector<StatementNote>& list, std::string keyword,
+template <class Out>
+void LineWriter<Out>::noteStatement(std::vector<StatementNote>& list, std::string keyword,
                                std::size_t from) {
   // The statement runs to a colon outside quotes, a comment or the end.
   std::size_t end = from;
@@ -209,19 +219,22 @@ void LineWriter::noteStatement(std::vector<StatementNote>& list, std::string key
   list.push_back({std::move(keyword), std::string(s_.substr(from, end - from)), line_.at});
 }
 
-long LineWriter::findSymbol(std::string_view upper, bool labelHere, bool lineTarget) const {
+template <class Out>
+long LineWriter<Out>::findSymbol(std::string_view upper, bool labelHere, bool lineTarget) const {
   long best = -1;
   // A name's candidates: as written, as an array, then without its suffixes (the first pass
   // parts some of them from the name).
-  std::string arrayName = std::string(upper) + "()";
   std::string_view bare = upper;
   while (!bare.empty() && isSuffix(bare.back())) bare.remove_suffix(1);
   for (std::uint32_t index : line_.symbols) {
     const xref::Symbol& symbol = xref_.symbols[index];
     if (lineTarget != (symbol.kind == SymbolKind::lineNumber)) continue;
     if (labelHere && symbol.kind != SymbolKind::label) continue;
-    const bool matches = symbol.name == upper || symbol.name == arrayName ||
-                         (bare.size() < upper.size() && symbol.name == bare);
+    const std::string_view name = symbol.name;
+    const bool matches = name == upper ||
+                         (name.size() == upper.size() + 2 && name.starts_with(upper) &&
+                          name.ends_with("()")) ||
+                         (bare.size() < upper.size() && name == bare);
     if (!matches) continue;
     if (best < 0 || preference(symbol.kind) < preference(xref_.symbols[best].kind))
       best = static_cast<long>(index);
@@ -229,7 +242,8 @@ long LineWriter::findSymbol(std::string_view upper, bool labelHere, bool lineTar
   return best;
 }
 
-void LineWriter::link(long index, std::string_view written, std::string_view cssClass) {
+template <class Out>
+void LineWriter<Out>::link(long index, std::string_view written) {
   const xref::Symbol& symbol = xref_.symbols[static_cast<std::size_t>(index)];
   const auto s = static_cast<std::uint32_t>(index);
   out_ += "<a href=\"";
@@ -240,15 +254,7 @@ void LineWriter::link(long index, std::string_view written, std::string_view css
   } else {
     plan_.appendLineHref(out_, from_, *symbol.definitions.begin());
   }
-  out_ += '"';
-  if (symbol.kind == SymbolKind::variable) {
-    out_ += " class=\"v\"";
-  } else if (!cssClass.empty()) {
-    out_ += " class=\"";
-    out_ += cssClass;
-    out_ += '"';
-  }
-  out_ += '>';
+  out_ += "\">";
   appendText(out_, written);
   out_ += "</a>";
 }
@@ -257,7 +263,12 @@ void LineWriter::link(long index, std::string_view written, std::string_view css
 
 void renderLine(std::string& out, const LineSource& line, const xref::CrossReference& xref,
                 const SitePlan& plan, PageId from, StatementNotes* notes) {
-  LineWriter(out, line, xref, plan, from, notes).run();
+  LineWriter<std::string>(out, line, xref, plan, from, notes).run();
+}
+
+void renderLine(Measure& out, const LineSource& line, const xref::CrossReference& xref,
+                const SitePlan& plan, PageId from, StatementNotes* notes) {
+  LineWriter<Measure>(out, line, xref, plan, from, notes).run();
 }
 
 }  // namespace qx::html

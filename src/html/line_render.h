@@ -37,5 +37,8 @@ struct LineSource {
 // metastatements and declarations.
 void renderLine(std::string& out, const LineSource& line, const xref::CrossReference& xref,
                 const SitePlan& plan, PageId from, StatementNotes* notes);
+// The same counted, as long as it can become once the parts and pages are known.
+void renderLine(Measure& out, const LineSource& line, const xref::CrossReference& xref,
+                const SitePlan& plan, PageId from, StatementNotes* notes);
 
 }  // namespace qx::html

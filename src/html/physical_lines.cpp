@@ -15,8 +15,8 @@ std::vector<std::string_view> splitPhysicalLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   size_t from = 0;
   while (from < bytes.size()) {
-    size_t stop = bytes.find_first_of("\r\n", from);
-    if (stop == std::string_view::npos) stop = bytes.size();
+    size_t stop = from;
+    while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r') ++stop;
     lines.push_back(bytes.substr(from, stop - from));
     from = stop;
     if (from == bytes.size()) break;

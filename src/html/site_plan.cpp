@@ -1,6 +1,7 @@
 #include "html/site_plan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -80,29 +81,46 @@ std::uint32_t SitePlan::partOf(xref::Position at) const {
 
 void SitePlan::appendLineHref(std::string& out, PageId from, xref::Position to) const {
   if (to.file >= baseNames_.size()) return;
-  if (measuring_) {
+  const PageId page{to.file, partOf(to)};
+  if (!(page == from)) {
     out += baseNames_[to.file];
-    out += kNumberRoom;
+    if (page.part > 0) {
+      out += '.';
+      appendNumber(out, page.part + 1);
+    }
     out += ".html";
-  } else {
-    const PageId page{to.file, partOf(to)};
-    if (!(page == from)) out += pageName(page);
   }
   out += "#L";
-  out += std::to_string(to.line);
+  appendNumber(out, to.line);
 }
 
 void SitePlan::appendEntryHref(std::string& out, PageId from, std::uint32_t symbol) const {
-  if (measuring_) {
+  const std::uint32_t page = entryPages_[symbol];
+  if (!(PageId{PageId::kIndex, page} == from)) {
     out += "index";
-    out += kNumberRoom;
+    if (page > 0) {
+      out += '-';
+      appendNumber(out, page + 1);
+    }
     out += ".html";
-  } else {
-    const PageId page{PageId::kIndex, entryPages_[symbol]};
-    if (!(page == from)) out += pageName(page);
   }
   out += '#';
   appendEntryId(out, symbol);
+}
+
+void SitePlan::appendLineHref(Measure& out, PageId, xref::Position to) const {
+  if (to.file >= baseNames_.size()) return;
+  out.size += baseNames_[to.file].size() + kNumberRoom.size() + sizeof ".html#L" - 1 + 10;
+}
+
+void SitePlan::appendEntryHref(Measure& out, PageId, std::uint32_t symbol) const {
+  // The id's size as appendEntryId writes it: a letter, '-', the name with its escapes.
+  std::size_t id = 2;
+  for (char c : xref_.symbols[symbol].name) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    id += plain ? 1 : 3;
+  }
+  out.size += sizeof "index.html#" - 1 + kNumberRoom.size() + id;
 }
 
 void SitePlan::appendEntryId(std::string& out, std::uint32_t symbol) const {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "html/html_text.h"
 #include "xref/cross_reference.h"
 
 namespace qx::html {
@@ -17,9 +18,9 @@ struct PageId {
 };
 
 // Where everything lands: the file name of each page, which part of a file holds a line, which
-// index page holds a symbol's entry, and the links between them. While measuring, before the
-// parts and pages are known, every link is written at least as long as it can become, so that
-// a size measured then bounds the size written later.
+// index page holds a symbol's entry, and the links between them. Measured before the parts and
+// pages are known, every link counts as long as it can become, so that a size measured then
+// bounds the size written later.
 class SitePlan {
  public:
   explicit SitePlan(const xref::CrossReference& xref);
@@ -33,10 +34,11 @@ class SitePlan {
   std::uint32_t partOf(xref::Position at) const;
 
   void setEntryPage(std::uint32_t symbol, std::uint32_t indexPage) { entryPages_[symbol] = indexPage; }
-  void setMeasuring(bool measuring) { measuring_ = measuring; }
 
   void appendLineHref(std::string& out, PageId from, xref::Position to) const;
   void appendEntryHref(std::string& out, PageId from, std::uint32_t symbol) const;
+  void appendLineHref(Measure& out, PageId from, xref::Position to) const;
+  void appendEntryHref(Measure& out, PageId from, std::uint32_t symbol) const;
   // The id of a symbol's index entry: a kind letter, '-', the name made safe.
   void appendEntryId(std::string& out, std::uint32_t symbol) const;
 
@@ -45,7 +47,6 @@ class SitePlan {
   std::vector<std::string> baseNames_;             // per file, without ".html"
   std::vector<std::vector<std::uint32_t>> parts_;  // per file
   std::vector<std::uint32_t> entryPages_;          // per symbol
-  bool measuring_ = false;
 };
 
 }  // namespace qx::html

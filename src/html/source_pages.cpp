@@ -1,6 +1,7 @@
 #include "html/source_pages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -33,38 +34,39 @@ class LineBlocks {
     std::sort(includes_.begin(), includes_.end());
   }
 
-  // One line as its element: number, text, include links and diagnostics.
-  void append(std::string& out, PageId page, std::uint32_t number, std::string_view text,
+  // One line as its element: number, text, include links and diagnostics. The markup is
+  // kept short: it is repeated for every line of the program.
+  template <class Out>
+  void append(Out& out, PageId page, std::uint32_t number, std::string_view text,
               StatementNotes* notes) const {
     const xref::Position at{file_, number};
     const auto diagnostics = c_.lineIndex.diagnosticsAt(at);
     out += "<div id=\"L";
-    out += std::to_string(number);
-    out += "\" class=\"ln";
+    appendNumber(out, number);
     if (!diagnostics.empty()) {
       xref::Severity worst = xref::Severity::note;
       for (auto d : diagnostics) worst = std::min(worst, c_.xref.diagnostics[d].severity);
-      out += " dg ";
+      out += "\" class=\"d";
       out += severityLetter(worst);
     }
-    out += "\"><a class=\"no\" href=\"#L";
-    out += std::to_string(number);
+    out += "\"><a href=\"#L";
+    appendNumber(out, number);
     out += "\">";
-    out += std::to_string(number);
-    out += "</a><span>";
+    appendNumber(out, number);
+    out += "</a>";
     renderLine(out, {text, at, c_.lineIndex.symbolsAt(at)}, c_.xref, c_.plan, page, notes);
-    appendIncludeLinks(out, page, number);
-    out += "</span>";
+    if (!includes_.empty()) appendIncludeLinks(out, page, number);
     for (auto d : diagnostics) appendMessage(out, c_.xref.diagnostics[d]);
     out += "</div>\n";
   }
 
  private:
-  void appendIncludeLinks(std::string& out, PageId page, std::uint32_t number) const {
+  template <class Out>
+  void appendIncludeLinks(Out& out, PageId page, std::uint32_t number) const {
     auto it = std::lower_bound(includes_.begin(), includes_.end(), std::make_pair(number, 0u));
     for (; it != includes_.end() && it->first == number; ++it) {
       const std::uint32_t j = it->second;
-      out += "<a class=\"inc\" href=\"";
+      out += "<a class=inc href=\"";
       c_.plan.appendLineHref(out, page, {j, 1});
       out += "\">&rarr; ";
       appendText(out, c_.xref.files[j].dosName);
@@ -72,8 +74,9 @@ class LineBlocks {
     }
   }
 
-  static void appendMessage(std::string& out, const xref::Diagnostic& d) {
-    out += "<span class=\"msg\">";
+  template <class Out>
+  static void appendMessage(Out& out, const xref::Diagnostic& d) {
+    out += "<span class=msg>";
     out += xref::severityName(d.severity);
     out += ": ";
     appendText(out, d.message);
@@ -138,19 +141,16 @@ void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
   const std::size_t budget =
       context.pageBudget > 2 * kFrameRoom ? context.pageBudget - kFrameRoom : context.pageBudget / 2;
   std::vector<std::uint32_t> starts{1};
-  std::string scratch;
   std::size_t size = 0;
-  context.plan.setMeasuring(true);
   for (std::uint32_t i = 0; i < lines.size(); ++i) {
-    scratch.clear();
-    blocks.append(scratch, {file, 0}, i + 1, lines[i], &notes);
-    if (size > 0 && size + scratch.size() > budget) {
+    Measure line;
+    blocks.append(line, {file, 0}, i + 1, lines[i], &notes);
+    if (size > 0 && size + line.size > budget) {
       starts.push_back(i + 1);
       size = 0;
     }
-    size += scratch.size();
+    size += line.size;
   }
-  context.plan.setMeasuring(false);
   context.plan.setParts(file, std::move(starts));
 }
 

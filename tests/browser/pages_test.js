@@ -75,7 +75,7 @@ async function browse(chromium, executablePath, site, artefacts) {
     // A GOSUB on the main source's page leads to its label's line, scrolled into view.
     await page.click('text=STOCK.BAS >> nth=1');
     await page.waitForURL(/STOCK\.BAS\.html/);
-    await page.click('.ln:has-text("GOSUB ShowTotals") a:has-text("ShowTotals")');
+    await page.click('.src > div:has-text("GOSUB ShowTotals") a:has-text("ShowTotals")');
     await page.waitForURL(/#L\d+$/);
     let t = await target(page);
     check(t && t.file === 'STOCK.BAS.html' && /^\d+ShowTotals:/.test(t.text),
@@ -84,7 +84,7 @@ async function browse(chromium, executablePath, site, artefacts) {
     await page.screenshot({ path: path.join(artefacts, 'source_page.png') });
 
     // A CALL leads into the include's page, to the SUB's line.
-    await page.click('.ln:has-text("CALL ReadStock") a:has-text("ReadStock")');
+    await page.click('.src > div:has-text("CALL ReadStock") a:has-text("ReadStock")');
     await page.waitForURL(/STOCKSUB\.INC\.html#L\d+$/);
     t = await target(page);
     check(t && /SUB ReadStock/.test(t.text) && t.inView,
@@ -95,7 +95,7 @@ async function browse(chromium, executablePath, site, artefacts) {
     await page.click('#diagnostics ~ .e a:has-text("STOCK.BAS:") >> nth=0');
     await page.waitForURL(/STOCK\.BAS\.html#L\d+$/);
     t = await target(page);
-    check(t && /\bdg\b/.test(t.cls) && /no line 1200/.test(t.text) && t.inView,
+    check(t && /^d[ewn]$/.test(t.cls) && /no line 1200/.test(t.text) && t.inView,
           `the diagnostic's link shows its line and message (${t && t.text})`);
 
     // The filter box narrows the index to the names that hold its text.
