@@ -59,7 +59,7 @@ void writeHypertext(session::Session& session, const xref::CrossReference& x,
   const html::SourceReader read = [&](const xref::SourceFile& f) { return linesOf(dos, f.dosName); };
   session::attempt(session, [&] {
     html::writeOutputFolder(dir, [&](const html::PageSink& sink) {
-      html::buildSite(x, facts, read, sink);
+      html::buildSite(x, facts, read, sink, html::kPageBudget, session.threads.pageWriters());
     });
   });
 }

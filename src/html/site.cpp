@@ -11,10 +11,10 @@
 namespace qx::html {
 
 void buildSite(const xref::CrossReference& xref, const RunFacts& facts, const SourceReader& read,
-               const PageSink& sink, std::size_t pageBudget) {
+               const PageSink& sink, std::size_t pageBudget, unsigned workers) {
   const LineIndex lineIndex(xref);
   SitePlan plan(xref);
-  const SourcePagesContext context{xref, lineIndex, plan, pageBudget};
+  const SourcePagesContext context{xref, lineIndex, plan, pageBudget, workers};
   // The sources are read twice rather than held: parts and notes first, since the index is
   // written before the pages that link into it, then the pages themselves.
   StatementNotes notes;

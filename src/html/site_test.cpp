@@ -125,6 +125,10 @@ TEST(Site, LargeFilesArePartedAndLinksFindTheirPart) {
   constexpr std::size_t kBudget = 96 * 1024;
   MemorySite site;
   buildSite(x, demoFacts(), readerOf(sources), site.sink(), kBudget);
+  // Measured and written on several threads, the same pages.
+  MemorySite threaded;
+  buildSite(x, demoFacts(), readerOf(sources), threaded.sink(), kBudget, 4);
+  EXPECT_EQ(threaded.pages, site.pages);
 
   int parts = 0;
   std::size_t lineElements = 0;

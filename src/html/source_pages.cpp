@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "html/html_text.h"
+#include "html/parallel.h"
 
 namespace qx::html {
 
@@ -13,6 +14,8 @@ namespace {
 
 // Room for a page's head, navigation and script beside its lines.
 constexpr std::size_t kFrameRoom = 32 * 1024;
+// Lines measured by one thread at a time.
+constexpr std::size_t kLinesPerChunk = 4096;
 
 char severityLetter(xref::Severity severity) {
   switch (severity) {
@@ -140,16 +143,33 @@ void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
   const LineBlocks blocks(context, file);
   const std::size_t budget =
       context.pageBudget > 2 * kFrameRoom ? context.pageBudget - kFrameRoom : context.pageBudget / 2;
+  // Each line's size, measured in chunks side by side; the notes come out in line order.
+  const std::size_t count = lines.size();
+  const std::size_t chunks = (count + kLinesPerChunk - 1) / kLinesPerChunk;
+  std::vector<std::uint32_t> sizes(count);
+  std::vector<StatementNotes> chunkNotes(chunks);
+  forEachParallel(chunks, context.workers, [&](std::size_t c) {
+    const std::size_t end = std::min(count, (c + 1) * kLinesPerChunk);
+    for (std::size_t i = c * kLinesPerChunk; i < end; ++i) {
+      Measure line;
+      blocks.append(line, {file, 0}, static_cast<std::uint32_t>(i + 1), lines[i], &chunkNotes[c]);
+      sizes[i] = static_cast<std::uint32_t>(std::min<std::size_t>(line.size, UINT32_MAX));
+    }
+  });
+  for (auto& n : chunkNotes) {
+    notes.metastatements.insert(notes.metastatements.end(), n.metastatements.begin(),
+                                n.metastatements.end());
+    notes.declarations.insert(notes.declarations.end(), n.declarations.begin(),
+                              n.declarations.end());
+  }
   std::vector<std::uint32_t> starts{1};
   std::size_t size = 0;
-  for (std::uint32_t i = 0; i < lines.size(); ++i) {
-    Measure line;
-    blocks.append(line, {file, 0}, i + 1, lines[i], &notes);
-    if (size > 0 && size + line.size > budget) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (size > 0 && size + sizes[i] > budget) {
       starts.push_back(i + 1);
       size = 0;
     }
-    size += line.size;
+    size += sizes[i];
   }
   context.plan.setParts(file, std::move(starts));
 }
@@ -160,12 +180,13 @@ void writeSourcePages(const SourcePagesContext& context, std::uint32_t file,
   const auto& starts = context.plan.parts(file);
   const auto total = static_cast<std::uint32_t>(lines.size());
   const std::string script = starts.size() > 1 ? partScript(context, file) : std::string();
-  std::string out;
-  for (std::uint32_t k = 0; k < starts.size(); ++k) {
+  forEachParallel(starts.size(), context.workers, [&](std::size_t part) {
+    const auto k = static_cast<std::uint32_t>(part);
+    std::string out;
+    out.reserve(context.pageBudget);
     const PageId page{file, k};
     const std::uint32_t first = starts[k];
     const std::uint32_t last = k + 1 < starts.size() ? starts[k + 1] - 1 : total;
-    out.clear();
     std::string title = context.xref.files[file].dosName;
     if (starts.size() > 1) title += " (part " + std::to_string(k + 1) + ")";
     beginPage(out, title);
@@ -178,7 +199,7 @@ void writeSourcePages(const SourcePagesContext& context, std::uint32_t file,
     out += "</div>\n";
     endPage(out, script);
     sink(context.plan.pageName(page), out);
-  }
+  });
 }
 
 }  // namespace qx::html

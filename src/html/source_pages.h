@@ -18,6 +18,7 @@ struct SourcePagesContext {
   const LineIndex& lineIndex;
   SitePlan& plan;
   std::size_t pageBudget;  // bytes a page may hold; a single longer line stands alone
+  unsigned workers = 1;    // threads that measure and write, the caller's among them
 };
 
 // Measures a file's lines as they will be written (the plan measuring), parts them so that no
@@ -25,7 +26,8 @@ struct SourcePagesContext {
 void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
                      const std::vector<std::string_view>& lines, StatementNotes& notes);
 
-// Writes the pages of a file, its parts as planned.
+// Writes the pages of a file, its parts as planned; the sink may be called from several
+// threads at once (one page each).
 void writeSourcePages(const SourcePagesContext& context, std::uint32_t file,
                       const std::vector<std::string_view>& lines, const PageSink& sink);
 

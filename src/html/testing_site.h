@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <string>
@@ -49,8 +50,12 @@ inline RunFacts demoFacts() { return {"12-21-2026", {{"Printer", "LPT1"}}, "/src
 // Pages by name, as the sink got them.
 struct MemorySite {
   std::map<std::string, std::string> pages;
+  std::mutex lock;  // the pages may come from several threads
   PageSink sink() {
-    return [this](const std::string& name, const std::string& html) { pages[name] = html; };
+    return [this](const std::string& name, const std::string& html) {
+      const std::lock_guard<std::mutex> hold(lock);
+      pages[name] = html;
+    };
   }
 };
 

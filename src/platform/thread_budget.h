@@ -11,6 +11,7 @@ class ThreadBudget {
   // The pass's scan threads and a sort's parts do not gain beyond these.
   static constexpr unsigned kMostScanThreads = 3;
   static constexpr unsigned kMostSortParts = 4;
+  static constexpr unsigned kMostPageWriters = 4;
 
   // `threads` from 1; 0 is taken as 1.
   explicit ThreadBudget(unsigned threads) : threads_(threads == 0 ? 1 : threads) {}
@@ -31,6 +32,8 @@ class ThreadBudget {
   // The most parts a large sort, or a pass over the table, is split into, the calling thread
   // taking one of them.
   unsigned sortParts() const { return threads_ < kMostSortParts ? threads_ : kMostSortParts; }
+  // The threads that measure and write the hypertext pages, the calling thread among them.
+  unsigned pageWriters() const { return threads_ < kMostPageWriters ? threads_ : kMostPageWriters; }
 
   bool operator==(const ThreadBudget&) const = default;
 
