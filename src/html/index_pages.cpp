@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "html/html_text.h"
+#include "html/parallel.h"
 
 namespace qx::html {
 
@@ -22,12 +23,18 @@ constexpr std::string_view kFilterScript =
     "document.querySelectorAll('.e[data-n]').forEach(function(e){"
     "e.hidden=t!==''&&e.getAttribute('data-n').indexOf(t)<0;});});})();";
 
+constexpr std::size_t kFrameRoom = 32 * 1024;
+
 // The pages of the index, filled block by block: a page that would outgrow the budget is
 // written out and the next begun, the section it was in named again at its top.
 class IndexBook {
  public:
   IndexBook(const SitePlan& plan, std::size_t budget, const PageSink& sink, std::string program)
-      : plan_(plan), budget_(budget), sink_(sink), program_(std::move(program)) {}
+      : plan_(plan),
+        // Room for the head, contents and navigation beside the entries.
+        budget_(budget > 2 * kFrameRoom ? budget - kFrameRoom : budget / 2),
+        sink_(sink),
+        program_(std::move(program)) {}
 
   std::uint32_t page() const { return page_; }
   PageId pageId() const { return {PageId::kIndex, page_}; }
@@ -116,11 +123,13 @@ class IndexBook {
 };
 
 class IndexWriter {
+  using Blocks = std::vector<std::string>;
+
  public:
   IndexWriter(const xref::CrossReference& xref, const RunFacts& facts, const StatementNotes& notes,
-              SitePlan& plan, std::size_t budget, const PageSink& sink)
+              SitePlan& plan, std::size_t budget, const PageSink& sink, unsigned workers)
       : xref_(xref), facts_(facts), notes_(notes), plan_(plan),
-        book_(plan, budget, sink, xref.program), chunk_(budget / 4) {}
+        book_(plan, budget, sink, xref.program), chunk_(budget / 4), workers_(workers) {}
 
   void write() {
     files();
@@ -214,25 +223,38 @@ class IndexWriter {
   }
 
   void symbols(std::initializer_list<SymbolKind> kinds) {
-    bool any = false;
-    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
-      if (std::find(kinds.begin(), kinds.end(), xref_.symbols[s].kind) == kinds.end()) continue;
-      entry(s);
-      any = true;
+    std::vector<std::uint32_t> list;
+    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s)
+      if (std::find(kinds.begin(), kinds.end(), xref_.symbols[s].kind) != kinds.end())
+        list.push_back(s);
+    entries(list);
+  }
+
+  // The entries are written side by side a batch at a time, then placed in order: only the
+  // placing knows their pages, and their own links lead only into the source pages.
+  void entries(const std::vector<std::uint32_t>& list) {
+    if (list.empty()) book_.add("<p>None.</p>\n");
+    constexpr std::size_t kBatch = 2048;
+    std::vector<Blocks> batch;
+    for (std::size_t from = 0; from < list.size(); from += kBatch) {
+      const std::size_t n = std::min(kBatch, list.size() - from);
+      batch.assign(n, {});
+      forEachParallel(n, workers_, [&](std::size_t i) { batch[i] = entry(list[from + i]); });
+      for (std::size_t i = 0; i < n; ++i) place(batch[i], list[from + i]);
     }
-    if (!any) book_.add("<p>None.</p>\n");
   }
 
   // "MAIN.BAS: 3 17 · PART2.INC: 5": positions by file as they come, each line a link. A list
   // too long for one page goes on in entries headed `continued`.
-  void positions(std::string& out, const xref::PositionList& list, const std::string& continued) {
+  void positions(std::string& out, const xref::PositionList& list, const std::string& continued,
+                 Blocks& done) const {
     bool first = true;
     xref::Position last{UINT32_MAX, 0};
     for (const auto& at : list) {
       if (at == last) continue;
       if (out.size() > chunk_) {
         out += "</div>\n";
-        place(out);
+        done.push_back(std::move(out));
         out = continued;
         last.file = UINT32_MAX;
         first = true;
@@ -246,18 +268,19 @@ class IndexWriter {
       first = false;
       last = at;
       out += " <a href=\"";
-      plan_.appendLineHref(out, book_.pageId(), at);
+      plan_.appendLineHref(out, kIndexPage, at);
       out += "\">";
       appendNumber(out, at.line);
       out += "</a>";
     }
   }
 
-  // A block into the book; the entry it begins, if any, is on the page it landed on.
-  void place(const std::string& block) {
-    book_.add(block);
-    if (pendingEntry_ != kNoEntry) plan_.setEntryPage(pendingEntry_, book_.page());
-    pendingEntry_ = kNoEntry;
+  // An entry's blocks into the book; the symbol's entry is on the page its first landed on.
+  void place(const Blocks& blocks, std::uint32_t symbol) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      book_.add(blocks[i]);
+      if (i == 0 && symbol != kNoEntry) plan_.setEntryPage(symbol, book_.page());
+    }
   }
 
   std::string continuedEntry(std::string_view name) const {
@@ -267,7 +290,8 @@ class IndexWriter {
     return out;
   }
 
-  void entry(std::uint32_t s) {
+  Blocks entry(std::uint32_t s) const {
+    Blocks done;
     const xref::Symbol& symbol = xref_.symbols[s];
     // The entry's page is known once it is placed, and its links name only source pages.
     std::string out = "<div class=\"e\" id=\"";
@@ -280,7 +304,7 @@ class IndexWriter {
     const std::string& shown = symbol.written.empty() ? symbol.name : symbol.written;
     if (defined) {
       out += "<a href=\"";
-      plan_.appendLineHref(out, book_.pageId(), *symbol.definitions.begin());
+      plan_.appendLineHref(out, kIndexPage, *symbol.definitions.begin());
       out += "\">";
       appendText(out, shown);
       out += "</a>";
@@ -294,22 +318,22 @@ class IndexWriter {
     out += "</span> <span class=\"k\">";
     out += xref::kindName(symbol.kind);
     out += "</span>";
-    pendingEntry_ = s;
     const std::string continued = continuedEntry(symbol.name);
     if (defined) {
       out += " defined ";
-      positions(out, symbol.definitions, continued);
+      positions(out, symbol.definitions, continued, done);
     } else if (symbol.kind != SymbolKind::variable) {
       out += " <span class=\"nd\">not defined in the files read</span>";
     }
     if (!symbol.uses.empty()) {
       out += defined ? "; used " : " used ";
-      positions(out, symbol.uses, continued);
+      positions(out, symbol.uses, continued, done);
     } else if (symbol.kind != SymbolKind::variable) {
       out += "; never used";
     }
     out += "</div>\n";
-    place(out);
+    done.push_back(std::move(out));
+    return done;
   }
 
   void branches() {
@@ -362,9 +386,11 @@ class IndexWriter {
         out += "</span></span> <span class=\"nd\">not defined in the files read</span>";
       }
       out += " from ";
-      positions(out, from, continuedEntry(key.second));
+      Blocks blocks;
+      positions(out, from, continuedEntry(key.second), blocks);
       out += "</div>\n";
-      place(out);
+      blocks.push_back(std::move(out));
+      place(blocks, kNoEntry);
     }
   }
 
@@ -386,9 +412,11 @@ class IndexWriter {
       out += "\"><span class=\"nm\">";
       appendText(out, text);
       out += "</span> at ";
-      positions(out, at, continuedEntry(text));
+      Blocks blocks;
+      positions(out, at, continuedEntry(text), blocks);
       out += "</div>\n";
-      place(out);
+      blocks.push_back(std::move(out));
+      place(blocks, kNoEntry);
     }
   }
 
@@ -417,17 +445,15 @@ class IndexWriter {
         "Single-precision variables", "Double-precision variables",
         "BCD variables",             "Other names (no suffix, other suffixes, arrays)"};
     book_.section("variables", "Variables");
+    std::vector<std::uint32_t> groups[8];
+    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
+      const auto& symbol = xref_.symbols[s];
+      if (symbol.kind == SymbolKind::variable || symbol.kind == SymbolKind::constant)
+        groups[variableGroup(symbol)].push_back(s);
+    }
     for (int g = 0; g < 8; ++g) {
       book_.subsection(std::string(kGroups[g]));
-      bool any = false;
-      for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
-        const auto& symbol = xref_.symbols[s];
-        if (symbol.kind != SymbolKind::variable && symbol.kind != SymbolKind::constant) continue;
-        if (variableGroup(symbol) != g) continue;
-        entry(s);
-        any = true;
-      }
-      if (!any) book_.add("<p>None.</p>\n");
+      entries(groups[g]);
     }
   }
 
@@ -437,16 +463,18 @@ class IndexWriter {
   SitePlan& plan_;
   IndexBook book_;
   std::size_t chunk_;  // an entry's bytes before its list goes on in a continued entry
+  unsigned workers_;
   static constexpr std::uint32_t kNoEntry = UINT32_MAX;
-  std::uint32_t pendingEntry_ = kNoEntry;
+  // Where the index's links start from: never a source page, so every link names its page.
+  static constexpr PageId kIndexPage{PageId::kIndex, 0};
 };
 
 }  // namespace
 
 void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
                      const StatementNotes& notes, SitePlan& plan, std::size_t pageBudget,
-                     const PageSink& sink) {
-  IndexWriter(xref, facts, notes, plan, pageBudget, sink).write();
+                     const PageSink& sink, unsigned workers) {
+  IndexWriter(xref, facts, notes, plan, pageBudget, sink, workers).write();
 }
 
 }  // namespace qx::html

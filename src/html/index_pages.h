@@ -24,6 +24,6 @@ struct RunFacts {
 // definition and its uses. Sets each symbol's entry page in the plan.
 void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
                      const StatementNotes& notes, SitePlan& plan, std::size_t pageBudget,
-                     const PageSink& sink);
+                     const PageSink& sink, unsigned workers = 1);
 
 }  // namespace qx::html

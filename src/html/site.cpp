@@ -22,7 +22,7 @@ void buildSite(const xref::CrossReference& xref, const RunFacts& facts, const So
     const std::string bytes = read(xref.files[f]);
     planSourceParts(context, f, splitPhysicalLines(bytes), notes);
   }
-  writeIndexPages(xref, facts, notes, plan, pageBudget, sink);
+  writeIndexPages(xref, facts, notes, plan, pageBudget, sink, workers);
   for (std::uint32_t f = 0; f < xref.files.size(); ++f) {
     const std::string bytes = read(xref.files[f]);
     writeSourcePages(context, f, splitPhysicalLines(bytes), sink);
