@@ -34,11 +34,16 @@ function runQxref(qxref, artefacts) {
   fs.mkdirSync(work, { recursive: true });
   for (const f of fs.readdirSync(path.join(__dirname, 'fixture')))
     fs.copyFileSync(path.join(__dirname, 'fixture', f), path.join(work, f));
+  // An include long enough for its pages to be parted (too big to keep in git).
+  fs.writeFileSync(path.join(work, 'BIG.INC'),
+                   Array.from({ length: kBigLines }, (_, i) => `' ${i} ${'filler '.repeat(30)}`).join('\r\n') + '\r\n');
   execFileSync(qxref, ['--headless', '--clock', '2026-01-02 03:04:05',
                        '--keys', '{Enter}{Enter}y{Enter}n{Enter}', '--html', 'pages',
                        '/n=STOCK.BAS'], { cwd: work, stdio: 'inherit' });
   return path.join(work, 'pages');
 }
+
+const kBigLines = 12000;
 
 function check(condition, what) {
   if (!condition) throw new Error(`failed: ${what}`);
@@ -97,6 +102,13 @@ async function browse(chromium, executablePath, site, artefacts) {
     t = await target(page);
     check(t && /^d[ewn]$/.test(t.cls) && /no line 1200/.test(t.text) && t.inView,
           `the diagnostic's link shows its line and message (${t && t.text})`);
+
+    // An address of a line that a later part of a parted file holds goes to that part.
+    await page.goto('file://' + path.join(site, 'BIG.INC.html') + '#L' + (kBigLines - 10));
+    await page.waitForURL(/BIG\.INC\.\d+\.html#L\d+$/);
+    t = await target(page);
+    check(t && t.id === `L${kBigLines - 10}` && t.inView && t.file !== 'BIG.INC.html',
+          `BIG.INC.html#L${kBigLines - 10} is shown in its part (${t && t.file})`);
 
     // The filter box narrows the index to the names that hold its text.
     await page.goto(index);
