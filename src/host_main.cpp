@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,14 @@ int hostMain(int argc, char** argv) {
   for (const auto& [letter, dir] : options.drives)
     if (!isDirectory(dir))
       return wrongOption(std::string("--drive ") + letter + ": " + dir + " is not a directory");
+  // A where-used output is written at the end of the run: a folder that is not there is a
+  // wrong option before the run rather than an error after it.
+  for (const auto& [name, path] : {std::pair{"--xref", options.whereUsed.xrefPath},
+                                   std::pair{"--tags", options.whereUsed.tagsPath}})
+    if (!path.empty() && !isDirectory(std::filesystem::path(path).parent_path().empty()
+                                          ? std::string(".")
+                                          : std::filesystem::path(path).parent_path().string()))
+      return wrongOption(std::string(name) + ": no folder for " + path);
 
   if (parsed.keysFile) {
     platform::KeyFileText file = platform::readKeyFile(*parsed.keysFile);

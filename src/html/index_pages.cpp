@@ -359,9 +359,8 @@ class IndexWriter {
     });
     if (uses.empty()) book_.add("<p>None.</p>\n");
     std::string out;
-    xref::PositionList from;
     for (std::size_t i = 0; i < uses.size();) {
-      from.clear();
+      xref::PositionList from;
       std::size_t j = i;
       for (; j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target; ++j)
         from.push_back(xref_.branches[uses[j].order].at);

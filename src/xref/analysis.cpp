@@ -41,16 +41,34 @@ bool before(const Position& a, const Position& b) {
   return std::tie(a.file, a.line) < std::tie(b.file, b.line);
 }
 
-// Takes the first of `list` at `at` (or, failing that, at `alternative`) out of it.
-bool takeOut(PositionList& list, Position at, Position alternative) {
-  for (Position p : {at, alternative}) {
-    auto it = std::find(list.begin(), list.end(), p);
-    if (it != list.end()) {
-      list.erase(it);
-      return true;
-    }
+PositionList listOf(const std::vector<Position>& positions) {
+  PositionList list;
+  for (Position p : positions) list.push_back(p);
+  return list;
+}
+
+PositionList sorted(PositionList list) {
+  if (list.inOrder()) return list;
+  std::vector<Position> v(list.begin(), list.end());
+  std::stable_sort(v.begin(), v.end(), before);
+  return listOf(v);
+}
+
+std::string_view definitionWord(SymbolKind kind) {
+  switch (kind) {
+    case SymbolKind::lineNumber:
+      return "line";
+    case SymbolKind::label:
+      return "label";
+    case SymbolKind::sub:
+      return "SUB";
+    case SymbolKind::function:
+      return "FUNCTION";
+    case SymbolKind::defFn:
+      return "DEF";
+    default:
+      return "constant";
   }
-  return false;
 }
 
 std::string_view procedureWord(SymbolKind kind) {
@@ -112,6 +130,12 @@ ParsedRecord parseRecord(std::string_view r) {
   if (r.starts_with("FUNCTION ")) return named(RecordForm::function, headName(r.substr(9)));
   if (r.starts_with("DEF FN")) return named(RecordForm::defFn, headName(r.substr(4)));
   if (r.starts_with("CALL ")) return named(RecordForm::call, headName(trim(r.substr(5))));
+  for (std::string_view word : {"SHARED ", "STATIC ", "LOCAL "})
+    if (r.starts_with(word)) return named(RecordForm::declaration, trim(r.substr(word.size())));
+  if (r == "END FUNCTION") {
+    p.form = RecordForm::functionEnd;
+    return p;
+  }
   if (r.find(' ') != std::string_view::npos || r.front() == '$') return p;
   return named(RecordForm::name, r);
 }
@@ -156,8 +180,8 @@ void Analysis::define(Names& names, SymbolKind kind, std::string_view name, std:
   if (!n.definitions.empty()) {
     const Position first = n.definitions.front();
     duplicates_.push_back({Severity::error, "duplicate-definition", at,
-                           std::string(kindName(kind)) + " " + std::string(name) +
-                               " defined again: first at " + where(first)});
+                           std::string(definitionWord(kind)) + " " + std::string(name) +
+                               " defined again (first at " + where(first) + ")"});
   }
   n.definitions.push_back(at);
 }
@@ -168,7 +192,8 @@ void Analysis::branch(BranchKeyword keyword, std::string_view targets, Position 
   for (;;) {
     const size_t comma = targets.find(',', from);
     const std::string_view t = trim(targets.substr(from, comma - from));
-    if (!t.empty()) b.targets.emplace_back(t);
+    // No line has the number 0: ON ERROR GOTO 0 and RESUME 0 name none.
+    if (!t.empty() && t != "0") b.targets.emplace_back(t);
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
@@ -178,6 +203,17 @@ void Analysis::branch(BranchKeyword keyword, std::string_view targets, Position 
 void Analysis::record(std::string_view upper, std::string_view written, Position at) {
   const ParsedRecord p = parseRecord(upper);
   if (p.form == RecordForm::other) return;
+  if (p.form == RecordForm::functionEnd) {
+    functionEnds_.push_back(at);
+    return;
+  }
+  if (p.form == RecordForm::declaration) return declare(p.name);
+  if (p.form == RecordForm::sub || p.form == RecordForm::function || p.form == RecordForm::defFn) {
+    const size_t open = upper.find('(', p.nameAt + p.name.size());
+    const size_t close = upper.find(')', open);
+    if (open != std::string_view::npos && close != std::string_view::npos)
+      declare(upper.substr(open + 1, close - open - 1));
+  }
   const std::string_view asWritten = written.empty() ? p.name : written;
   switch (p.form) {
     case RecordForm::lineNumber:
@@ -199,7 +235,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
       uses_.push_back({std::string(p.name), refine("CALL", at), true});
       return;
     case RecordForm::constant: {
-      Named& n = constants_[std::string(p.name)];
+      Named& n = entry(constants_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.kind = SymbolKind::constant;
       n.uses.push_back(refine(p.name, at));
@@ -212,17 +248,86 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
         uses_.push_back({std::string(key), placed, false});
         return;
       }
-      Named& n = variables_[std::string(p.name)];
+      Named& n = entry(variables_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.uses.push_back(placed);
       return;
     }
+    case RecordForm::declaration:
+    case RecordForm::functionEnd:
     case RecordForm::other:
       return;
   }
 }
 
+void Analysis::declare(std::string_view list) {
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = list.find(',', from);
+    std::string_view item = trim(list.substr(from, comma - from));
+    item = item.substr(0, item.find(' '));  // A AS INTEGER
+    if (!item.empty()) {
+      declared_.emplace(item);
+      declared_.emplace(withoutParentheses(item));
+    }
+    if (comma == std::string_view::npos) return;
+    from = comma + 1;
+  }
+}
+
+// A FUNCTION's name inside its own body sets its result: only a use elsewhere calls it.
+bool Analysis::usedOutsideItsBody(const Named& n) const {
+  if (n.kind != SymbolKind::function || n.definitions.empty()) return !n.uses.empty();
+  const Position start = n.definitions.front();
+  Position end{start.file, ~0u};
+  auto e = std::lower_bound(functionEnds_.begin(), functionEnds_.end(), start, before);
+  if (e != functionEnds_.end() && e->file == start.file) end = *e;
+  for (const Position& u : n.uses)
+    if (u.file != start.file || before(u, start) || before(end, u)) return true;
+  return false;
+}
+
+Analysis::Named& Analysis::entry(Names& names, std::string_view name) {
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(std::string(name), Named{}).first;
+  return it->second;
+}
+
+// One pass over each name's uses for all of its facts: a constant may be defined and used on
+// thousands of lines.
+template <class Taken>
+void Analysis::takeOut(Names& names, std::unordered_map<std::string, std::vector<Removal>>& removals,
+                       Taken&& taken) {
+  for (auto& [name, wanted] : removals) {
+    auto it = names.find(name);
+    if (it == names.end()) continue;
+    std::vector<Position> uses(it->second.uses.begin(), it->second.uses.end());
+    std::vector<bool> gone(uses.size(), false);
+    for (const Removal& r : wanted) {
+      for (Position p : {r.at, r.alternative}) {
+        auto at = std::lower_bound(uses.begin(), uses.end(), p, before);
+        // The uses are in pass order: by file and line within each run of a file, so the
+        // search falls back on a scan where includes break the order.
+        if (!it->second.uses.inOrder()) at = std::find(uses.begin(), uses.end(), p);
+        while (at != uses.end() && *at == p && gone[static_cast<size_t>(at - uses.begin())]) ++at;
+        if (at != uses.end() && *at == p) {
+          gone[static_cast<size_t>(at - uses.begin())] = true;
+          taken(name, it->second, p);
+          break;
+        }
+      }
+    }
+    PositionList kept;
+    for (size_t i = 0; i < uses.size(); ++i)
+      if (!gone[i]) kept.push_back(uses[i]);
+    it->second.uses = std::move(kept);
+    if (it->second.uses.empty() && &names == &variables_) names.erase(it);
+  }
+}
+
 void Analysis::applyFacts() {
+  std::unordered_map<std::string, std::vector<Removal>> constants, letters, labels;
+  std::unordered_map<std::string, std::string> constantWritten, labelWritten;
   for (std::uint32_t f = 0; f < facts_.size(); ++f) {
     for (const Fact& fact : facts_[f].facts) {
       const Position at{f, fact.line}, end{f, fact.logicalEnd};
@@ -236,42 +341,43 @@ void Analysis::applyFacts() {
         case FactKind::runBranch:
           branches_.push_back({at, BranchKeyword::runKeyword, {fact.name}});
           break;
-        case FactKind::constantDef: {
-          auto it = constants_.find(fact.name);
-          if (it == constants_.end()) break;
-          takeOut(it->second.uses, at, end);
-          if (!it->second.definitions.empty())
-            duplicates_.push_back({Severity::error, "duplicate-definition", at,
-                                   "constant " + fact.name + " defined again: first at " +
-                                       where(it->second.definitions.front())});
-          it->second.definitions.push_back(at);
+        case FactKind::constantDef:
+          constants[fact.name].push_back({at, end});
+          if (!fact.written.empty()) constantWritten.try_emplace(fact.name, fact.written);
           break;
-        }
-        case FactKind::typeLetter: {
-          auto it = variables_.find(fact.name);
-          if (it == variables_.end()) break;
-          takeOut(it->second.uses, at, end);
-          if (it->second.uses.empty()) variables_.erase(it);
+        case FactKind::typeLetter:
+          letters[fact.name].push_back({at, end});
           break;
-        }
-        case FactKind::labelDef: {
-          auto it = variables_.find(fact.name);
-          if (it == variables_.end() || !takeOut(it->second.uses, at, end)) break;
-          const std::string written = it->second.written;
-          if (it->second.uses.empty()) variables_.erase(it);
-          define(labels_, SymbolKind::label, fact.name, written, at);
+        case FactKind::labelDef:
+          labels[fact.name].push_back({at, end});
+          labelWritten.try_emplace(fact.name, fact.written);
           break;
-        }
       }
     }
+    facts_[f].facts.clear();
+    facts_[f].facts.shrink_to_fit();
   }
+  takeOut(constants_, constants, [&](const std::string& name, Named& n, Position p) {
+    if (!n.definitions.empty())
+      duplicates_.push_back({Severity::error, "duplicate-definition", p,
+                             "constant " + name + " defined again (first at " +
+                                 where(n.definitions.front()) + ")"});
+    n.definitions.push_back(p);
+    auto w = constantWritten.find(name);
+    if (n.definitions.size() == 1 && w != constantWritten.end()) n.written = w->second;
+  });
+  takeOut(variables_, letters, [](const std::string&, Named&, Position) {});
+  std::vector<std::pair<std::string, Position>> found;
+  takeOut(variables_, labels,
+          [&](const std::string& name, Named&, Position p) { found.emplace_back(name, p); });
+  for (const auto& [name, p] : found) define(labels_, SymbolKind::label, name, labelWritten[name], p);
 }
 
 void Analysis::resolveUses() {
   // A name in an expression that a FUNCTION (or SUB, called without CALL) of the files
   // defines is a use of it, not a variable.
   for (auto it = variables_.begin(); it != variables_.end();) {
-    auto proc = procedures_.find(std::string(withoutParentheses(it->first)));
+    auto proc = procedures_.find(withoutParentheses(it->first));
     if (proc == procedures_.end() || proc->second.definitions.empty()) {
       ++it;
       continue;
@@ -291,10 +397,11 @@ void Analysis::resolveUses() {
 
 std::string Analysis::where(Position p) const {
   const std::string name = p.file < files_.size() ? files_[p.file].dosName : "?";
-  return name + ":" + std::to_string(p.line);
+  return name + " line " + std::to_string(p.line);
 }
 
 void Analysis::diagnose(CrossReference& x) {
+  std::sort(functionEnds_.begin(), functionEnds_.end(), before);
   x.diagnostics = std::move(duplicates_);
   for (const Branch& b : branches_) {
     for (const std::string& t : b.targets) {
@@ -305,7 +412,6 @@ void Analysis::diagnose(CrossReference& x) {
         it->second.uses.push_back(b.at);
         continue;
       }
-      if (t == "0") continue;  // ON ERROR GOTO 0 turns the trap off
       x.diagnostics.push_back({Severity::error, "undefined-target", b.at,
                                std::string(keywordName(b.keyword)) + " " + t + ": no " +
                                    (number ? "line " : "label ") + t + " in the files read"});
@@ -314,10 +420,12 @@ void Analysis::diagnose(CrossReference& x) {
   for (auto& [name, n] : procedures_) {
     if (n.definitions.empty()) {
       if (n.uses.empty()) continue;
-      const std::string what = n.kind == SymbolKind::defFn ? "DEF " + name : name;
-      x.diagnostics.push_back({Severity::warning, "undefined-procedure", n.uses.front(),
-                               what + ": not defined in the files read (it may live in a library)"});
-    } else if (n.uses.empty()) {
+      const std::string message =
+          n.kind == SymbolKind::defFn
+              ? name + ": no DEF " + name + " in the files read"
+              : "CALL " + name + ": no SUB " + name + " in the files read (it may live in a library)";
+      x.diagnostics.push_back({Severity::warning, "undefined-procedure", n.uses.front(), message});
+    } else if (!usedOutsideItsBody(n)) {
       x.diagnostics.push_back({Severity::note, "unused-procedure", n.definitions.front(),
                                std::string(procedureWord(n.kind)) + " " + name +
                                    ": defined, never called or used"});
@@ -328,7 +436,8 @@ void Analysis::diagnose(CrossReference& x) {
       x.diagnostics.push_back({Severity::note, "unused-label", n.definitions.front(),
                                "label " + name + ": no branch names it"});
   for (auto& [name, n] : variables_)
-    if (n.uses.size() == 1)
+    if (n.uses.size() == 1 && !declared_.contains(name) &&
+        !declared_.contains(std::string(withoutParentheses(name))))
       x.diagnostics.push_back({Severity::note, "single-use-name", n.uses.front(),
                                name + ": occurs once in the program"});
   std::stable_sort(x.diagnostics.begin(), x.diagnostics.end(),
@@ -345,21 +454,41 @@ CrossReference Analysis::finish() {
   diagnose(x);
   x.files = std::move(files_);
   x.branches = std::move(branches_);
-  for (Names* names : {&lines_, &labels_, &procedures_, &constants_, &variables_}) {
-    for (auto& [name, n] : *names) {
-      SymbolKind kind = names == &lines_     ? SymbolKind::lineNumber
-                        : names == &labels_  ? SymbolKind::label
-                        : names == &variables_ ? SymbolKind::variable
-                        : names == &constants_ ? SymbolKind::constant
-                                               : n.kind;
-      x.symbols.push_back({name, n.written.empty() ? name : std::move(n.written), kind,
-                           std::move(n.definitions), std::move(n.uses)});
+  // The entries are put in order as they stand (a pointer each), and each is given back as its
+  // symbol is made: the entries and the symbols never stand side by side.
+  struct Entry {
+    Names::node_type node;
+    SymbolKind kind;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(lines_.size() + labels_.size() + procedures_.size() + constants_.size() +
+                  variables_.size());
+  const std::pair<Names*, SymbolKind> groups[] = {{&lines_, SymbolKind::lineNumber},
+                                                  {&labels_, SymbolKind::label},
+                                                  {&procedures_, SymbolKind::sub},
+                                                  {&constants_, SymbolKind::constant},
+                                                  {&variables_, SymbolKind::variable}};
+  for (const auto& [names, kind] : groups) {
+    while (!names->empty()) {
+      Names::node_type node = names->extract(names->begin());
+      const SymbolKind k = names == &procedures_ ? node.mapped().kind : kind;
+      entries.push_back({std::move(node), k});
     }
-    names->clear();
+    *names = Names();
   }
-  std::sort(x.symbols.begin(), x.symbols.end(), [](const Symbol& a, const Symbol& b) {
-    return std::tie(a.name, a.kind) < std::tie(b.name, b.kind);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int c = a.node.key().compare(b.node.key());
+    return c != 0 ? c < 0 : a.kind < b.kind;
   });
+  x.symbols.reserve(entries.size());
+  for (Entry& e : entries) {
+    Named& n = e.node.mapped();
+    std::string name = std::move(e.node.key());
+    std::string written = n.written.empty() ? name : std::move(n.written);
+    x.symbols.push_back({std::move(name), std::move(written), e.kind, std::move(n.definitions),
+                         sorted(std::move(n.uses))});
+    e.node = Names::node_type();
+  }
   return x;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "xref/cross_reference.h"
@@ -32,7 +33,13 @@ class Analysis {
     PositionList definitions, uses;
     SymbolKind kind = SymbolKind::variable;
   };
-  using Names = std::unordered_map<std::string, Named>;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Names = std::unordered_map<std::string, Named, Hash, std::equal_to<>>;
+  // The entry of a name, made when new; looked up without a copy of the name.
+  static Named& entry(Names& names, std::string_view name);
   struct Use {
     std::string name;
     Position at;
@@ -44,6 +51,14 @@ class Analysis {
   void define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
               Position at);
   void applyFacts();
+  // Takes the occurrences at the facts' lines out of the names' uses; `taken` is told each
+  // name and position taken out.
+  struct Removal {
+    Position at, alternative;
+  };
+  template <class Taken>
+  void takeOut(Names& names, std::unordered_map<std::string, std::vector<Removal>>& removals,
+               Taken&& taken);
   void resolveUses();
   void diagnose(CrossReference& x);
   std::string where(Position p) const;
@@ -54,6 +69,11 @@ class Analysis {
   std::vector<Branch> branches_;
   std::vector<Use> uses_;
   std::vector<Diagnostic> duplicates_;
+  // Names a header's parameters or a SHARED, STATIC or LOCAL list declares: not typing errors.
+  std::unordered_set<std::string> declared_;
+  std::vector<Position> functionEnds_;
+  void declare(std::string_view list);
+  bool usedOutsideItsBody(const Named& n) const;
   // The occurrences so far on the continued line being placed: (key, count).
   Position continuedAt_{~0u, 0};
   std::unordered_map<std::string, int> continuedSeen_;
@@ -68,6 +88,8 @@ enum class RecordForm {
   function,    // FUNCTION NAME(...)
   defFn,       // DEF FNNAME(...) = ...
   call,        // CALL NAME(...)
+  declaration, // SHARED, STATIC or LOCAL and its names
+  functionEnd, // END FUNCTION
   constant,    // %NAME
   name,        // a variable, or a function used in an expression
   other,       // END SUB, SHARED ..., metastatements

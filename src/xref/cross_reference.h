@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +21,70 @@ struct Position {
   friend bool operator==(const Position&, const Position&) = default;
 };
 
-// Read only with range-for, size() and empty(), so that it may become a compact list.
-using PositionList = std::vector<Position>;
+// Positions kept as the distances between them (a byte for most): a program of millions of
+// lines has millions of uses. Read with range-for (an input iterator of Position values),
+// size(), empty() and front(); built with push_back.
+class PositionList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Position;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Position*;
+    using reference = Position;
+    const_iterator() = default;
+    const_iterator(const std::uint8_t* at, const std::uint8_t* end) : at_(at), end_(end) {
+      decode();
+    }
+    Position operator*() const { return current_; }
+    const_iterator& operator++() {
+      at_ = next_;
+      decode();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& o) const { return at_ == o.at_; }
+
+   private:
+    void decode();
+    const std::uint8_t* at_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    const std::uint8_t* next_ = nullptr;
+    Position current_;
+  };
+  using iterator = const_iterator;
+  using value_type = Position;
+
+  PositionList() = default;
+  PositionList(std::initializer_list<Position> positions) {
+    for (Position p : positions) push_back(p);
+  }
+  void push_back(Position p);
+  const_iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
+  const_iterator end() const {
+    const std::uint8_t* e = bytes_.data() + bytes_.size();
+    return {e, e};
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Position front() const { return *begin(); }
+  // Whether each position is at or after the one before (by file, then line).
+  bool inOrder() const { return inOrder_; }
+  friend bool operator==(const PositionList& a, const PositionList& b) {
+    return a.bytes_ == b.bytes_;
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::uint32_t size_ = 0;
+  bool inOrder_ = true;
+  Position last_;  // where the distances of the next one start from
+};
 
 struct SourceFile {
   std::string dosName;               // as the listing names it (PART2.INC)

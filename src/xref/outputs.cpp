@@ -87,10 +87,14 @@ void writeJson(const CrossReference& x, platform::OutputFile& out) {
       << ",\"path\":" << jsonHostString(x.files[i].hostPath) << "}";
   }
   b << "],\n\"symbols\":[";
+  // The seven kinds' texts once, rather than once for each of many thousand symbols.
+  std::string kinds[7];
+  for (int k = 0; k < 7; ++k)
+    kinds[k] = nlohmann::json(std::string(kindName(static_cast<SymbolKind>(k)))).dump();
   bool first = true;
   for (const Symbol& s : x.symbols) {
     b << (first ? "\n" : ",\n") << "{\"name\":" << jsonString(s.name)
-      << ",\"kind\":" << nlohmann::json(std::string(kindName(s.kind))).dump() << ",\"definitions\":";
+      << ",\"kind\":" << kinds[static_cast<int>(s.kind)] << ",\"definitions\":";
     positions(b, s.definitions);
     b << ",\"uses\":";
     positions(b, s.uses);

@@ -57,8 +57,8 @@ bool isTypeStatement(std::string_view word) {
 }
 
 // The text with its literals blanked (quotes kept) and its apostrophe comment cut.
-std::string maskedCode(std::string_view text) {
-  std::string out(text);
+void maskCode(std::string_view text, std::string& out) {
+  out.assign(text);
   bool inLiteral = false;
   for (size_t i = 0; i < out.size(); ++i) {
     if (out[i] == '"') {
@@ -70,7 +70,25 @@ std::string maskedCode(std::string_view text) {
       break;
     }
   }
-  return out;
+}
+
+// Whether a statement of the text may hold a fact: most lines hold none of these words.
+bool mayHoldFacts(std::string_view code) {
+  for (std::string_view word : {"THEN", "ELSE", "RESTORE", "RUN", "DEF"})
+    if (code.find(word) != std::string_view::npos) return true;
+  // A named constant begins a word; the integer suffix ends one.
+  for (size_t p = code.find('%'); p != std::string_view::npos; p = code.find('%', p + 1))
+    if (p == 0 || !isNameByte(code[p - 1])) return true;
+  return false;
+}
+
+// Whether the text from `start` may begin with a label: a name right before the first colon.
+bool mayBeginWithLabel(std::string_view code, size_t start) {
+  const size_t colon = code.find(':', start);
+  if (colon == std::string_view::npos || colon == start || !isNameByte(code[colon - 1])) return false;
+  size_t from = start;
+  while (from < colon && code[from] == ' ') ++from;
+  return code.substr(from, colon - from).find(' ') == std::string_view::npos;
 }
 
 }  // namespace
@@ -88,26 +106,29 @@ void SourceFactsScanner::physicalLine(std::string_view line, std::uint32_t numbe
   if (afterNumber.empty() || afterNumber.front() == '\'') {
     if (pending_.empty() && digits == 0) return;
   }
-  const std::string upper = text::toUpper(rest);
+  upper_.assign(rest);
+  text::upperCaseIn(upper_);
+  const std::string& upper = upper_;
   const bool continues = !rest.empty() && rest.back() == '_';
+  if (pending_.empty()) parts_.clear();
   if (!continues && pending_.empty()) {
     parts_.assign(1, {0, number});
-    partTexts_.clear();
-    return logicalLine(upper, number);
+    return logicalLine(upper, rest, number);
   }
   parts_.emplace_back(pending_.size(), number);
   partTexts_.push_back(upper);
   if (continues) {
-    pending_ += upper.substr(0, upper.size() - 1);
-    pending_ += "  ";
+    pending_.append(upper, 0, upper.size() - 1).append("  ");
+    pendingWritten_.append(rest.substr(0, rest.size() - 1)).append("  ");
     return;
   }
   pending_ += upper;
+  pendingWritten_ += rest;
   out_.continued.push_back({parts_.front().second, number, std::move(partTexts_)});
   partTexts_.clear();
-  logicalLine(pending_, number);
+  logicalLine(pending_, pendingWritten_, number);
   pending_.clear();
-  parts_.clear();
+  pendingWritten_.clear();
 }
 
 std::uint32_t SourceFactsScanner::lineAt(size_t offset) const {
@@ -118,12 +139,16 @@ std::uint32_t SourceFactsScanner::lineAt(size_t offset) const {
   return it == parts_.begin() ? parts_.front().second : std::prev(it)->second;
 }
 
-void SourceFactsScanner::logicalLine(std::string_view text, std::uint32_t last) {
-  const std::string code = maskedCode(text);
+void SourceFactsScanner::logicalLine(std::string_view text, std::string_view written,
+                                     std::uint32_t last) {
+  maskCode(text, code_);
+  const std::string& code = code_;
+  const bool facts = mayHoldFacts(code);
   // A leading line number, then perhaps a label with a statement after it.
   size_t start = 0;
   while (start < code.size() && (isDigit(code[start]) || code[start] == ' ')) ++start;
-  bool first = true;
+  bool first = mayBeginWithLabel(code, start);
+  if (!facts && !first) return;
   size_t from = start;
   for (;;) {
     size_t colon = from;
@@ -133,30 +158,35 @@ void SourceFactsScanner::logicalLine(std::string_view text, std::uint32_t last) 
       if (code[colon] == ':' && !inLiteral) break;
     }
     const std::string_view statement = std::string_view(code).substr(from, colon - from);
+    if (!facts && !first) break;
     const std::vector<Token> t = tokens(statement, from);
     if (first && t.size() == 1 && colon < code.size() && isNameByte(t[0].text[0]) &&
         !isDigit(t[0].text[0]) && code.find_first_not_of(' ', colon + 1) != std::string::npos &&
         code[colon - 1] != ' ') {
-      out_.facts.push_back({FactKind::labelDef, lineAt(t[0].at), last, std::string(t[0].text)});
+      out_.facts.push_back({FactKind::labelDef, lineAt(t[0].at), last, std::string(t[0].text),
+                            std::string(written.substr(t[0].at, t[0].text.size()))});
     }
     first = false;
     if (!t.empty()) {
       if (t[0].text.front() == '%' && t.size() > 1 && t[1].text == "=")
-        out_.facts.push_back({FactKind::constantDef, lineAt(t[0].at), last, std::string(t[0].text)});
+        out_.facts.push_back({FactKind::constantDef, lineAt(t[0].at), last, std::string(t[0].text),
+                              std::string(written.substr(t[0].at, t[0].text.size()))});
       if (isTypeStatement(t[0].text)) {
         for (size_t i = 1; i < t.size(); ++i)
           if (t[i].text.size() == 1 && isNameByte(t[i].text[0]))
-            out_.facts.push_back({FactKind::typeLetter, lineAt(t[i].at), last, std::string(t[i].text)});
+            out_.facts.push_back(
+                {FactKind::typeLetter, lineAt(t[i].at), last, std::string(t[i].text), {}});
       }
       for (size_t i = 0; i + 1 < t.size(); ++i) {
         const std::string_view w = t[i].text, next = t[i + 1].text;
         const Token& target = t[i + 1];
         if ((w == "THEN" || w == "ELSE") && allDigits(next))
-          out_.facts.push_back({FactKind::thenBranch, lineAt(t[i].at), last, std::string(next)});
+          out_.facts.push_back({FactKind::thenBranch, lineAt(t[i].at), last, std::string(next), {}});
         else if (w == "RESTORE" && (allDigits(next) || isNameByte(next[0])))
-          out_.facts.push_back({FactKind::restoreBranch, lineAt(t[i].at), last, std::string(target.text)});
+          out_.facts.push_back(
+              {FactKind::restoreBranch, lineAt(t[i].at), last, std::string(target.text), {}});
         else if (w == "RUN" && allDigits(next))
-          out_.facts.push_back({FactKind::runBranch, lineAt(t[i].at), last, std::string(next)});
+          out_.facts.push_back({FactKind::runBranch, lineAt(t[i].at), last, std::string(next), {}});
       }
     }
     if (colon >= code.size()) break;
@@ -166,6 +196,7 @@ void SourceFactsScanner::logicalLine(std::string_view text, std::uint32_t last) 
 
 FileFacts SourceFactsScanner::take() {
   pending_.clear();
+  pendingWritten_.clear();
   parts_.clear();
   partTexts_.clear();
   return std::move(out_);

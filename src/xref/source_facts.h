@@ -26,6 +26,7 @@ struct Fact {
   std::uint32_t line;  // the physical line the fact's text stands on
   std::uint32_t logicalEnd;  // the last physical line of its logical line (where its records are)
   std::string name;    // upper case
+  std::string written;  // as written (for a constant or a label)
 };
 
 // A logical line continued over physical lines `first` to `last`, with their texts upper-cased.
@@ -47,13 +48,14 @@ class SourceFactsScanner {
   FileFacts take();
 
  private:
-  void logicalLine(std::string_view text, std::uint32_t last);
+  void logicalLine(std::string_view text, std::string_view written, std::uint32_t last);
   std::uint32_t lineAt(size_t offset) const;
 
   FileFacts out_;
-  std::string pending_;
+  std::string pending_, pendingWritten_;
   std::vector<std::pair<size_t, std::uint32_t>> parts_;  // where each physical line begins
   std::vector<std::string> partTexts_;
+  std::string upper_, code_;  // reused from line to line
 };
 
 }  // namespace qx::xref
