@@ -234,7 +234,7 @@ class IndexWriter {
   // placing knows their pages, and their own links lead only into the source pages.
   void entries(const std::vector<std::uint32_t>& list) {
     if (list.empty()) book_.add("<p>None.</p>\n");
-    constexpr std::size_t kBatch = 2048;
+    constexpr std::size_t kBatch = 16384;
     std::vector<Blocks> batch;
     for (std::size_t from = 0; from < list.size(); from += kBatch) {
       const std::size_t n = std::min(kBatch, list.size() - from);

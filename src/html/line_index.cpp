@@ -43,12 +43,13 @@ LineIndex::LineIndex(const xref::CrossReference& xref) {
     const std::size_t first = pairs.size();
     for (const auto& at : symbol.definitions) pairs.emplace_back(at, s);
     for (const auto& at : symbol.uses) pairs.emplace_back(at, s);
-    // One entry for each line the symbol stands on.
-    std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end(),
-              [](const auto& a, const auto& b) {
-                return a.first.file != b.first.file ? a.first.file < b.first.file
-                                                    : a.first.line < b.first.line;
-              });
+    // One entry for each line the symbol stands on (the uses mostly come in order already).
+    const auto byPlace = [](const auto& a, const auto& b) {
+      return a.first.file != b.first.file ? a.first.file < b.first.file
+                                          : a.first.line < b.first.line;
+    };
+    const auto begin = pairs.begin() + static_cast<std::ptrdiff_t>(first);
+    if (!std::is_sorted(begin, pairs.end(), byPlace)) std::sort(begin, pairs.end(), byPlace);
     pairs.erase(std::unique(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end()),
                 pairs.end());
   }
