@@ -106,6 +106,10 @@ TEST(Site, PagesOfTheDemoLinkEverywhereTheyShould) {
   EXPECT_NE(index.find("<h3>String variables</h3>\n<div class=\"e\" id=\"v-A_24\""),
             std::string::npos);
   EXPECT_NE(index.find("12-21-2026"), std::string::npos);
+
+  // The checker itself finds a line that is not there.
+  site.pages["x.html"] = "<a href=\"MAIN.BAS.html#L99\">";
+  EXPECT_EQ(brokenLinks(site), std::vector<std::string>{"x.html -> MAIN.BAS.html#L99"});
 }
 
 // A long program with includes: pages parted within the budget, every line on exactly one

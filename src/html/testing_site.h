@@ -2,7 +2,6 @@
 
 #include <map>
 #include <mutex>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,21 +62,30 @@ inline SourceReader readerOf(std::map<std::string, std::string> sources) {
   return [sources](const xref::SourceFile& f) { return sources.at(f.hostPath); };
 }
 
+// The values of every `attribute="..."` of a page, in order.
+inline std::vector<std::string> attributeValues(const std::string& html, const std::string& attribute) {
+  std::vector<std::string> values;
+  const std::string key = " " + attribute + "=\"";
+  for (std::size_t at = html.find(key); at != std::string::npos; at = html.find(key, at + 1)) {
+    const std::size_t from = at + key.size();
+    values.push_back(html.substr(from, html.find('"', from) - from));
+  }
+  return values;
+}
+
 // Every href of every page that does not name an existing page and an id on it.
 inline std::vector<std::string> brokenLinks(const MemorySite& site) {
   std::map<std::string, std::set<std::string>> ids;
-  const std::regex idPattern("id=\"([^\"]*)\"");
   for (const auto& [name, html] : site.pages)
-    for (std::sregex_iterator it(html.begin(), html.end(), idPattern), end; it != end; ++it)
-      ids[name].insert((*it)[1]);
+    for (const auto& id : attributeValues(html, "id")) ids[name].insert(id);
   std::vector<std::string> broken;
-  const std::regex hrefPattern("href=\"([^\"#]*)(#([^\"]*))?\"");
   for (const auto& [name, html] : site.pages) {
-    for (std::sregex_iterator it(html.begin(), html.end(), hrefPattern), end; it != end; ++it) {
-      const std::string page = (*it)[1].length() ? std::string((*it)[1]) : name;
+    for (const auto& href : attributeValues(html, "href")) {
+      const std::size_t hash = href.find('#');
+      const std::string page = hash == 0 ? name : href.substr(0, hash);
       const bool ok = site.pages.count(page) > 0 &&
-                      (!(*it)[2].matched || ids[page].count((*it)[3]) > 0);
-      if (!ok) broken.push_back(name + " -> " + std::string((*it)[0]));
+                      (hash == std::string::npos || ids[page].count(href.substr(hash + 1)) > 0);
+      if (!ok) broken.push_back(name + " -> " + href);
     }
   }
   return broken;
