@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/dos/dos_error.h"
+#include "platform/signal_free_thread.h"
 #include "session/errors.h"
 #include "session/session.h"
 #include "xref/analysis.h"
@@ -27,16 +28,24 @@ std::string absoluteFolderOf(const std::string& hostPath) {
 }
 
 // The facts of one file read again; a file that cannot be read again gives none.
-xref::FileFacts factsOf(platform::Dos& dos, const std::string& dosName) {
+xref::FileFacts factsOf(platform::InputFile* in) {
   xref::SourceFactsScanner scanner;
+  if (in == nullptr) return scanner.take();
   try {
-    const std::unique_ptr<platform::InputFile> in = dos.openInput(dosName);
     std::string_view line;
     std::uint32_t number = 0;
     while (in->readLineView(line)) scanner.physicalLine(line, ++number);
   } catch (const platform::DosError&) {
   }
   return scanner.take();
+}
+
+std::unique_ptr<platform::InputFile> openQuietly(platform::Dos& dos, const std::string& name) {
+  try {
+    return dos.openInput(name);
+  } catch (const platform::DosError&) {
+    return nullptr;
+  }
 }
 
 template <class Op>
@@ -68,22 +77,43 @@ xref::CrossReference buildCrossReference(session::Session& session,
     files.push_back({names[i], std::move(path), inc.from, inc.line});
   }
   xref::Analysis analysis(std::move(files));
-  for (size_t i = 0; i < names.size(); ++i)
-    analysis.facts(static_cast<std::uint32_t>(i), factsOf(dos, names[i]));
 
+  // Every file is opened here, on the thread that opens the host's files; the sources may
+  // then be read on a thread of their own while this one reads the records.
+  std::vector<std::unique_ptr<platform::InputFile>> sources;
+  for (const std::string& name : names) sources.push_back(openQuietly(dos, name));
+  const std::unique_ptr<platform::InputFile> work = openQuietly(dos, workFileName);
+  bool counted = work && work->readsCounted();  // injected failures count reads in order
+  for (const auto& in : sources) counted = counted || (in && in->readsCounted());
+
+  std::vector<xref::FileFacts> facts(names.size());
+  auto readFacts = [&] {
+    for (size_t i = 0; i < sources.size(); ++i) facts[i] = factsOf(sources[i].get());
+  };
   // The records again, each at the line the collector noted for it.
-  try {
-    const std::unique_ptr<platform::InputFile> in = dos.openInput(workFileName);
-    xref::PositionCollector::Reader reader(positions);
-    std::string_view record;
-    while (!reader.atEnd() && in->readLineView(record)) {
-      const auto place = positions.place(reader.nextLine());
-      const std::string_view written =
-          xref::PositionCollector::keepsWritten(record) ? reader.nextWritten() : std::string_view();
-      analysis.record(record, written, {place.file, place.line});
+  auto readRecords = [&] {
+    if (!work) return;
+    try {
+      xref::PositionCollector::Reader reader(positions);
+      std::string_view record;
+      while (!reader.atEnd() && work->readLineView(record)) {
+        const auto place = positions.place(reader.nextLine());
+        const std::string_view written = xref::PositionCollector::keepsWritten(record)
+                                             ? reader.nextWritten()
+                                             : std::string_view();
+        analysis.record(record, written, {place.file, place.line});
+      }
+    } catch (const platform::DosError&) {
     }
-  } catch (const platform::DosError&) {
+  };
+  if (session.threads.whereUsedBeside() && !counted) {
+    platform::runInParallel(2, [&](unsigned job) { job == 0 ? readRecords() : readFacts(); });
+  } else {
+    readFacts();
+    readRecords();
   }
+  for (size_t i = 0; i < facts.size(); ++i)
+    analysis.facts(static_cast<std::uint32_t>(i), std::move(facts[i]));
   return analysis.finish();
 }
 

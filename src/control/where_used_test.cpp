@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "control/error_screen.h"
 #include "control/run_program.h"
@@ -125,6 +126,7 @@ TEST(WhereUsed, EveryBranchFormNamesItsTargets) {
       {"RESTORE 20", {{4, BranchKeyword::restoreKeyword, {"20"}}}},
       {"RUN 10", {{4, BranchKeyword::runKeyword, {"10"}}}},
       {"RUN \"X.EXE\"", {}},
+      {"GOTO 0010: IF A THEN 020", {{4, G, {"10"}}, {4, G, {"20"}}}},  // a line by its value
       {"PRINT \"GOTO 10\": X = 1 ' THEN 20", {}},  // literals and comments are no code
   };
   for (const auto& c : cases) {
@@ -140,6 +142,15 @@ TEST(WhereUsed, TheLettersOfTypeStatementsAreRangesNotNames) {
   EXPECT_EQ(uses(x, "A"), (std::vector<Position>{{0, 3}}));
   EXPECT_EQ(uses(x, "C"), (std::vector<Position>{{0, 3}}));
   for (const char* gone : {"X", "S", "M", "N"}) EXPECT_EQ(symbol(x, gone), nullptr) << gone;
+}
+
+TEST(WhereUsed, ADeclarationIsNoCall) {
+  const auto x = crossReference(
+      "DECLARE SUB Show(N%)\r\nDECLARE FUNCTION Twice%(V%)\r\nSUB Show(N%)\r\nEND SUB\r\n"
+      "FUNCTION Twice%(V%)\r\nEND FUNCTION\r\nCALL Show(1)\r\n");
+  EXPECT_EQ(uses(x, "SHOW"), (std::vector<Position>{{0, 7}}));
+  EXPECT_TRUE(uses(x, "TWICE%").empty());
+  EXPECT_EQ(codesOn(x, 5), std::vector<std::string>{"unused-procedure"});
 }
 
 TEST(WhereUsed, ASecondDefinitionIsAnErrorAtTheSecond) {
@@ -194,6 +205,31 @@ TEST(WhereUsed, ProceduresAreUsedByCallsAndInExpressionsButNotInTheirOwnBody) {
   EXPECT_EQ(codesOn(x, 1), std::vector<std::string>{"undefined-procedure"});  // FNNONE
   EXPECT_EQ(codesOn(x, 5), std::vector<std::string>{});
   EXPECT_EQ(codesOn(x, 12), std::vector<std::string>{});  // N is a parameter
+}
+
+// Output gathered in memory.
+struct Gathered : platform::OutputFile {
+  void write(std::string_view bytes) override { text += bytes; }
+  void close() override {}
+  std::string text;
+};
+
+// A source is hostile input: code page 437 letters (blanks to the scan, but kept in an include's
+// name), quotes and backslashes in literals; the JSON stays valid UTF-8 and the tags too.
+TEST(WhereUsed, TheJsonAndTagsCarryAnyTextAsUtf8) {
+  const auto x = crossReference(
+      "Caf\x90% = 1: PRINT \"a\\\"b\": GOSUB Deep\r\n$INCLUDE \"\x8E.INC\"\r\n",
+      {{"\x8E.INC", "Deep:\r\n  RETURN\r\n"}});
+  Gathered json, tags;
+  xref::writeJson(x, json);
+  xref::writeTags(x, "/", tags);
+  const auto doc = nlohmann::json::parse(json.text);
+  ASSERT_EQ(doc["files"].size(), 2u);
+  EXPECT_EQ(doc["files"][1]["name"], "\u00c4.INC");
+  std::vector<std::string> names;
+  for (const auto& s : doc["symbols"]) names.push_back(s["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"%", "B", "CAF", "DEEP"}));
+  EXPECT_NE(tags.text.find("Deep\t"), std::string::npos) << tags.text;
 }
 
 TEST(WhereUsed, DiagnosticsReadAsACompilerWritesThem) {

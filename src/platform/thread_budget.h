@@ -32,6 +32,9 @@ class ThreadBudget {
   // The most parts a large sort, or a pass over the table, is split into, the calling thread
   // taking one of them.
   unsigned sortParts() const { return threads_ < kMostSortParts ? threads_ : kMostSortParts; }
+  // The where-used analysis reads the sources again on a thread of its own while the work
+  // file's records are read.
+  bool whereUsedBeside() const { return threads_ > 1; }
   // The threads that measure and write the hypertext pages, the calling thread among them.
   unsigned pageWriters() const { return threads_ < kMostPageWriters ? threads_ : kMostPageWriters; }
 

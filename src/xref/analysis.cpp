@@ -95,6 +95,10 @@ ParsedRecord parseRecord(std::string_view r) {
     return p;
   };
   if (r.empty()) return p;
+  // Nearly every record is a name: one word, with none of the openings of the other forms.
+  if (r.front() != '(' && r.front() != '%' && r.front() != '$' &&
+      r.find(' ') == std::string_view::npos)
+    return named(RecordForm::name, r);
   if (r.starts_with(kLinePrefix)) {
     std::string_view inner = r.substr(kLinePrefix.size());
     if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
@@ -146,29 +150,71 @@ void Analysis::facts(std::uint32_t file, FileFacts facts) {
   if (file < facts_.size()) facts_[file] = std::move(facts);
 }
 
-Position Analysis::refine(std::string_view key, Position at) {
-  if (at.file >= facts_.size() || key.empty()) return at;
+const ContinuedLine* Analysis::continuedEndingAt(Position at) const {
+  if (at.file >= facts_.size()) return nullptr;
   const auto& continued = facts_[at.file].continued;
   auto it = std::lower_bound(continued.begin(), continued.end(), at.line,
                              [](const ContinuedLine& c, std::uint32_t l) { return c.last < l; });
-  if (it == continued.end() || it->last != at.line) return at;
-  if (!(continuedAt_ == at)) {
-    continuedAt_ = at;
-    continuedSeen_.clear();
-  }
-  // The k-th occurrence of the key on this logical line is its k-th match in the text.
-  int wanted = continuedSeen_[std::string(key)]++;
-  for (size_t i = 0; i < it->texts.size(); ++i) {
-    const std::string& t = it->texts[i];
+  return it == continued.end() || it->last != at.line ? nullptr : &*it;
+}
+
+// The items of a continued line were all played at its last physical line: the k-th
+// occurrence of a key there stands where the key's k-th match in the text does.
+Position Analysis::placed(std::string_view key, Position at, int k) const {
+  const ContinuedLine* c = key.empty() ? nullptr : continuedEndingAt(at);
+  if (c == nullptr) return at;
+  for (size_t i = 0; i < c->texts.size(); ++i) {
+    const std::string& t = c->texts[i];
     for (size_t p = t.find(key); p != std::string::npos; p = t.find(key, p + 1)) {
       const bool startsWord = p == 0 || !isNameByte(t[p - 1]);
       const size_t end = p + key.size();
       const bool endsWord = end >= t.size() || !isNameByte(t[end]) || !isNameByte(key.back());
-      if (startsWord && endsWord && wanted-- == 0)
-        return {at.file, it->first + static_cast<std::uint32_t>(i)};
+      if (startsWord && endsWord && k-- == 0) return {at.file, c->first + static_cast<std::uint32_t>(i)};
     }
   }
   return at;
+}
+
+void Analysis::placeList(PositionList& list, std::string_view key) const {
+  bool touched = false;
+  for (Position p : list)
+    if (continuedEndingAt(p) != nullptr) {
+      touched = true;
+      break;
+    }
+  if (!touched) return;
+  PositionList out;
+  Position last{~0u, 0};
+  int k = 0;
+  for (Position p : list) {
+    k = p == last ? k + 1 : 0;
+    last = p;
+    out.push_back(placed(key, p, k));
+  }
+  list = std::move(out);
+}
+
+void Analysis::placeContinuedLines() {
+  bool any = false;
+  for (const FileFacts& f : facts_) any = any || !f.continued.empty();
+  if (!any) return;
+  for (auto& [name, n] : lines_) placeList(n.definitions, name);
+  for (auto& [name, n] : procedures_)
+    placeList(n.definitions, procedureWord(n.kind));
+  for (auto& [name, n] : constants_) placeList(n.uses, name);
+  for (auto& [name, n] : variables_) placeList(n.uses, withoutParentheses(name));
+  // Calls and branches: counted by their keyword on each continued line.
+  std::unordered_map<std::string, int> seen;
+  Position last{~0u, 0};
+  auto place = [&](std::string_view key, Position& at) {
+    if (continuedEndingAt(at) == nullptr) return;
+    if (!(at == last)) seen.clear();
+    last = at;
+    at = placed(key, at, seen[std::string(key)]++);
+  };
+  for (Use& u : uses_) place(u.call ? std::string_view("CALL") : std::string_view(u.name), u.at);
+  last = {~0u, 0};
+  for (Branch& b : branches_) place(keywordName(b.keyword), b.at);
 }
 
 void Analysis::define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
@@ -191,9 +237,11 @@ void Analysis::branch(BranchKeyword keyword, std::string_view targets, Position 
   size_t from = 0;
   for (;;) {
     const size_t comma = targets.find(',', from);
-    const std::string_view t = trim(targets.substr(from, comma - from));
-    // No line has the number 0: ON ERROR GOTO 0 and RESUME 0 name none.
-    if (!t.empty() && t != "0") b.targets.emplace_back(t);
+    std::string_view t = trim(targets.substr(from, comma - from));
+    // A line is named by its value (GOTO 0100 is line 100); no line has the number 0: ON
+    // ERROR GOTO 0 and RESUME 0 name none.
+    if (allDigits(t)) t = t.substr(std::min(t.find_first_not_of('0'), t.size()));
+    if (!t.empty()) b.targets.emplace_back(t);
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
@@ -217,33 +265,32 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
   const std::string_view asWritten = written.empty() ? p.name : written;
   switch (p.form) {
     case RecordForm::lineNumber:
-      return define(lines_, SymbolKind::lineNumber, p.name, p.name, refine(p.name, at));
+      return define(lines_, SymbolKind::lineNumber, p.name, p.name, at);
     case RecordForm::label:
       return define(labels_, SymbolKind::label, p.name, asWritten, at);
     case RecordForm::branch: {
       if (p.skip) return;
-      const std::string_view word = keywordName(p.keyword);
-      return branch(p.keyword, p.name, refine(word, at));
+      return branch(p.keyword, p.name, at);
     }
     case RecordForm::sub:
-      return define(procedures_, SymbolKind::sub, p.name, asWritten, refine("SUB", at));
+      return define(procedures_, SymbolKind::sub, p.name, asWritten, at);
     case RecordForm::function:
-      return define(procedures_, SymbolKind::function, p.name, asWritten, refine("FUNCTION", at));
+      return define(procedures_, SymbolKind::function, p.name, asWritten, at);
     case RecordForm::defFn:
-      return define(procedures_, SymbolKind::defFn, p.name, asWritten, refine("DEF", at));
+      return define(procedures_, SymbolKind::defFn, p.name, asWritten, at);
     case RecordForm::call:
-      uses_.push_back({std::string(p.name), refine("CALL", at), true});
+      uses_.push_back({std::string(p.name), at, true});
       return;
     case RecordForm::constant: {
       Named& n = entry(constants_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.kind = SymbolKind::constant;
-      n.uses.push_back(refine(p.name, at));
+      n.uses.push_back(at);
       return;
     }
     case RecordForm::name: {
       const std::string_view key = withoutParentheses(p.name);
-      const Position placed = refine(key, at);
+      const Position placed = at;
       if (key.starts_with("FN")) {
         uses_.push_back({std::string(key), placed, false});
         return;
@@ -333,13 +380,13 @@ void Analysis::applyFacts() {
       const Position at{f, fact.line}, end{f, fact.logicalEnd};
       switch (fact.kind) {
         case FactKind::thenBranch:
-          branches_.push_back({at, BranchKeyword::gotoKeyword, {fact.name}});
+          branch(BranchKeyword::gotoKeyword, fact.name, at);
           break;
         case FactKind::restoreBranch:
-          branches_.push_back({at, BranchKeyword::restoreKeyword, {fact.name}});
+          branch(BranchKeyword::restoreKeyword, fact.name, at);
           break;
         case FactKind::runBranch:
-          branches_.push_back({at, BranchKeyword::runKeyword, {fact.name}});
+          branch(BranchKeyword::runKeyword, fact.name, at);
           break;
         case FactKind::constantDef:
           constants[fact.name].push_back({at, end});
@@ -347,6 +394,11 @@ void Analysis::applyFacts() {
           break;
         case FactKind::typeLetter:
           letters[fact.name].push_back({at, end});
+          break;
+        case FactKind::declaration:
+          // A declaration names the procedure without calling it.
+          letters[fact.name].push_back({at, end});
+          letters[fact.name + "()"].push_back({at, end});
           break;
         case FactKind::labelDef:
           labels[fact.name].push_back({at, end});
@@ -445,6 +497,7 @@ void Analysis::diagnose(CrossReference& x) {
 }
 
 CrossReference Analysis::finish() {
+  placeContinuedLines();
   applyFacts();
   resolveUses();
   std::stable_sort(branches_.begin(), branches_.end(),

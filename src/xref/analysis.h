@@ -19,8 +19,7 @@ class Analysis {
   // `files` in the order opened, the main source first.
   explicit Analysis(std::vector<SourceFile> files);
 
-  // The facts of file `file` (read before its records: they place the parts of continued
-  // lines).
+  // The facts of file `file`, before or after its records (they are used at finish).
   void facts(std::uint32_t file, FileFacts facts);
   // One record of the pass (upper case, as the work file has it), at the line it was played
   // on; `written` is the name of a definition as written, or empty.
@@ -46,7 +45,10 @@ class Analysis {
     bool call;  // CALL NAME; else FNNAME or a name in an expression
   };
 
-  Position refine(std::string_view key, Position at);
+  const ContinuedLine* continuedEndingAt(Position at) const;
+  Position placed(std::string_view key, Position at, int k) const;
+  void placeList(PositionList& list, std::string_view key) const;
+  void placeContinuedLines();
   void branch(BranchKeyword keyword, std::string_view targets, Position at);
   void define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
               Position at);
@@ -74,9 +76,6 @@ class Analysis {
   std::vector<Position> functionEnds_;
   void declare(std::string_view list);
   bool usedOutsideItsBody(const Named& n) const;
-  // The occurrences so far on the continued line being placed: (key, count).
-  Position continuedAt_{~0u, 0};
-  std::unordered_map<std::string, int> continuedSeen_;
 };
 
 // The record's item: what the analysis takes a record for.

@@ -35,8 +35,19 @@ void PositionCollector::fileEnded(long passLine) {
 }
 
 bool PositionCollector::keepsWritten(std::string_view r) {
-  return r.starts_with("LABEL (") || r.starts_with("SUB ") || r.starts_with("FUNCTION ") ||
-         r.starts_with("DEF FN");
+  // The first letter rules out nearly every record before a comparison.
+  switch (r.empty() ? 0 : r.front()) {
+    case 'L':
+      return r.starts_with("LABEL (");
+    case 'S':
+      return r.starts_with("SUB ");
+    case 'F':
+      return r.starts_with("FUNCTION ");
+    case 'D':
+      return r.starts_with("DEF FN");
+    default:
+      return false;
+  }
 }
 
 void PositionCollector::record(std::string_view upperText, long passLine) {

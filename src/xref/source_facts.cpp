@@ -74,7 +74,7 @@ void maskCode(std::string_view text, std::string& out) {
 
 // Whether a statement of the text may hold a fact: most lines hold none of these words.
 bool mayHoldFacts(std::string_view code) {
-  for (std::string_view word : {"THEN", "ELSE", "RESTORE", "RUN", "DEF"})
+  for (std::string_view word : {"THEN", "ELSE", "RESTORE", "RUN", "DEF", "DECLARE"})
     if (code.find(word) != std::string_view::npos) return true;
   // A named constant begins a word; the integer suffix ends one.
   for (size_t p = code.find('%'); p != std::string_view::npos; p = code.find('%', p + 1))
@@ -141,12 +141,14 @@ std::uint32_t SourceFactsScanner::lineAt(size_t offset) const {
 
 void SourceFactsScanner::logicalLine(std::string_view text, std::string_view written,
                                      std::uint32_t last) {
+  // A leading line number, then perhaps a label with a statement after it.
+  size_t start = 0;
+  while (start < text.size() && (isDigit(text[start]) || text[start] == ' ')) ++start;
+  // Most lines hold no fact: they are told so before their literals are masked.
+  if (!mayHoldFacts(text) && !mayBeginWithLabel(text, start)) return;
   maskCode(text, code_);
   const std::string& code = code_;
   const bool facts = mayHoldFacts(code);
-  // A leading line number, then perhaps a label with a statement after it.
-  size_t start = 0;
-  while (start < code.size() && (isDigit(code[start]) || code[start] == ' ')) ++start;
   bool first = mayBeginWithLabel(code, start);
   if (!facts && !first) return;
   size_t from = start;
@@ -171,6 +173,9 @@ void SourceFactsScanner::logicalLine(std::string_view text, std::string_view wri
       if (t[0].text.front() == '%' && t.size() > 1 && t[1].text == "=")
         out_.facts.push_back({FactKind::constantDef, lineAt(t[0].at), last, std::string(t[0].text),
                               std::string(written.substr(t[0].at, t[0].text.size()))});
+      if (t[0].text == "DECLARE" && t.size() > 2 && (t[1].text == "SUB" || t[1].text == "FUNCTION"))
+        out_.facts.push_back(
+            {FactKind::declaration, lineAt(t[2].at), last, std::string(t[2].text), {}});
       if (isTypeStatement(t[0].text)) {
         for (size_t i = 1; i < t.size(); ++i)
           if (t[i].text.size() == 1 && isNameByte(t[i].text[0]))

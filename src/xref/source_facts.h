@@ -19,6 +19,7 @@ enum class FactKind {
   constantDef,    // %NAME = ...: `name` is %NAME
   typeLetter,     // a letter of a DEF type statement: `name` is the letter or range end
   labelDef,       // NAME: followed by a statement on the same line: `name` is NAME
+  declaration,    // DECLARE SUB NAME or DECLARE FUNCTION NAME: `name` is NAME
 };
 
 struct Fact {
