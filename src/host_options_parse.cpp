@@ -24,6 +24,7 @@ enum class Opt {
   xref,
   tags,
   diagnostics,
+  html,
   help,
   version,
   batch,
@@ -43,7 +44,7 @@ struct OptionName {
   bool takesValue;
 };
 
-constexpr std::array<OptionName, 25> kOptions = {{
+constexpr std::array<OptionName, 26> kOptions = {{
     {"--keys", Opt::keys, true},
     {"--keys-file", Opt::keysFile, true},
     {"--headless", Opt::headless, false},
@@ -58,6 +59,7 @@ constexpr std::array<OptionName, 25> kOptions = {{
     {"--xref", Opt::xref, true},
     {"--tags", Opt::tags, true},
     {"--diagnostics", Opt::diagnostics, false},
+    {"--html", Opt::html, true},
     {"--help", Opt::help, false},
     {"--version", Opt::version, false},
     {"--batch", Opt::batch, false},
@@ -256,6 +258,10 @@ std::string apply(ParsedHostOptions& out, const OptionName& o, const std::string
     case Opt::diagnostics:
       h.whereUsed.diagnostics = true;
       return {};
+    case Opt::html:
+      if (value.empty()) return "--html needs a folder name";
+      h.whereUsed.htmlFolder = value;
+      return {};
     case Opt::help:
       if (out.action == ParsedHostOptions::Action::run)
         out.action = ParsedHostOptions::Action::help;
@@ -384,6 +390,9 @@ std::string helpText() {
          "  --tags FILE            write a tags file of the definitions (vim -t, readtags)\n"
          "  --diagnostics          at the end, print undefined targets, duplicates and unused\n"
          "                         names on standard error as FILE:LINE: messages\n"
+         "  --html DIR             write the program as linked pages to read in a browser\n"
+         "                         when the run completes (an existing DIR only if an\n"
+         "                         earlier --html run wrote it)\n"
          "  --help, --version      print and exit\n"
          "\n"
          "Key scripts: plain characters are keys as typed, a line end is Enter; names in\n"

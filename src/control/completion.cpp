@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control/hypertext.h"
 #include "control/run_files.h"
 #include "control/where_used.h"
 #include "platform/memory_figures.h"
@@ -29,8 +30,10 @@ void completeRun(session::Session& session, scan::ScanState& scan, report::Repor
     report.referenceTable = {};
     report.workFile.releaseMemory();
     platform::returnFreeMemory();
-    writeWhereUsed(session,
-                   buildCrossReference(session, *positions, scan.workBaseName + ".$$4"));
+    const xref::CrossReference x =
+        buildCrossReference(session, *positions, scan.workBaseName + ".$$4");
+    writeWhereUsed(session, x);
+    writeHypertext(session, x, output, session.whereUsed.htmlFolder);
   }
   askEraseWorkFile(session, scan.workBaseName);
   session::attempt(session, [&] { session.host.dos().changeDrive(startDrive); });

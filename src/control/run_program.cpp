@@ -8,6 +8,7 @@
 #include "control/command_line.h"
 #include "control/completion.h"
 #include "control/error_screen.h"
+#include "control/hypertext.h"
 #include "control/pause.h"
 #include "control/run_messages.h"
 #include "control/run_files.h"
@@ -137,6 +138,7 @@ void sortAndPrintReports(session::Session& session, report::ReportState& report,
   session::pollPauseKeys(session);
 
   const Prepared prepared = prepareFirstPass(session, scan, output);
+  checkHypertextFolder(session, session.whereUsed.htmlFolder);
   const std::unique_ptr<xref::PositionCollector> positions = whereUsedCollector(session);
   scan::runFirstPass(session, scan, output, report, prepared.printerDevice, positions.get());
   session::pollPauseKeys(session);

@@ -23,7 +23,10 @@ struct WhereUsedOptions {
   std::string xrefPath;   // --xref FILE: the JSON cross-reference
   std::string tagsPath;   // --tags FILE: the tags file for editors
   bool diagnostics = false;  // --diagnostics: compiler-style messages on standard error
-  bool any() const { return !xrefPath.empty() || !tagsPath.empty() || diagnostics; }
+  std::string htmlFolder;    // --html DIR: the hypertext cross-reference
+  bool any() const {
+    return !xrefPath.empty() || !tagsPath.empty() || diagnostics || !htmlFolder.empty();
+  }
 };
 
 struct HostOptions {

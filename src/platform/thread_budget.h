@@ -11,6 +11,7 @@ class ThreadBudget {
   // The pass's scan threads and a sort's parts do not gain beyond these.
   static constexpr unsigned kMostScanThreads = 3;
   static constexpr unsigned kMostSortParts = 4;
+  static constexpr unsigned kMostPageWriters = 4;
 
   // `threads` from 1; 0 is taken as 1.
   explicit ThreadBudget(unsigned threads) : threads_(threads == 0 ? 1 : threads) {}
@@ -34,6 +35,8 @@ class ThreadBudget {
   // The where-used analysis reads the sources again on a thread of its own while the work
   // file's records are read.
   bool whereUsedBeside() const { return threads_ > 1; }
+  // The threads that measure and write the hypertext pages, the calling thread among them.
+  unsigned pageWriters() const { return threads_ < kMostPageWriters ? threads_ : kMostPageWriters; }
 
   bool operator==(const ThreadBudget&) const = default;
 

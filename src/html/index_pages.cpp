@@ -1,0 +1,479 @@
+#include "html/index_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+#include "html/html_text.h"
+#include "html/parallel.h"
+
+namespace qx::html {
+
+namespace {
+
+using xref::SymbolKind;
+
+// Filters the entries of the page shown by a part of their name; the links work without it.
+constexpr std::string_view kFilterScript =
+    "(function(){var f=document.querySelector('.filter');if(!f)return;f.hidden=false;"
+    "f.addEventListener('input',function(){var t=f.value.toUpperCase();"
+    "document.querySelectorAll('.e[data-n]').forEach(function(e){"
+    "e.hidden=t!==''&&e.getAttribute('data-n').indexOf(t)<0;});});})();";
+
+constexpr std::size_t kFrameRoom = 32 * 1024;
+
+// The pages of the index, filled block by block: a page that would outgrow the budget is
+// written out and the next begun, the section it was in named again at its top.
+class IndexBook {
+ public:
+  IndexBook(const SitePlan& plan, std::size_t budget, const PageSink& sink, std::string program)
+      : plan_(plan),
+        // Room for the head, contents and navigation beside the entries.
+        budget_(budget > 2 * kFrameRoom ? budget - kFrameRoom : budget / 2),
+        sink_(sink),
+        program_(std::move(program)) {}
+
+  std::uint32_t page() const { return page_; }
+  PageId pageId() const { return {PageId::kIndex, page_}; }
+
+  void section(const std::string& id, const std::string& title) {
+    std::string block = "<h2 id=\"" + id + "\">" + title + "</h2>\n";
+    add(block);
+    contents_.emplace_back(id, title, page_);
+    sectionTitle_ = title;
+  }
+  void subsection(const std::string& title) { add("<h3>" + title + "</h3>\n"); }
+
+  // Starts a new page first when the block does not fit.
+  void add(const std::string& block) {
+    if (body_.size() > 0 && body_.size() + block.size() > budget_) turnPage();
+    body_ += block;
+  }
+
+  // The first page last: it carries the head and contents, known only now.
+  void finish(const std::string& head) {
+    std::string out;
+    if (page_ == 0) {
+      out = firstPage(head, false);
+    } else {
+      flush(false);
+      out = firstPage(head, true);
+    }
+    sink_("index.html", out);
+  }
+
+ private:
+  void turnPage() {
+    if (page_ == 0) {
+      first_ = std::move(body_);
+    } else {
+      flush(true);
+    }
+    body_.clear();
+    ++page_;
+    if (!sectionTitle_.empty()) body_ += "<h2>" + sectionTitle_ + " (continued)</h2>\n";
+  }
+
+  std::string navigation(std::uint32_t page, bool hasNext) const {
+    std::string nav = "<nav><a href=\"index.html\">Index</a>";
+    if (page > 0)
+      nav += " &middot; <a href=\"" + plan_.pageName({PageId::kIndex, page - 1}) + "\">previous</a>";
+    if (hasNext)
+      nav += " &middot; <a href=\"" + plan_.pageName({PageId::kIndex, page + 1}) + "\">next</a>";
+    nav += " &middot; page " + std::to_string(page + 1) + "</nav>\n";
+    return nav;
+  }
+
+  void flush(bool hasNext) {
+    std::string out;
+    beginPage(out, program_ + " - index, page " + std::to_string(page_ + 1));
+    out += navigation(page_, hasNext);
+    out += "<input class=\"filter\" type=\"search\" placeholder=\"Filter names\" hidden>\n";
+    out += body_;
+    endPage(out, kFilterScript);
+    sink_(plan_.pageName(pageId()), out);
+  }
+
+  std::string firstPage(const std::string& head, bool hasNext) const {
+    std::string out;
+    beginPage(out, program_ + " - cross-reference");
+    out += navigation(0, hasNext);
+    out += head;
+    out += "<h2>Contents</h2>\n<ul>\n";
+    for (const auto& [id, title, page] : contents_) {
+      out += "<li><a href=\"" + (page == 0 ? std::string() : plan_.pageName({PageId::kIndex, page})) +
+             "#" + id + "\">" + title + "</a></li>\n";
+    }
+    out += "</ul>\n<input class=\"filter\" type=\"search\" placeholder=\"Filter names\" hidden>\n";
+    out += page_ == 0 ? body_ : first_;
+    endPage(out, kFilterScript);
+    return out;
+  }
+
+  const SitePlan& plan_;
+  std::size_t budget_;
+  const PageSink& sink_;
+  std::string program_;
+  std::uint32_t page_ = 0;
+  std::string body_, first_, sectionTitle_;
+  std::vector<std::tuple<std::string, std::string, std::uint32_t>> contents_;
+};
+
+class IndexWriter {
+  using Blocks = std::vector<std::string>;
+
+ public:
+  IndexWriter(const xref::CrossReference& xref, const RunFacts& facts, const StatementNotes& notes,
+              SitePlan& plan, std::size_t budget, const PageSink& sink, unsigned workers)
+      : xref_(xref), facts_(facts), notes_(notes), plan_(plan),
+        book_(plan, budget, sink, xref.program), chunk_(budget / 4), workers_(workers) {}
+
+  void write() {
+    files();
+    diagnostics();
+    book_.section("labels", "Labels and line numbers");
+    symbols({SymbolKind::lineNumber, SymbolKind::label});
+    branches();
+    book_.section("functions", "Functions");
+    symbols({SymbolKind::function, SymbolKind::defFn});
+    book_.section("procedures", "Procedures");
+    symbols({SymbolKind::sub});
+    statements("metastatements", "Metastatements", notes_.metastatements);
+    statements("other", "Other items (SHARED, STATIC, LOCAL)", notes_.declarations);
+    variables();
+    book_.finish(head());
+  }
+
+ private:
+  std::string head() const {
+    std::string out = "<h1>";
+    appendText(out, xref_.program);
+    out += "</h1>\n<table>\n<tr><th>Date</th><td>";
+    appendText(out, facts_.date);
+    out += "</td></tr>\n";
+    for (const auto& [label, value] : facts_.settings) {
+      out += "<tr><th>";
+      appendText(out, label);
+      out += "</th><td>";
+      appendText(out, value);
+      out += "</td></tr>\n";
+    }
+    out += "</table>\n";
+    return out;
+  }
+
+  // A path below the current folder as the user would type it from there.
+  std::string shownPath(const std::string& hostPath) const {
+    const std::string& base = facts_.currentFolder;
+    if (base.empty() || hostPath.size() <= base.size() + 1 || hostPath.compare(0, base.size(), base) != 0)
+      return hostPath;
+    if (base.back() == '/') return hostPath.substr(base.size());
+    return hostPath[base.size()] == '/' ? hostPath.substr(base.size() + 1) : hostPath;
+  }
+
+  void files() {
+    book_.section("files", "Files read");
+    std::string out = "<table>\n<tr><th>File</th><th>Host path</th><th>Included at</th></tr>\n";
+    for (std::uint32_t i = 0; i < xref_.files.size(); ++i) {
+      const auto& f = xref_.files[i];
+      out += "<tr><td><a href=\"";
+      plan_.appendLineHref(out, book_.pageId(), {i, 1});
+      out += "\">";
+      appendText(out, f.dosName);
+      out += "</a></td><td>";
+      appendText(out, shownPath(f.hostPath));
+      out += "</td><td>";
+      if (f.includedFrom >= 0 && static_cast<std::size_t>(f.includedFrom) < xref_.files.size()) {
+        const auto from = static_cast<std::uint32_t>(f.includedFrom);
+        out += "<a href=\"";
+        plan_.appendLineHref(out, book_.pageId(), {from, f.includedAtLine});
+        out += "\">";
+        appendText(out, xref_.files[from].dosName);
+        out += " line " + std::to_string(f.includedAtLine) + "</a>";
+      } else {
+        out += "main source";
+      }
+      out += "</td></tr>\n";
+    }
+    out += "</table>\n";
+    book_.add(out);
+  }
+
+  void diagnostics() {
+    book_.section("diagnostics", "Diagnostics");
+    if (xref_.diagnostics.empty()) book_.add("<p>None.</p>\n");
+    std::string out;
+    for (const auto& d : xref_.diagnostics) {
+      out = "<div class=\"e\"><a href=\"";
+      plan_.appendLineHref(out, book_.pageId(), d.at);
+      out += "\">";
+      if (d.at.file < xref_.files.size()) appendText(out, xref_.files[d.at.file].dosName);
+      out += ':' + std::to_string(d.at.line) + "</a> ";
+      out += xref::severityName(d.severity);
+      out += ": ";
+      appendText(out, d.message);
+      out += " [";
+      appendText(out, d.code);
+      out += "]</div>\n";
+      book_.add(out);
+    }
+  }
+
+  void symbols(std::initializer_list<SymbolKind> kinds) {
+    std::vector<std::uint32_t> list;
+    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s)
+      if (std::find(kinds.begin(), kinds.end(), xref_.symbols[s].kind) != kinds.end())
+        list.push_back(s);
+    entries(list);
+  }
+
+  // The entries are written side by side a batch at a time, then placed in order: only the
+  // placing knows their pages, and their own links lead only into the source pages.
+  void entries(const std::vector<std::uint32_t>& list) {
+    if (list.empty()) book_.add("<p>None.</p>\n");
+    constexpr std::size_t kBatch = 16384;
+    std::vector<Blocks> batch;
+    for (std::size_t from = 0; from < list.size(); from += kBatch) {
+      const std::size_t n = std::min(kBatch, list.size() - from);
+      batch.assign(n, {});
+      forEachParallel(n, workers_, [&](std::size_t i) { batch[i] = entry(list[from + i]); });
+      for (std::size_t i = 0; i < n; ++i) place(batch[i], list[from + i]);
+    }
+  }
+
+  // "MAIN.BAS: 3 17 · PART2.INC: 5": positions by file as they come, each line a link. A list
+  // too long for one page goes on in entries headed `continued`.
+  void positions(std::string& out, const xref::PositionList& list, const std::string& continued,
+                 Blocks& done) const {
+    bool first = true;
+    xref::Position last{UINT32_MAX, 0};
+    for (const auto& at : list) {
+      if (at == last) continue;
+      if (out.size() > chunk_) {
+        out += "</div>\n";
+        done.push_back(std::move(out));
+        out = continued;
+        last.file = UINT32_MAX;
+        first = true;
+      }
+      if (at.file != last.file) {
+        if (!first) out += " &middot; ";
+        out += "<span class=\"f\">";
+        if (at.file < xref_.files.size()) appendText(out, xref_.files[at.file].dosName);
+        out += ":</span>";
+      }
+      first = false;
+      last = at;
+      out += " <a href=\"";
+      plan_.appendLineHref(out, kIndexPage, at);
+      out += "\">";
+      appendNumber(out, at.line);
+      out += "</a>";
+    }
+  }
+
+  // An entry's blocks into the book; the symbol's entry is on the page its first landed on.
+  void place(const Blocks& blocks, std::uint32_t symbol) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      book_.add(blocks[i]);
+      if (i == 0 && symbol != kNoEntry) plan_.setEntryPage(symbol, book_.page());
+    }
+  }
+
+  std::string continuedEntry(std::string_view name) const {
+    std::string out = "<div class=\"e\"><span class=\"nm\">";
+    appendText(out, name);
+    out += "</span> <span class=\"k\">(continued)</span>";
+    return out;
+  }
+
+  Blocks entry(std::uint32_t s) const {
+    Blocks done;
+    const xref::Symbol& symbol = xref_.symbols[s];
+    // The entry's page is known once it is placed, and its links name only source pages.
+    std::string out = "<div class=\"e\" id=\"";
+    plan_.appendEntryId(out, s);
+    out += "\" data-n=\"";
+    appendText(out, symbol.name);
+    out += "\"><span class=\"nm\">";
+    const bool defined = !symbol.definitions.empty();
+    // Shown as the definition writes it (ReadStock), filtered by the listing's upper case.
+    const std::string& shown = symbol.written.empty() ? symbol.name : symbol.written;
+    if (defined) {
+      out += "<a href=\"";
+      plan_.appendLineHref(out, kIndexPage, *symbol.definitions.begin());
+      out += "\">";
+      appendText(out, shown);
+      out += "</a>";
+    } else if (symbol.kind == SymbolKind::variable) {
+      appendText(out, shown);
+    } else {
+      out += "<span class=\"nd\">";
+      appendText(out, shown);
+      out += "</span>";
+    }
+    out += "</span> <span class=\"k\">";
+    out += xref::kindName(symbol.kind);
+    out += "</span>";
+    const std::string continued = continuedEntry(symbol.name);
+    if (defined) {
+      out += " defined ";
+      positions(out, symbol.definitions, continued, done);
+    } else if (symbol.kind != SymbolKind::variable) {
+      out += " <span class=\"nd\">not defined in the files read</span>";
+    }
+    if (!symbol.uses.empty()) {
+      out += defined ? "; used " : " used ";
+      positions(out, symbol.uses, continued, done);
+    } else if (symbol.kind != SymbolKind::variable) {
+      out += "; never used";
+    }
+    out += "</div>\n";
+    done.push_back(std::move(out));
+    return done;
+  }
+
+  void branches() {
+    book_.section("branches", "GOTO, GOSUB, RETURN and RESUME targets");
+    std::unordered_map<std::string, std::uint32_t> targets;
+    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
+      const auto kind = xref_.symbols[s].kind;
+      if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
+        targets.emplace(xref_.symbols[s].name, s);
+    }
+    // Each keyword and target once, with every branch that names it, in source order.
+    struct Use {
+      std::string_view keyword, target;
+      std::uint32_t order;
+    };
+    std::vector<Use> uses;
+    for (std::uint32_t i = 0; i < xref_.branches.size(); ++i) {
+      const auto& b = xref_.branches[i];
+      for (const auto& t : b.targets) uses.push_back({xref::keywordName(b.keyword), t, i});
+    }
+    std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+      return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
+    });
+    if (uses.empty()) book_.add("<p>None.</p>\n");
+    std::string out;
+    for (std::size_t i = 0; i < uses.size();) {
+      xref::PositionList from;
+      std::size_t j = i;
+      for (; j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target; ++j)
+        from.push_back(xref_.branches[uses[j].order].at);
+      const std::pair<std::string_view, std::string> key{uses[i].keyword, std::string(uses[i].target)};
+      i = j;
+      out = "<div class=\"e\" data-n=\"";
+      appendText(out, key.second);
+      out += "\"><span class=\"nm\">";
+      out += key.first;
+      out += ' ';
+      const auto found = targets.find(key.second);
+      if (found != targets.end() && !xref_.symbols[found->second].definitions.empty()) {
+        out += "<a class=\"n\" href=\"";
+        plan_.appendLineHref(out, book_.pageId(),
+                             *xref_.symbols[found->second].definitions.begin());
+        out += "\">";
+        appendText(out, key.second);
+        out += "</a></span>";
+      } else {
+        out += "<span class=\"nd\">";
+        appendText(out, key.second);
+        out += "</span></span> <span class=\"nd\">not defined in the files read</span>";
+      }
+      out += " from ";
+      Blocks blocks;
+      positions(out, from, continuedEntry(key.second), blocks);
+      out += "</div>\n";
+      blocks.push_back(std::move(out));
+      place(blocks, kNoEntry);
+    }
+  }
+
+  void statements(const std::string& id, const std::string& title,
+                  const std::vector<StatementNote>& list) {
+    book_.section(id, title);
+    // The same statement written in several places is one entry.
+    std::map<std::string, xref::PositionList> grouped;
+    for (const auto& note : list) {
+      std::string key = note.text;
+      for (char& c : key) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      grouped[key].push_back(note.at);
+    }
+    if (grouped.empty()) book_.add("<p>None.</p>\n");
+    std::string out;
+    for (const auto& [text, at] : grouped) {
+      out = "<div class=\"e\" data-n=\"";
+      appendText(out, text);
+      out += "\"><span class=\"nm\">";
+      appendText(out, text);
+      out += "</span> at ";
+      Blocks blocks;
+      positions(out, at, continuedEntry(text), blocks);
+      out += "</div>\n";
+      blocks.push_back(std::move(out));
+      place(blocks, kNoEntry);
+    }
+  }
+
+  // The report's eight groups, by the mark at the name's start or end.
+  static int variableGroup(const xref::Symbol& s) {
+    const std::string_view n = s.name;
+    if (s.kind == SymbolKind::constant || (!n.empty() && n.front() == '%')) return 0;
+    if (n.size() >= 2 && n.substr(n.size() - 2) == "$$") return 2;
+    if (!n.empty()) {
+      switch (n.back()) {
+        case '$': return 1;
+        case '%': return 3;
+        case '!': return 4;
+        case '#': return 5;
+        case '@': return 6;
+        default: break;
+      }
+    }
+    return 7;
+  }
+
+  void variables() {
+    static constexpr std::string_view kGroups[] = {
+        "Named constants",           "String variables",
+        "Flex-string variables",     "Integer variables",
+        "Single-precision variables", "Double-precision variables",
+        "BCD variables",             "Other names (no suffix, other suffixes, arrays)"};
+    book_.section("variables", "Variables");
+    std::vector<std::uint32_t> groups[8];
+    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
+      const auto& symbol = xref_.symbols[s];
+      if (symbol.kind == SymbolKind::variable || symbol.kind == SymbolKind::constant)
+        groups[variableGroup(symbol)].push_back(s);
+    }
+    for (int g = 0; g < 8; ++g) {
+      book_.subsection(std::string(kGroups[g]));
+      entries(groups[g]);
+    }
+  }
+
+  const xref::CrossReference& xref_;
+  const RunFacts& facts_;
+  const StatementNotes& notes_;
+  SitePlan& plan_;
+  IndexBook book_;
+  std::size_t chunk_;  // an entry's bytes before its list goes on in a continued entry
+  unsigned workers_;
+  static constexpr std::uint32_t kNoEntry = UINT32_MAX;
+  // Where the index's links start from: never a source page, so every link names its page.
+  static constexpr PageId kIndexPage{PageId::kIndex, 0};
+};
+
+}  // namespace
+
+void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
+                     const StatementNotes& notes, SitePlan& plan, std::size_t pageBudget,
+                     const PageSink& sink, unsigned workers) {
+  IndexWriter(xref, facts, notes, plan, pageBudget, sink, workers).write();
+}
+
+}  // namespace qx::html

@@ -1,0 +1,274 @@
+#include "html/line_render.h"
+
+#include <array>
+
+#include "html/html_text.h"
+#include "text/basic_text.h"
+
+namespace qx::html {
+
+namespace {
+
+using xref::SymbolKind;
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '.'; }
+bool isSuffix(char c) {
+  return c == '$' || c == '%' || c == '&' || c == '!' || c == '#' || c == '@';
+}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The words after which a number names a line.
+bool takesLineTarget(std::string_view word) {
+  static constexpr std::array<std::string_view, 8> kWords = {
+      "GOTO", "GOSUB", "THEN", "ELSE", "RETURN", "RESUME", "RESTORE", "RUN"};
+  for (std::string_view w : kWords)
+    if (word == w) return true;
+  return false;
+}
+
+bool isDeclaration(std::string_view word) {
+  return word == "SHARED" || word == "STATIC" || word == "LOCAL";
+}
+
+// Of two symbols of one name on a line, a procedure or a definition is the likelier meaning.
+int preference(SymbolKind kind) {
+  switch (kind) {
+    case SymbolKind::sub:
+    case SymbolKind::function:
+    case SymbolKind::defFn: return 0;
+    case SymbolKind::constant: return 1;
+    case SymbolKind::label: return 2;
+    case SymbolKind::lineNumber: return 3;
+    case SymbolKind::variable: return 4;
+  }
+  return 4;
+}
+
+bool definedAt(const xref::Symbol& symbol, xref::Position at) {
+  for (const auto& d : symbol.definitions)
+    if (d == at) return true;
+  return false;
+}
+
+template <class Out>
+class LineWriter {
+ public:
+  LineWriter(Out& out, const LineSource& line, const xref::CrossReference& xref,
+             const SitePlan& plan, PageId from, StatementNotes* notes)
+      : out_(out), line_(line), s_(line.text), xref_(xref), plan_(plan), from_(from), notes_(notes) {}
+
+  void run();
+
+ private:
+  void quoted();
+  void comment(std::size_t from);
+  void number();
+  void word();
+  void metastatement();
+  void other();
+  void noteStatement(std::vector<StatementNote>& list, std::string keyword, std::size_t from);
+  // The line's symbol that a name written here stands for, or -1.
+  long findSymbol(std::string_view upper, bool labelHere, bool lineTarget) const;
+  void link(long symbol, std::string_view written);
+
+  Out& out_;
+  const LineSource& line_;
+  std::string_view s_;
+  const xref::CrossReference& xref_;
+  const SitePlan& plan_;
+  PageId from_;
+  StatementNotes* notes_;
+  std::size_t i_ = 0;
+  bool statementStart_ = true;  // nothing but blanks, a line number or a label before
+  bool lineStart_ = true;       // nothing but blanks before
+  bool expectTarget_ = false;   // after GOTO and its kind, or a target list's comma
+  std::string upper_;
+};
+
+template <class Out>
+void LineWriter<Out>::run() {
+  while (i_ < s_.size()) {
+    const char c = s_[i_];
+    if (c == '"') {
+      quoted();
+    } else if (c == '\'') {
+      comment(i_);
+      return;
+    } else if (isDigit(c)) {
+      number();
+    } else if (isLetter(c) || (c == '%' && i_ + 1 < s_.size() && isLetter(s_[i_ + 1]))) {
+      word();
+      if (i_ == std::string_view::npos) return;  // a REM took the rest
+    } else if (c == '$' && statementStart_ && i_ + 1 < s_.size() && isLetter(s_[i_ + 1])) {
+      metastatement();
+    } else {
+      other();
+    }
+  }
+}
+
+template <class Out>
+void LineWriter<Out>::quoted() {
+  std::size_t end = s_.find('"', i_ + 1);
+  end = end == std::string_view::npos ? s_.size() : end + 1;
+  out_ += "<span class=q>";
+  appendText(out_, s_.substr(i_, end - i_));
+  out_ += "</span>";
+  i_ = end;
+  statementStart_ = lineStart_ = expectTarget_ = false;
+}
+
+template <class Out>
+void LineWriter<Out>::comment(std::size_t from) {
+  out_ += "<span class=c>";
+  appendText(out_, s_.substr(from));
+  out_ += "</span>";
+  i_ = std::string_view::npos;
+}
+
+template <class Out>
+void LineWriter<Out>::number() {
+  std::size_t end = i_;
+  while (end < s_.size() && isDigit(s_[end])) ++end;
+  const bool plain = end == s_.size() || !(isNameChar(s_[end]) || isSuffix(s_[end]));
+  const std::string_view digits = s_.substr(i_, end - i_);
+  long symbol = -1;
+  if (plain && (lineStart_ || expectTarget_)) symbol = findSymbol(digits, false, true);
+  if (!plain) {
+    while (end < s_.size() && (isNameChar(s_[end]) || isSuffix(s_[end]))) ++end;
+  }
+  if (symbol >= 0) {
+    link(symbol, digits);
+  } else {
+    appendText(out_, s_.substr(i_, end - i_));
+  }
+  // A line number at the start leaves the statement still to come.
+  statementStart_ = lineStart_ && plain;
+  lineStart_ = false;
+  i_ = end;
+  std::size_t next = end;
+  while (next < s_.size() && isBlank(s_[next])) ++next;
+  expectTarget_ = expectTarget_ && next < s_.size() && s_[next] == ',';
+}
+
+template <class Out>
+void LineWriter<Out>::word() {
+  std::size_t end = i_ + 1;
+  while (end < s_.size() && isNameChar(s_[end])) ++end;
+  for (int k = 0; k < 2 && end < s_.size() && isSuffix(s_[end]); ++k) ++end;
+  const std::string_view written = s_.substr(i_, end - i_);
+  upper_.assign(written);
+  text::upperCaseIn(upper_);
+  if (upper_ == "REM") {
+    comment(i_);
+    return;
+  }
+  const bool labelHere = lineStart_ && end < s_.size() && s_[end] == ':';
+  if (statementStart_ && isDeclaration(upper_) && notes_)
+    noteStatement(notes_->declarations, upper_, i_);
+  const long symbol = findSymbol(upper_, labelHere, false);
+  if (symbol >= 0) {
+    link(symbol, written);
+  } else {
+    appendText(out_, written);
+  }
+  expectTarget_ = takesLineTarget(upper_);
+  // A label leaves the statement still to come.
+  statementStart_ = labelHere;
+  lineStart_ = false;
+  i_ = end;
+}
+
+template <class Out>
+void LineWriter<Out>::metastatement() {
+  std::size_t end = i_ + 1;
+  while (end < s_.size() && isLetter(s_[end])) ++end;
+  if (notes_) noteStatement(notes_->metastatements, text::toUpper(s_.substr(i_, end - i_)), i_);
+  out_ += "<span class=m>";
+  appendText(out_, s_.substr(i_, end - i_));
+  out_ += "</span>";
+  statementStart_ = lineStart_ = expectTarget_ = false;
+  i_ = end;
+}
+
+template <class Out>
+void LineWriter<Out>::other() {
+  const char c = s_[i_];
+  appendText(out_, s_.substr(i_, 1));
+  ++i_;
+  if (isBlank(c)) return;
+  lineStart_ = false;
+  statementStart_ = c == ':';
+  if (c != ',' && c != '(' && c != ')') expectTarget_ = false;
+}
+
+template <class Out>
+void LineWriter<Out>::noteStatement(std::vector<StatementNote>& list, std::string keyword,
+                               std::size_t from) {
+  // The statement runs to a colon outside quotes, a comment or the end.
+  std::size_t end = from;
+  bool inQuotes = false;
+  for (; end < s_.size(); ++end) {
+    const char c = s_[end];
+    if (c == '"') inQuotes = !inQuotes;
+    if (!inQuotes && (c == ':' || c == '\'')) break;
+  }
+  while (end > from && isBlank(s_[end - 1])) --end;
+  list.push_back({std::move(keyword), std::string(s_.substr(from, end - from)), line_.at});
+}
+
+template <class Out>
+long LineWriter<Out>::findSymbol(std::string_view upper, bool labelHere, bool lineTarget) const {
+  long best = -1;
+  // A name's candidates: as written, as an array, then without its suffixes (the first pass
+  // parts some of them from the name).
+  std::string_view bare = upper;
+  while (!bare.empty() && isSuffix(bare.back())) bare.remove_suffix(1);
+  for (std::uint32_t index : line_.symbols) {
+    const xref::Symbol& symbol = xref_.symbols[index];
+    if (lineTarget != (symbol.kind == SymbolKind::lineNumber)) continue;
+    if (labelHere && symbol.kind != SymbolKind::label) continue;
+    const std::string_view name = symbol.name;
+    const bool matches = name == upper ||
+                         (name.size() == upper.size() + 2 && name.starts_with(upper) &&
+                          name.ends_with("()")) ||
+                         (bare.size() < upper.size() && name == bare);
+    if (!matches) continue;
+    if (best < 0 || preference(symbol.kind) < preference(xref_.symbols[best].kind))
+      best = static_cast<long>(index);
+  }
+  return best;
+}
+
+template <class Out>
+void LineWriter<Out>::link(long index, std::string_view written) {
+  const xref::Symbol& symbol = xref_.symbols[static_cast<std::size_t>(index)];
+  const auto s = static_cast<std::uint32_t>(index);
+  out_ += "<a href=\"";
+  // A definition leads to the list of its uses; a use to the definition.
+  if (symbol.kind == SymbolKind::variable || symbol.definitions.empty() ||
+      definedAt(symbol, line_.at)) {
+    plan_.appendEntryHref(out_, from_, s);
+  } else {
+    plan_.appendLineHref(out_, from_, *symbol.definitions.begin());
+  }
+  out_ += "\">";
+  appendText(out_, written);
+  out_ += "</a>";
+}
+
+}  // namespace
+
+void renderLine(std::string& out, const LineSource& line, const xref::CrossReference& xref,
+                const SitePlan& plan, PageId from, StatementNotes* notes) {
+  LineWriter<std::string>(out, line, xref, plan, from, notes).run();
+}
+
+void renderLine(Measure& out, const LineSource& line, const xref::CrossReference& xref,
+                const SitePlan& plan, PageId from, StatementNotes* notes) {
+  LineWriter<Measure>(out, line, xref, plan, from, notes).run();
+}
+
+}  // namespace qx::html

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/site_plan.h"
+#include "xref/cross_reference.h"
+
+namespace qx::html {
+
+// A statement the report lists that the model does not carry: a metastatement ($DYNAMIC) or a
+// SHARED, STATIC or LOCAL declaration, as written on its line.
+struct StatementNote {
+  std::string keyword;  // upper case: $INCLUDE, SHARED, ...
+  std::string text;     // the statement as written, trimmed
+  xref::Position at;
+};
+
+struct StatementNotes {
+  std::vector<StatementNote> metastatements;
+  std::vector<StatementNote> declarations;
+};
+
+// One physical line and what is known of it.
+struct LineSource {
+  std::string_view text;                   // code page 437
+  xref::Position at;
+  std::span<const std::uint32_t> symbols;  // defined or used on this line (LineIndex)
+};
+
+// Appends the line's text as HTML: strings and comments marked, each name that is one of the
+// line's symbols a link (a branch target, procedure or function to its definition, a variable
+// or a definition itself to its index entry). `notes`, when given, gathers the line's
+// metastatements and declarations.
+void renderLine(std::string& out, const LineSource& line, const xref::CrossReference& xref,
+                const SitePlan& plan, PageId from, StatementNotes* notes);
+// The same counted, as long as it can become once the parts and pages are known.
+void renderLine(Measure& out, const LineSource& line, const xref::CrossReference& xref,
+                const SitePlan& plan, PageId from, StatementNotes* notes);
+
+}  // namespace qx::html

@@ -1,0 +1,205 @@
+#include "html/source_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "html/html_text.h"
+#include "html/parallel.h"
+
+namespace qx::html {
+
+namespace {
+
+// Room for a page's head, navigation and script beside its lines.
+constexpr std::size_t kFrameRoom = 32 * 1024;
+// Lines measured by one thread at a time.
+constexpr std::size_t kLinesPerChunk = 4096;
+
+char severityLetter(xref::Severity severity) {
+  switch (severity) {
+    case xref::Severity::error: return 'e';
+    case xref::Severity::warning: return 'w';
+    case xref::Severity::note: return 'n';
+  }
+  return 'n';
+}
+
+class LineBlocks {
+ public:
+  LineBlocks(const SourcePagesContext& context, std::uint32_t file)
+      : c_(context), file_(file) {
+    for (std::uint32_t j = 0; j < c_.xref.files.size(); ++j) {
+      const auto& f = c_.xref.files[j];
+      if (f.includedFrom == static_cast<int>(file)) includes_.emplace_back(f.includedAtLine, j);
+    }
+    std::sort(includes_.begin(), includes_.end());
+  }
+
+  // One line as its element: number, text, include links and diagnostics. The markup is
+  // kept short: it is repeated for every line of the program.
+  template <class Out>
+  void append(Out& out, PageId page, std::uint32_t number, std::string_view text,
+              StatementNotes* notes) const {
+    const xref::Position at{file_, number};
+    const auto diagnostics = c_.lineIndex.diagnosticsAt(at);
+    out += "<div id=\"L";
+    appendNumber(out, number);
+    if (!diagnostics.empty()) {
+      xref::Severity worst = xref::Severity::note;
+      for (auto d : diagnostics) worst = std::min(worst, c_.xref.diagnostics[d].severity);
+      out += "\" class=\"d";
+      out += severityLetter(worst);
+    }
+    out += "\"><a href=\"#L";
+    appendNumber(out, number);
+    out += "\">";
+    appendNumber(out, number);
+    out += "</a>";
+    renderLine(out, {text, at, c_.lineIndex.symbolsAt(at)}, c_.xref, c_.plan, page, notes);
+    if (!includes_.empty()) appendIncludeLinks(out, page, number);
+    for (auto d : diagnostics) appendMessage(out, c_.xref.diagnostics[d]);
+    out += "</div>\n";
+  }
+
+ private:
+  template <class Out>
+  void appendIncludeLinks(Out& out, PageId page, std::uint32_t number) const {
+    auto it = std::lower_bound(includes_.begin(), includes_.end(), std::make_pair(number, 0u));
+    for (; it != includes_.end() && it->first == number; ++it) {
+      const std::uint32_t j = it->second;
+      out += "<a class=inc href=\"";
+      c_.plan.appendLineHref(out, page, {j, 1});
+      out += "\">&rarr; ";
+      appendText(out, c_.xref.files[j].dosName);
+      out += "</a>";
+    }
+  }
+
+  template <class Out>
+  static void appendMessage(Out& out, const xref::Diagnostic& d) {
+    out += "<span class=msg>";
+    out += xref::severityName(d.severity);
+    out += ": ";
+    appendText(out, d.message);
+    out += " [";
+    appendText(out, d.code);
+    out += "]</span>";
+  }
+
+  const SourcePagesContext& c_;
+  std::uint32_t file_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> includes_;  // (line, included file)
+};
+
+// The parts as links, this one marked, so any part reaches any other.
+void appendNavigation(std::string& out, const SourcePagesContext& c, PageId page,
+                      std::uint32_t lastLine) {
+  const auto& starts = c.plan.parts(page.file);
+  out += "<nav><a href=\"index.html\">Index</a> &middot; ";
+  appendText(out, c.xref.files[page.file].dosName);
+  out += " &middot; lines ";
+  out += std::to_string(starts[page.part]);
+  out += "&ndash;";
+  out += std::to_string(lastLine);
+  if (starts.size() > 1) {
+    out += " &middot; parts:";
+    for (std::uint32_t k = 0; k < starts.size(); ++k) {
+      out += ' ';
+      if (k == page.part) {
+        out += "<b>" + std::to_string(k + 1) + "</b>";
+      } else {
+        out += "<a href=\"" + c.plan.pageName({page.file, k}) + "\">" + std::to_string(k + 1) +
+               "</a>";
+      }
+    }
+  }
+  out += "</nav>\n";
+}
+
+// A line typed into the address (FILE.html#L5000) that another part holds is sent there; the
+// links themselves already name the right part.
+std::string partScript(const SourcePagesContext& c, std::uint32_t file) {
+  const auto& starts = c.plan.parts(file);
+  std::string firsts, names;
+  for (std::uint32_t k = 0; k < starts.size(); ++k) {
+    if (k) firsts += ',', names += ',';
+    firsts += std::to_string(starts[k]);
+    names += '"' + c.plan.pageName({file, k}) + '"';
+  }
+  return "(function(){var p=[" + firsts + "],n=[" + names +
+         "];function go(){var m=/^#L(\\d+)$/.exec(location.hash);"
+         "if(!m||document.getElementById(location.hash.slice(1)))return;"
+         "var l=+m[1],k=0;while(k+1<p.length&&p[k+1]<=l)k++;"
+         "if(n[k]!==decodeURIComponent(location.pathname.split('/').pop()))"
+         "location.replace(n[k]+location.hash);}go();addEventListener('hashchange',go);})();";
+}
+
+}  // namespace
+
+void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
+                     const std::vector<std::string_view>& lines, StatementNotes& notes) {
+  const LineBlocks blocks(context, file);
+  const std::size_t budget =
+      context.pageBudget > 2 * kFrameRoom ? context.pageBudget - kFrameRoom : context.pageBudget / 2;
+  // Each line's size, measured in chunks side by side; the notes come out in line order.
+  const std::size_t count = lines.size();
+  const std::size_t chunks = (count + kLinesPerChunk - 1) / kLinesPerChunk;
+  std::vector<std::uint32_t> sizes(count);
+  std::vector<StatementNotes> chunkNotes(chunks);
+  forEachParallel(chunks, context.workers, [&](std::size_t c) {
+    const std::size_t end = std::min(count, (c + 1) * kLinesPerChunk);
+    for (std::size_t i = c * kLinesPerChunk; i < end; ++i) {
+      Measure line;
+      blocks.append(line, {file, 0}, static_cast<std::uint32_t>(i + 1), lines[i], &chunkNotes[c]);
+      sizes[i] = static_cast<std::uint32_t>(std::min<std::size_t>(line.size, UINT32_MAX));
+    }
+  });
+  for (auto& n : chunkNotes) {
+    notes.metastatements.insert(notes.metastatements.end(), n.metastatements.begin(),
+                                n.metastatements.end());
+    notes.declarations.insert(notes.declarations.end(), n.declarations.begin(),
+                              n.declarations.end());
+  }
+  std::vector<std::uint32_t> starts{1};
+  std::size_t size = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (size > 0 && size + sizes[i] > budget) {
+      starts.push_back(i + 1);
+      size = 0;
+    }
+    size += sizes[i];
+  }
+  context.plan.setParts(file, std::move(starts));
+}
+
+void writeSourcePages(const SourcePagesContext& context, std::uint32_t file,
+                      const std::vector<std::string_view>& lines, const PageSink& sink) {
+  const LineBlocks blocks(context, file);
+  const auto& starts = context.plan.parts(file);
+  const auto total = static_cast<std::uint32_t>(lines.size());
+  const std::string script = starts.size() > 1 ? partScript(context, file) : std::string();
+  forEachParallel(starts.size(), context.workers, [&](std::size_t part) {
+    const auto k = static_cast<std::uint32_t>(part);
+    std::string out;
+    out.reserve(context.pageBudget);
+    const PageId page{file, k};
+    const std::uint32_t first = starts[k];
+    const std::uint32_t last = k + 1 < starts.size() ? starts[k + 1] - 1 : total;
+    std::string title = context.xref.files[file].dosName;
+    if (starts.size() > 1) title += " (part " + std::to_string(k + 1) + ")";
+    beginPage(out, title);
+    appendNavigation(out, context, page, last);
+    out += "<h1>";
+    appendText(out, context.xref.files[file].dosName);
+    out += "</h1>\n<div class=\"src\">\n";
+    for (std::uint32_t n = first; n <= last && n <= total; ++n)
+      blocks.append(out, page, n, lines[n - 1], nullptr);
+    out += "</div>\n";
+    endPage(out, script);
+    sink(context.plan.pageName(page), out);
+  });
+}
+
+}  // namespace qx::html
