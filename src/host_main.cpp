@@ -163,9 +163,12 @@ Outcome breakOutcome() {
 
 // Runs the program, again after each restart on a fresh session, until it ends one way or
 // another. The run closes its files on every way out.
-Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threads) {
+Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threads,
+                       const platform::WhereUsedOptions& whereUsed,
+                       std::vector<std::string>& closingMessages) {
   for (;;) {
     session::Session session(host, threads);
+    session.whereUsed = whereUsed;
     Outcome out;
     bool restart = false;
     try {
@@ -174,6 +177,7 @@ Outcome runProgramLoop(platform::Host& host, const platform::ThreadBudget& threa
       restart = true;
     } catch (const session::ProgramExit& e) {
       out.status = e.status;
+      closingMessages = std::move(session.closingMessages);
     } catch (const platform::InputExhausted& e) {
       out = {kStatusInputExhausted, e.message};
     } catch (const platform::BreakPressed&) {
@@ -210,8 +214,9 @@ int wrongOption(const std::string& reason) {
 
 // Builds the PC, runs the program on it and takes it down again; the terminal is given
 // back before the caller reports anything.
+// `closingMessages`: the lines a completed run leaves for standard error (--diagnostics).
 Outcome runMachine(const platform::HostOptions& options, std::vector<platform::ScriptStep> script,
-                   platform::ScreenLog* log) {
+                   platform::ScreenLog* log, std::vector<std::string>& closingMessages) {
   HostMachine m(log, options.commandTail);
   Outcome outcome;
   platform::terminal::watchInterrupt();
@@ -219,7 +224,8 @@ Outcome runMachine(const platform::HostOptions& options, std::vector<platform::S
     std::string why;
     if (!buildMachine(&m, options, std::move(script), log, why))
       return {kStatusStopped, "qxref: " + why};
-    outcome = runProgramLoop(m, platform::ThreadBudget::forOption(options.threads));
+    outcome = runProgramLoop(m, platform::ThreadBudget::forOption(options.threads),
+                             options.whereUsed, closingMessages);
   } catch (const platform::DosError& e) {
     outcome = {kStatusStopped, describe(e)};
   } catch (const platform::InputExhausted& e) {
@@ -293,7 +299,9 @@ int hostMain(int argc, char** argv) {
   } catch (const std::exception& e) {
     return wrongOption(std::string("--screen-log: ") + e.what());
   }
-  Outcome outcome = runMachine(options, std::move(script), log.get());
+  std::vector<std::string> closingMessages;
+  Outcome outcome = runMachine(options, std::move(script), log.get(), closingMessages);
+  for (const std::string& line : closingMessages) std::cerr << line << "\n";
   if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
   return outcome.status;
 }

@@ -20,6 +20,9 @@ enum class Opt {
   mono,
   threads,
   fault,
+  xref,
+  tags,
+  diagnostics,
   help,
   version
 };
@@ -30,7 +33,7 @@ struct OptionName {
   bool takesValue;
 };
 
-constexpr std::array<OptionName, 13> kOptions = {{
+constexpr std::array<OptionName, 16> kOptions = {{
     {"--keys", Opt::keys, true},
     {"--keys-file", Opt::keysFile, true},
     {"--headless", Opt::headless, false},
@@ -42,6 +45,9 @@ constexpr std::array<OptionName, 13> kOptions = {{
     {"--mono", Opt::mono, false},
     {"--threads", Opt::threads, true},
     {"--fault", Opt::fault, true},
+    {"--xref", Opt::xref, true},
+    {"--tags", Opt::tags, true},
+    {"--diagnostics", Opt::diagnostics, false},
     {"--help", Opt::help, false},
     {"--version", Opt::version, false},
 }};
@@ -154,6 +160,17 @@ std::string apply(ParsedHostOptions& out, const OptionName& o, const std::string
       h.faults.push_back(*f);
       return {};
     }
+    case Opt::xref:
+      if (value.empty()) return "--xref needs a file name";
+      h.whereUsed.xrefPath = value;
+      return {};
+    case Opt::tags:
+      if (value.empty()) return "--tags needs a file name";
+      h.whereUsed.tagsPath = value;
+      return {};
+    case Opt::diagnostics:
+      h.whereUsed.diagnostics = true;
+      return {};
     case Opt::help:
       if (out.action == ParsedHostOptions::Action::run)
         out.action = ParsedHostOptions::Action::help;
@@ -262,6 +279,11 @@ std::string helpText() {
          "  --threads N            at most N threads, 1 to 1024 (default: the processors\n"
          "                         this process may use); 1: no helper thread at all\n"
          "  --fault SPEC           make a host operation fail, for tests (below)\n"
+         "  --xref FILE            write where each name is defined and used, as JSON, when\n"
+         "                         the run completes\n"
+         "  --tags FILE            write a tags file of the definitions (vim -t, readtags)\n"
+         "  --diagnostics          at the end, print undefined targets, duplicates and unused\n"
+         "                         names on standard error as FILE:LINE: messages\n"
          "  --help, --version      print and exit\n"
          "\n"
          "Key scripts: plain characters are keys as typed, a line end is Enter; names in\n"

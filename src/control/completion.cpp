@@ -3,6 +3,8 @@
 #include <string>
 
 #include "control/run_files.h"
+#include "control/where_used.h"
+#include "platform/memory_figures.h"
 #include "session/errors.h"
 #include "session/pause.h"
 #include "session/prompt_line.h"
@@ -12,7 +14,8 @@
 namespace qx::control {
 
 void completeRun(session::Session& session, scan::ScanState& scan, report::ReportState& report,
-                 output::OutputState& output, const std::string& startDrive) {
+                 output::OutputState& output, const std::string& startDrive,
+                 const xref::PositionCollector* positions) {
   // The end of the listing must reach the printer before the run may say it is done.
   session::attempt(session, [&] {
     if (output.channel) output.channel->close();
@@ -20,6 +23,15 @@ void completeRun(session::Session& session, scan::ScanState& scan, report::Repor
   output.channel.reset();
   session::attempt(session, [&] { session.host.dos().endPrinting(); });
   closeRunFiles(scan, report, output);
+  if (positions) {
+    // The reports are printed: their table makes room for the analysis, which reads the work
+    // file again before the question may erase it.
+    report.referenceTable = {};
+    report.workFile.releaseMemory();
+    platform::returnFreeMemory();
+    writeWhereUsed(session,
+                   buildCrossReference(session, *positions, scan.workBaseName + ".$$4"));
+  }
   askEraseWorkFile(session, scan.workBaseName);
   session::attempt(session, [&] { session.host.dos().changeDrive(startDrive); });
   auto& con = session.host.console();

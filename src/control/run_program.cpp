@@ -10,6 +10,7 @@
 #include "control/error_screen.h"
 #include "control/pause.h"
 #include "control/run_files.h"
+#include "control/where_used.h"
 #include "filesel/file_finder.h"
 #include "filesel/filesel_state.h"
 #include "output/cell_output.h"
@@ -128,7 +129,8 @@ void sortAndPrintReports(session::Session& session, report::ReportState& report,
   session::pollPauseKeys(session);
 
   const Prepared prepared = prepareFirstPass(session, scan, output);
-  scan::runFirstPass(session, scan, output, report, prepared.printerDevice);
+  const std::unique_ptr<xref::PositionCollector> positions = whereUsedCollector(session);
+  scan::runFirstPass(session, scan, output, report, prepared.printerDevice, positions.get());
   session::pollPauseKeys(session);
   // What the pass freed goes back before the reports reach the run's peak of memory.
   platform::returnFreeMemory();
@@ -140,7 +142,7 @@ void sortAndPrintReports(session::Session& session, report::ReportState& report,
                           output.page.layoutWidth, 1);
   output::cellOutput(session, output, "", output::kPageBreak);
   session::pollPauseKeys(session);
-  completeRun(session, scan, report, output, prepared.startDrive);
+  completeRun(session, scan, report, output, prepared.startDrive, positions.get());
 }
 
 }  // namespace

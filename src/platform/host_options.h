@@ -18,6 +18,14 @@ struct FaultSpec {
   int count = 1;
 };
 
+// The where-used outputs of a completed run (--xref, --tags, --diagnostics): host paths.
+struct WhereUsedOptions {
+  std::string xrefPath;   // --xref FILE: the JSON cross-reference
+  std::string tagsPath;   // --tags FILE: the tags file for editors
+  bool diagnostics = false;  // --diagnostics: compiler-style messages on standard error
+  bool any() const { return !xrefPath.empty() || !tagsPath.empty() || diagnostics; }
+};
+
 struct HostOptions {
   std::optional<std::string> keys;      // --keys TEXT, or the contents of --keys-file
   bool keysFromStdin = false;           // --keys-file -
@@ -30,6 +38,7 @@ struct HostOptions {
   bool mono = false;                    // --mono
   unsigned threads = 0;                 // --threads N; 0: the processors this process may use
   std::vector<FaultSpec> faults;        // --fault SPEC
+  WhereUsedOptions whereUsed;           // --xref, --tags, --diagnostics
   std::optional<std::uint64_t> freeSpace;  // every drive reports this many bytes free (tests)
   std::string commandTail;              // the DOS words joined by single blanks
   std::string startDirectory;           // the host directory current at start

@@ -24,6 +24,7 @@ struct Pass {
   ScanState& scan;
   output::OutputState& output;
   report::ReportState& report;
+  xref::PositionCollector* positions;
 };
 
 void banner(Pass& pass, std::string_view title, int level, int rule) {
@@ -92,7 +93,7 @@ void readSources(Pass& pass) {
   session::Session& session = pass.session;
   session::SourcePosition& position = session.position;
   ScanState& scan = pass.scan;
-  ListOneSink items(session, pass.output, pass.report);
+  ListOneSink items(session, pass.output, pass.report, pass.positions);
   ConsoleProgress progress(session);
   ScanRun run{scan,
               items,
@@ -102,14 +103,21 @@ void readSources(Pass& pass) {
               [&session](const platform::DosError& e) { session::handleError(session, e); }};
   const std::unique_ptr<LineScanner> scanner =
       makeLineScanner(session.threads, scan.sources[1]->readsCounted(), run);
+  xref::PositionCollector* positions = pass.positions;
+  if (positions) positions->fileOpened(position.names[1], 0);
   for (;;) {
     switch (scanner->scanOn(*scan.sources[position.level])) {
-      case ScanStop::include:
+      case ScanStop::include: {
+        const int before = position.level;
         position.level = followInclude(session, scan, pass.output, progress, scan.includeLineCopy,
                                        position.level);
         scan.includeLineCopy.clear();
+        if (positions && position.level > before)
+          positions->fileOpened(position.names[position.level], position.physicalLineCount);
         break;
+      }
       case ScanStop::end:
+        if (positions) positions->fileEnded(position.physicalLineCount);
         output::cellOutput(session, pass.output, "", output::kEndRow);
         if (position.level == 1) return closeMainSource(pass);
         returnToIncludingFile(pass);
@@ -121,8 +129,9 @@ void readSources(Pass& pass) {
 }  // namespace
 
 void runFirstPass(session::Session& session, ScanState& scan, output::OutputState& output,
-                  report::ReportState& report, std::string_view printerDevice) {
-  Pass pass{session, scan, output, report};
+                  report::ReportState& report, std::string_view printerDevice,
+                  xref::PositionCollector* positions) {
+  Pass pass{session, scan, output, report, positions};
   openingBlocks(pass, printerDevice);
   openFiles(pass);
   readSources(pass);

@@ -11,6 +11,7 @@
 #include "report/report_state.h"
 #include "scan/progress.h"
 #include "session/session.h"
+#include "xref/position_collector.h"
 
 // The first pass's sinks on the real program: list 1 through the output engine, the work file,
 // and the progress rows on the working screen (deferred by the console, so they cost nothing).
@@ -18,10 +19,13 @@ namespace qx::scan {
 
 class ListOneSink : public classify::ItemSink {
  public:
-  ListOneSink(session::Session& session, output::OutputState& output, report::ReportState& report)
+  // `positions`, when a where-used output is asked for, notes where each item is played.
+  ListOneSink(session::Session& session, output::OutputState& output, report::ReportState& report,
+              xref::PositionCollector* positions = nullptr)
       : session_(session),
         output_(output),
         report_(report),
+        positions_(positions),
         port_(session, output.channel),
         engine_(output::engineFor(output, port_)) {}
   void cellOutput(std::string_view text, output::CellAction action) override;
@@ -36,6 +40,7 @@ class ListOneSink : public classify::ItemSink {
   session::Session& session_;
   output::OutputState& output_;
   report::ReportState& report_;
+  xref::PositionCollector* positions_;
   // Built once for the pass rather than once per cell: both hold only references.
   output::ChannelPort port_;
   output::Engine engine_;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/host.h"
+#include "platform/host_options.h"
 #include "platform/thread_budget.h"
 #include "session/errors.h"
 #include "session/pause.h"
@@ -26,6 +30,10 @@ struct Session {
   SourcePosition position;
   // Every thread count of the run: the scan, the work file's preload and the sorts.
   platform::ThreadBudget threads;
+  // The where-used outputs asked for, and the lines they leave for standard error once the
+  // terminal is given back (the root prints them).
+  platform::WhereUsedOptions whereUsed;
+  std::vector<std::string> closingMessages;
 };
 
 }  // namespace qx::session

@@ -67,6 +67,13 @@ class Dos {
   virtual std::unique_ptr<OutputFile> openReplacement(const std::string& path) {
     return openOutput(path);
   }
+  // A file of the host named by its host path (a where-used output), written under a temporary
+  // name and renamed into place when closed whole.
+  virtual std::unique_ptr<OutputFile> openHostReplacement(const std::string& hostPath) {
+    return openOutput(hostPath);
+  }
+  // The host path of a DOS path, absolute; empty when it names no place of the host.
+  virtual std::string hostPathOf(const std::string& path) { return path; }
   virtual void remove(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
   // Whether the two paths reach one file of the host, by whatever names (links included); a

@@ -182,6 +182,18 @@ std::unique_ptr<OutputFile> HostDos::openReplacement(const std::string& path) {
   return std::make_unique<ReplacingFile>(target, probe("write", f.subject));
 }
 
+std::unique_ptr<OutputFile> HostDos::openHostReplacement(const std::string& hostPath) {
+  checkFault("create", hostPath);
+  return std::make_unique<ReplacingFile>(hostPath, probe("write", hostPath));
+}
+
+std::string HostDos::hostPathOf(const std::string& path) {
+  if (deviceNamed(path)) return {};
+  std::exception_ptr failure;
+  Found f = find(path, failure);
+  return failure ? std::string() : f.loc.hostPath;
+}
+
 void HostDos::remove(const std::string& path) {
   if (deviceNamed(path)) {
     checkFault("remove", path);

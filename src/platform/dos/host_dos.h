@@ -27,6 +27,8 @@ class HostDos : public Dos {
   std::unique_ptr<InputFile> openInput(const std::string& path) override;
   std::unique_ptr<OutputFile> openOutput(const std::string& path) override;
   std::unique_ptr<OutputFile> openReplacement(const std::string& path) override;
+  std::unique_ptr<OutputFile> openHostReplacement(const std::string& hostPath) override;
+  std::string hostPathOf(const std::string& path) override;
   void remove(const std::string& path) override;
   bool exists(const std::string& path) override;
   bool sameFile(const std::string& a, const std::string& b) override;

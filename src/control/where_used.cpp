@@ -1,0 +1,103 @@
+#include "control/where_used.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/dos/dos_error.h"
+#include "session/errors.h"
+#include "session/session.h"
+#include "xref/analysis.h"
+#include "xref/outputs.h"
+#include "xref/source_facts.h"
+
+namespace qx::control {
+
+namespace {
+
+std::string currentFolder() {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
+std::string absoluteFolderOf(const std::string& hostPath) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(hostPath, ec);
+  return ec ? std::string() : p.parent_path().lexically_normal().string();
+}
+
+// The facts of one file read again; a file that cannot be read again gives none.
+xref::FileFacts factsOf(platform::Dos& dos, const std::string& dosName) {
+  xref::SourceFactsScanner scanner;
+  try {
+    const std::unique_ptr<platform::InputFile> in = dos.openInput(dosName);
+    std::string_view line;
+    std::uint32_t number = 0;
+    while (in->readLineView(line)) scanner.physicalLine(line, ++number);
+  } catch (const platform::DosError&) {
+  }
+  return scanner.take();
+}
+
+template <class Op>
+void writeHostFile(session::Session& session, const std::string& path, Op&& write) {
+  session::attempt(session, [&] {
+    const std::unique_ptr<platform::OutputFile> out = session.host.dos().openHostReplacement(path);
+    write(*out);
+    out->close();
+  });
+}
+
+}  // namespace
+
+std::unique_ptr<xref::PositionCollector> whereUsedCollector(const session::Session& session) {
+  if (!session.whereUsed.any()) return nullptr;
+  return std::make_unique<xref::PositionCollector>();
+}
+
+xref::CrossReference buildCrossReference(session::Session& session,
+                                         const xref::PositionCollector& positions,
+                                         const std::string& workFileName) {
+  platform::Dos& dos = session.host.dos();
+  std::vector<xref::SourceFile> files;
+  const auto& names = positions.dosNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto& inc = positions.inclusions()[i];
+    std::string path = dos.hostPathOf(names[i]);
+    if (!path.empty()) path = std::filesystem::path(path).lexically_normal().string();
+    files.push_back({names[i], std::move(path), inc.from, inc.line});
+  }
+  xref::Analysis analysis(std::move(files));
+  for (size_t i = 0; i < names.size(); ++i)
+    analysis.facts(static_cast<std::uint32_t>(i), factsOf(dos, names[i]));
+
+  // The records again, each at the line the collector noted for it.
+  try {
+    const std::unique_ptr<platform::InputFile> in = dos.openInput(workFileName);
+    xref::PositionCollector::Reader reader(positions);
+    std::string_view record;
+    while (!reader.atEnd() && in->readLineView(record)) {
+      const auto place = positions.place(reader.nextLine());
+      const std::string_view written =
+          xref::PositionCollector::keepsWritten(record) ? reader.nextWritten() : std::string_view();
+      analysis.record(record, written, {place.file, place.line});
+    }
+  } catch (const platform::DosError&) {
+  }
+  return analysis.finish();
+}
+
+void writeWhereUsed(session::Session& session, const xref::CrossReference& x) {
+  const platform::WhereUsedOptions& options = session.whereUsed;
+  if (!options.xrefPath.empty())
+    writeHostFile(session, options.xrefPath,
+                  [&](platform::OutputFile& out) { xref::writeJson(x, out); });
+  if (!options.tagsPath.empty()) {
+    const std::string folder = absoluteFolderOf(options.tagsPath);
+    writeHostFile(session, options.tagsPath,
+                  [&](platform::OutputFile& out) { xref::writeTags(x, folder, out); });
+  }
+  if (options.diagnostics) session.closingMessages = xref::diagnosticLines(x, currentFolder());
+}
+
+}  // namespace qx::control
