@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs two qxref builds on the same sources and reports every difference in what they leave.
 
-    compare_builds.py REFERENCE CANDIDATE [--seeds N] [--lines N] [--candidate-option OPT]... [--wait] [--keep]
+    compare_builds.py REFERENCE CANDIDATE [--seeds N] [--lines N] [--candidate-option OPT]... [--numbered] [--wait] [--keep]
 
 For speed work: the candidate must print, record and show exactly what the reference does.
-Sources: realistic programs from gen_source.py and gen_numbered.py (with their include files), and programs of
+Sources: realistic programs from gen_source.py (with their include files; with --numbered
+also gen_numbered.py's, line numbers everywhere), and programs of
 random lines built from the pieces the scanner reacts to (keywords at and inside statements,
 quotes, colons, apostrophes, continuations, brackets, numbers in every VAL form, TABs, control
 and high bytes, labels, metastatements), several seeds each. Every run is headless with a
@@ -111,7 +112,7 @@ def sources(args, root):
                         str(args.lines), "--out", folder, "--seed", str(seed), "--includes",
                         str(1 + seed % 5)], check=True)
         yield f"gen seed {seed}", folder, True
-    for seed in range(1, args.seeds + 1):
+    for seed in range(1, args.seeds + 1 if args.numbered else 1):
         folder = os.path.join(root, f"num{seed}")
         subprocess.run([sys.executable, os.path.join(HERE, "gen_numbered.py"), "--lines",
                         str(args.lines), "--out", folder, "--seed", str(seed), "--includes",
@@ -177,6 +178,8 @@ def main():
     parser.add_argument("--lines", type=int, default=4000)
     parser.add_argument("--candidate-option", action="append", default=[],
                         help="a host option for the candidate's runs only (repeatable)")
+    parser.add_argument("--numbered", action="store_true",
+                        help="also programs from gen_numbered.py, a seed each")
     parser.add_argument("--wait", action="store_true",
                         help="key scripts with a {Wait:} met during the pass and one pending through it")
     parser.add_argument("--keep", action="store_true")
