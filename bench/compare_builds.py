@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs two qxref builds on the same sources and reports every difference in what they leave.
 
-    compare_builds.py REFERENCE CANDIDATE [--seeds N] [--lines N] [--candidate-option OPT]... [--keep]
+    compare_builds.py REFERENCE CANDIDATE [--seeds N] [--lines N] [--candidate-option OPT]... [--numbered] [--wait] [--keep]
 
 For speed work: the candidate must print, record and show exactly what the reference does.
-Sources: realistic programs from gen_source.py (with their include files), and programs of
+Sources: realistic programs from gen_source.py (with their include files; with --numbered
+also gen_numbered.py's, line numbers everywhere), and programs of
 random lines built from the pieces the scanner reacts to (keywords at and inside statements,
 quotes, colons, apostrophes, continuations, brackets, numbers in every VAL form, TABs, control
 and high bytes, labels, metastatements), several seeds each. Every run is headless with a
@@ -17,6 +18,9 @@ when nothing differs, 1 otherwise (the first differing bytes of each file are sh
 compared with itself on another path: `--candidate-option=--fault=read:MAIN.BAS=57@2000000000`
 arms a read fault that never fires, which keeps the scan in step with the reads instead of on
 the scan threads.
+
+--wait runs both builds with key scripts that wait for the line counter in the middle of the
+pass (and pause and continue there), then for the erase question through the rest of it.
 """
 import argparse
 import os
@@ -30,6 +34,10 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Setup Enter, top-of-form Enter, follow the includes (when asked), keep the work file.
 KEYS = {True: "{Enter}{Enter}y{Enter}n{Enter}", False: "{Enter}{Enter}n{Enter}"}
+# With --wait: a wait met in the middle of the pass (the pause menu over it, then continue),
+# and one pending through the rest of the pass until the erase question.
+WAIT_KEYS = {True: "{Enter}{Enter}y{Enter}{Wait:TESTING LINE #  1500 }{Esc}c{Wait:erase work file}n{Enter}",
+             False: "{Enter}{Enter}{Wait:TESTING LINE #  1500 }{Esc}c{Wait:erase work file}n{Enter}"}
 CLOCK = "2026-01-02 03:04:05"
 
 # Pieces a random line is made of; weighted towards what changes the scan.
@@ -104,6 +112,12 @@ def sources(args, root):
                         str(args.lines), "--out", folder, "--seed", str(seed), "--includes",
                         str(1 + seed % 5)], check=True)
         yield f"gen seed {seed}", folder, True
+    for seed in range(1, args.seeds + 1 if args.numbered else 1):
+        folder = os.path.join(root, f"num{seed}")
+        subprocess.run([sys.executable, os.path.join(HERE, "gen_numbered.py"), "--lines",
+                        str(args.lines), "--out", folder, "--seed", str(seed), "--includes",
+                        str(1 + seed % 5)], check=True)
+        yield f"numbered seed {seed}", folder, True
     for seed in range(1, args.seeds + 1):
         folder = os.path.join(root, f"rnd{seed}")
         os.makedirs(folder)
@@ -127,7 +141,7 @@ def setup_text(where, page):
     return text.encode("latin-1")
 
 
-def run(binary, source, where, includes, page, options=()):
+def run(binary, source, where, includes, page, options=(), keys=KEYS):
     # The same folder for both builds: its name is printed in the directory listing.
     shutil.rmtree(where, ignore_errors=True)
     shutil.copytree(source, where)
@@ -136,7 +150,7 @@ def run(binary, source, where, includes, page, options=()):
             f.write(setup_text(where, page))
     shutil.copy(binary, os.path.join(where, "qxref"))
     proc = subprocess.run(
-        ["./qxref", "--headless", "--keys", KEYS[includes], "--clock", CLOCK, "--screen-log", "SCREEN.LOG",
+        ["./qxref", "--headless", "--keys", keys[includes], "--clock", CLOCK, "--screen-log", "SCREEN.LOG",
          "--printer", "lpt1=OUT.PRN", *options, "--", "/n=MAIN.BAS"],
         cwd=where, capture_output=True, timeout=600, env=dict(os.environ, TZ="UTC"))
     found = {"status": str(proc.returncode).encode(), "stdout": proc.stdout,
@@ -164,6 +178,10 @@ def main():
     parser.add_argument("--lines", type=int, default=4000)
     parser.add_argument("--candidate-option", action="append", default=[],
                         help="a host option for the candidate's runs only (repeatable)")
+    parser.add_argument("--numbered", action="store_true",
+                        help="also programs from gen_numbered.py, a seed each")
+    parser.add_argument("--wait", action="store_true",
+                        help="key scripts with a {Wait:} met during the pass and one pending through it")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
     root = tempfile.mkdtemp(prefix="qxcompare.")
@@ -172,8 +190,9 @@ def main():
         for label, folder, includes in sources(args, root):
             for page in PAGES:
                 where = os.path.join(root, "run")
-                ref = run(args.reference, folder, where, includes, page)
-                cand = run(args.candidate, folder, where, includes, page, args.candidate_option)
+                keys = WAIT_KEYS if args.wait else KEYS
+                ref = run(args.reference, folder, where, includes, page, keys=keys)
+                cand = run(args.candidate, folder, where, includes, page, args.candidate_option, keys)
                 bad = [k for k in ref if ref[k] != cand[k]]
                 status = "same" if not bad else "DIFFERENT: " + ", ".join(bad)
                 settings = "first setup" if page is None else "page %d x %d, control %s" % (

@@ -11,7 +11,9 @@ standard output (timed runs write to /dev/null). Any failure prints the command,
 error, and exits 1. With --memory one more run measures the peak resident memory: through
 /usr/bin/time -v when that works here, otherwise through the rusage of this process's children.
 
-Prints key=value lines: median (seconds), runs (every time), peak_kb and peak_how (with --memory).
+Prints key=value lines: median (seconds), runs (every time), cpu_median and cpu_runs (user
+plus system time of each timed run, from the rusage of this process's children), peak_kb and
+peak_how (with --memory).
 """
 import argparse
 import os
@@ -37,10 +39,13 @@ def fail(name, cmd, message, stderr=b""):
 def run_once(a, cmd, check_output=False):
     # Timed runs write to /dev/null; only the warm-up run looks at what was written.
     out = subprocess.PIPE if check_output else subprocess.DEVNULL
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     p = subprocess.run(cmd, cwd=a.cwd, stdin=subprocess.DEVNULL, stdout=out,
                        stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
     if p.returncode != 0:
         fail(a.name, cmd, f"exit status {p.returncode}", p.stderr)
     if check_output and not p.stdout.strip():
@@ -49,7 +54,7 @@ def run_once(a, cmd, check_output=False):
         path = os.path.join(a.cwd, a.expect_file)
         if not os.path.isfile(path) or os.path.getsize(path) == 0:
             fail(a.name, cmd, f"{a.expect_file} is missing or empty after the run", p.stderr)
-    return elapsed
+    return elapsed, cpu
 
 
 def gnu_time():
@@ -103,9 +108,13 @@ def main():
     if shutil.which(cmd[0], path=os.environ.get("PATH")) is None and not os.access(cmd[0], os.X_OK):
         fail(a.name, cmd, "not found or not executable")
     run_once(a, cmd, a.expect_output)  # warm-up: page cache, setup file, a first check
-    times = [run_once(a, cmd) for _ in range(a.runs)]
+    measured = [run_once(a, cmd) for _ in range(a.runs)]
+    times = [t for t, _ in measured]
+    cpus = [c for _, c in measured]
     print(f"median={statistics.median(times):.6f}")
     print("runs=" + ",".join(f"{t:.6f}" for t in times))
+    print(f"cpu_median={statistics.median(cpus):.6f}")
+    print("cpu_runs=" + ",".join(f"{c:.6f}" for c in cpus))
     if a.memory:
         peak, how = peak_memory(a, cmd)
         print(f"peak_kb={peak}")

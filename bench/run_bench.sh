@@ -3,7 +3,7 @@
 # Universal Ctags on the same files, and prints a block for the README.
 #
 #   bench/run_bench.sh [QXREF] [--runs N] [--lines N] [--includes K] [--seed S]
-#                      [--scale] [--keys TEXT] [--keep]
+#                      [--scale] [--keys TEXT] [--keep] [--targets [--cpu N]]
 #
 #   QXREF        the qxref binary (default ./build/qxref); it is not built here
 #   --runs N     timed runs of each command, after one warm-up run (default 5)
@@ -12,6 +12,12 @@
 #   --keys TEXT  the key script (default: setup Enter, top-of-form Enter, follow the
 #                includes y Enter, erase the work file y Enter)
 #   --keep       keep the temporary folder and say where it is
+#   --targets    instead: every target of the speed work with its figure, on two generated
+#                sources (gen_source.py, and gen_numbered.py: line numbers everywhere, long
+#                lines, many distinct names): CPU time and wall against ctags, wall pinned to
+#                one processor, wall and peak memory at 10x --lines, and a key script with a
+#                {Wait:} pending during the pass against the same run without it
+#   --cpu N      the processor of the pinned runs (default 0)
 #
 # qxref runs in the source's folder with a frozen clock and its printer sent to OUT.prn;
 # the binary is copied into the temporary folder first, so its setup file is made there.
@@ -27,14 +33,16 @@ seed=1992
 scale=0
 keep=0
 keys='{Enter}{Enter}y{Enter}y{Enter}'
+targets=0
+cpu_pin=0
 clock='2026-01-02 03:04:05'
 
 die() { echo "run_bench: $*" >&2; exit 1; }
-usage() { sed -n '2,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+usage() { sed -n '2,24s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 
 shown=bench/run_bench.sh  # the command as the README block shows it (no paths)
 while [ $# -gt 0 ]; do
-  case $1 in --runs|--lines|--includes|--seed) shown+=" $1 ${2:-}" ;; --scale) shown+=" $1" ;; esac
+  case $1 in --runs|--lines|--includes|--seed) shown+=" $1 ${2:-}" ;; --scale|--targets) shown+=" $1" ;; esac
   case $1 in
     --runs) runs=${2:?}; shift 2 ;;
     --lines) lines=${2:?}; shift 2 ;;
@@ -42,6 +50,8 @@ while [ $# -gt 0 ]; do
     --seed) seed=${2:?}; shift 2 ;;
     --keys) keys=${2:?}; shift 2 ;;
     --scale) scale=1; shift ;;
+    --targets) targets=1; shift ;;
+    --cpu) cpu_pin=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
     -h|--help) usage; exit 0 ;;
     -*) usage >&2; die "unknown option $1" ;;
@@ -49,7 +59,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-for n in "$runs" "$lines" "$includes" "$seed"; do
+for n in "$runs" "$lines" "$includes" "$seed" "$cpu_pin"; do
   case $n in ''|*[!0-9]*) die "not a whole number: '$n'" ;; esac
 done
 [ "$runs" -ge 1 ] || die "--runs must be 1 or more"
@@ -96,6 +106,13 @@ bench_size() {
   res_ct=$(sed -n 's/^median=//p' <<<"$out")
   res_mb=$(cd "$dir" && cat "${files[@]}" | wc -c | awk '{printf "%.1f", $1 / 1e6}')
 }
+
+if [ "$targets" = 1 ]; then
+  # shellcheck source=bench/targets.sh
+  . "$here/targets.sh"
+  run_targets
+  exit 0
+fi
 
 bench_size one "$lines"
 one_qx=$res_qx one_ct=$res_ct one_kb=$res_kb one_mb=$res_mb

@@ -10,6 +10,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import gen_numbered  # noqa: E402
 import gen_source  # noqa: E402
 
 STAND_IN = os.path.join(HERE, "testing_stand_in.py")
@@ -139,6 +140,25 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(e.exception.code, 2)
 
 
+class NumberedGeneratorTest(unittest.TestCase):
+    def test_numbered_lines_many_names_and_the_same_includes(self):
+        files = gen_numbered.generate(20000, 5, seed=4)
+        self.assertEqual(files, gen_numbered.generate(20000, 5, seed=4))
+        self.assertEqual(sorted(files), sorted(gen_source.generate(20000, 5, seed=4)))
+        lines = [l for d in files.values() for l in text_lines(d)]
+        self.assertEqual(len(lines), 20000)
+        named = sorted(t for t in map(include_target, lines) if t)
+        self.assertEqual(named, [f"INC{n}.INC" for n in range(1, 6)])
+        self.assertIn('$INCLUDE "INC5.INC"', text_lines(files["INC1.INC"]))
+        numbered = [l for l in lines if re.match(r"\d+ ", l)]
+        self.assertGreater(len(numbered), 0.9 * len(lines))
+        self.assertGreater(max(map(len, lines)), 200)
+        names = re.findall(r"\b[A-Z][a-z]+(?:\$\$|[%&!#@$])?", " ".join(numbered))
+        self.assertGreaterEqual(len(set(names)), 20000 // 5)  # the project's: a few thousand
+        for what in ("GOSUB ", "GOTO ", " THEN ", "ON ", "RETURN", "RESUME ", "SUB ", "END FUNCTION"):
+            self.assertTrue(any(what in l for l in lines), what)
+
+
 def run_bench(*args, **env):
     return subprocess.run(["bash", RUN_BENCH, STAND_IN, *args], capture_output=True, text=True,
                           env={**os.environ, **env}, timeout=300)
@@ -170,6 +190,23 @@ class RunBenchTest(unittest.TestCase):
             rounding = 0.005 + 1.1 * ratio * (0.0005 / ct + 0.0005 / qx)  # times shown to 1 ms
             self.assertAlmostEqual(ratio, qx / ct, delta=rounding)
         self.assertRegex(out, r"10x scaling: time\(10x\) / time\(1x\) = [\d.]+ for qxref, [\d.]+ for ctags")
+
+    def test_targets_time_both_shapes_pinned_and_with_a_wait(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            log = os.path.join(tmp, "args.jsonl")
+            p = run_bench("--runs", "1", "--lines", "2000", "--targets", STAND_IN_ARGS=log)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            with open(log) as f:
+                calls = [json.loads(l) for l in f]
+        folders = {os.path.basename(c["cwd"]) for c in calls}
+        self.assertEqual(folders, {"project_2000", "project_20000", "numbered_2000", "numbered_20000"})
+        waits = [c for c in calls if "{Wait:" in c["argv"][c["argv"].index("--keys") + 1]]
+        self.assertEqual({os.path.basename(c["cwd"]) for c in waits}, {"project_2000", "numbered_2000"})
+        for row in ("CPU qxref/ctags, 2,000 lines", "wall qxref/ctags, 2,000 lines",
+                    "one processor (taskset -c 0), 2,000 lines", "wall qxref/ctags, 20,000 lines",
+                    "qxref wall, 20,000 lines / 2,000 lines", "qxref peak memory, 20,000 lines",
+                    "{Wait:} pending / without, 2,000 lines"):
+            self.assertRegex(p.stdout, r"(?m)^\| [^|]*" + re.escape(row) + r"[^|]*\| [^|]+(\| [^|]*\d[^|]*){2}\|$")
 
     def test_failures_stop_the_benchmark(self):
         cases = (

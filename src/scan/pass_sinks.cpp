@@ -7,7 +7,7 @@ namespace qx::scan {
 
 void ListOneSink::cellOutput(std::string_view text, output::CellAction action) {
   if (positions_ != nullptr && action == output::kAddCell) [[unlikely]]
-    positions_->cell(text);
+    noteCell(text);
   // The two actions of nearly every item go straight to the engine while the console defers
   // the cursor move.
   if (action == output::kAddCell && port_.enterCellOutputDeferred()) [[likely]] {
@@ -19,10 +19,16 @@ void ListOneSink::cellOutput(std::string_view text, output::CellAction action) {
   }
 }
 
+void ListOneSink::noteCell(std::string_view text) { positions_->cell(text); }
+
+void ListOneSink::noteRecord(std::string_view upperText) {
+  positions_->record(upperText, session_.position.physicalLineCount);
+}
+
 void ListOneSink::appendRecord(std::string_view upperText) {
   // The line count is the played line's: both scanners set it before a line's items.
   if (positions_ != nullptr) [[unlikely]]
-    positions_->record(upperText, session_.position.physicalLineCount);
+    noteRecord(upperText);
   try {
     report_.workFile.write(upperText);
   } catch (const platform::DosError& e) {

@@ -36,6 +36,10 @@ class ListOneSink : public classify::ItemSink {
   // A handled failure of a record's first try: the record again, under the handlers as often
   // as they ask.
   void retryRecordAfter(std::string_view record, const platform::DosError& error);
+  // The where-used notes, out of line and apart: inlined, they would cost every cell and
+  // record of a run without them the frame they need.
+  [[gnu::noinline, gnu::cold]] void noteCell(std::string_view text);
+  [[gnu::noinline, gnu::cold]] void noteRecord(std::string_view upperText);
 
   session::Session& session_;
   output::OutputState& output_;

@@ -74,8 +74,29 @@ std::string toUpper(std::string_view text) {
   return out;
 }
 
+std::size_t strWholeNumber(long long value, char* out) {
+  // A whole number below 1E+15 has at most 15 digits, all of them exact: its STR$ is its sign
+  // and its digits, which needs no formatting call (the progress rows write one per line).
+  char buf[20];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  auto n = static_cast<unsigned long long>(value < 0 ? -value : value);
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  *--p = value < 0 ? '-' : ' ';
+  const auto length = static_cast<std::size_t>(end - p);
+  std::memcpy(out, p, length);
+  return length;
+}
+
 std::string strNumber(double value) {
   if (value == 0 || !std::isfinite(value)) return " 0";
+  if (value > -kWholeLimit && value < kWholeLimit && value == std::trunc(value)) {
+    char buf[kWholeNumberSize];
+    return std::string(buf, strWholeNumber(static_cast<long long>(value), buf));
+  }
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
   // buf: d.dddddddddddddde[+-]XX

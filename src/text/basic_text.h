@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ void upperCaseIn(std::string& text);
 // STR$: a blank (or "-") in the sign position, at most 15 significant digits, no superfluous
 // zeros, no 0 before the point, E notation when the decimal exponent is >= 15 or < -4.
 std::string strNumber(double value);
+// STR$ of a whole number with |value| < kWholeLimit, written to `out` (kWholeNumberSize
+// bytes); gives its length.
+inline constexpr double kWholeLimit = 1e15;
+inline constexpr std::size_t kWholeNumberSize = 20;
+std::size_t strWholeNumber(long long value, char* out);
 // PRINT of a number: STR$ followed by a blank.
 inline std::string printedNumber(double value) { return strNumber(value) + ' '; }
 

@@ -23,6 +23,19 @@ TEST(BasicText, StrNumberWritesAsStrDollar) {
       {1234567890123456, " 1.23456789012346E+15"},
       {7, " 7"},
       {2.5e20, " 2.5E+20"},
+      // whole numbers up to the last one written without an exponent, either sign
+      {-0.0, " 0"},
+      {1, " 1"},
+      {-1, "-1"},
+      {200000, " 200000"},
+      {-65536, "-65536"},
+      {1e14, " 100000000000000"},
+      {999999999999999, " 999999999999999"},
+      {-999999999999999, "-999999999999999"},
+      {-1e15, "-1E+15"},
+      {4e15, " 4E+15"},
+      {1e15 + 2, " 1E+15"},
+      {12345.5, " 12345.5"},
   };
   for (const auto& c : cases) EXPECT_EQ(strNumber(c.value), c.text) << c.value;
 }

@@ -152,14 +152,104 @@ std::string Console::pageText(int page) const {
 
 bool Console::visibleContains(std::string_view text) const {
   if (text.empty()) return true;
+  if ((!workingPending_ && !progressPending_) || active_ != visible_)
+    return rowsHolding(text) != 0;
+  std::uint32_t drawnRows = ~0u;
+  if (workingPending_) {
+    const int holds = pendingWorkingRowHolds(text);
+    if (holds < 0) return settledContains(text);
+    if (holds > 0) return true;
+    drawnRows &= ~(1u << (kWorkingRow - 1));
+  }
+  if (progressPending_) {
+    char row[kCols];
+    if (!composeProgressRow(row)) return settledContains(text);
+    if (std::string_view(row, kCols).find(text) != std::string_view::npos) return true;
+    drawnRows &= ~(1u << (kProgressRow - 1));
+  }
+  return (rowsHolding(text) & drawnRows) != 0;
+}
+
+bool Console::settledContains(std::string_view text) const {
   settle();
+  return rowsHolding(text) != 0;
+}
+
+std::uint32_t Console::rowsHolding(std::string_view text) const {
+  if (searchedPage_ == visible_ && searchedChanges_ == changes_ && searchedText_ == text)
+    return searchedRows_;
   const Page& p = pages_[visible_];
   char row[kCols];
+  std::uint32_t rows = 0;
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) row[c - 1] = static_cast<char>(cellAt(p, r, c).ch);
-    if (std::string_view(row, kCols).find(text) != std::string_view::npos) return true;
+    if (std::string_view(row, kCols).find(text) != std::string_view::npos) rows |= 1u << (r - 1);
   }
-  return false;
+  searchedText_.assign(text);
+  searchedPage_ = visible_;
+  searchedChanges_ = changes_;
+  searchedRows_ = rows;
+  return rows;
+}
+
+int Console::pendingWorkingRowHolds(std::string_view text) const {
+  double figures[3];
+  display_.memoryFigures(figures[0], figures[1], figures[2]);
+  if (!std::equal(figures, figures + 3, composedFigures_)) {
+    std::copy(figures, figures + 3, composedFigures_);
+    for (ComposedRow& c : composed_) c = ComposedRow{};
+  }
+  // The pass alternates between a few constant labels: each keeps its text and its answer
+  // while the screen does not change.
+  ComposedRow* slot = nullptr;
+  for (ComposedRow& c : composed_) {
+    if (c.label.data() == pendingConstant_.data() && c.label.size() == pendingConstant_.size()) {
+      slot = &c;
+      break;
+    }
+    if (!slot && c.label.data() == nullptr) slot = &c;
+  }
+  if (!slot || slot->label.data() != pendingConstant_.data() ||
+      slot->label.size() != pendingConstant_.size()) {
+    if (!slot) slot = &composed_[0];
+    *slot = ComposedRow{};
+    slot->label = pendingConstant_;
+    slot->text = workingRowPrefix(figures);
+  }
+  const std::string& prefix = slot->text;
+  if (prefix.empty() || prefix.size() >= kCols) return -1;
+  if (slot->searchedChanges == changes_ && slot->searchedText == text) return slot->holds;
+  // What the row held beyond the label and the figures stays.
+  char row[kCols];
+  const Page& p = pages_[active_];
+  for (std::size_t c = prefix.size(); c < kCols; ++c)
+    row[c] = static_cast<char>(p.cells[(kWorkingRow - 1) * kCols + c].ch);
+  prefix.copy(row, prefix.size());
+  slot->searchedText.assign(text);
+  slot->searchedChanges = changes_;
+  slot->holds = std::string_view(row, kCols).find(text) != std::string_view::npos;
+  return slot->holds;
+}
+
+std::string Console::workingRowPrefix(const double (&figures)[3]) const {
+  // As writeWorkingRow draws it: the label, then each figure at the next 14-column zone.
+  if (pendingConstant_.find('\t') != std::string_view::npos) return {};
+  std::string out(pendingConstant_);
+  for (int i = 0; i < 3; ++i) {
+    out.resize((out.size() / kZoneWidth + 1) * kZoneWidth, ' ');
+    const bool kept = !figureText_[i].empty() && figures[i] == figureValue_[i];
+    out += kept ? figureText_[i] : text::printedNumber(figures[i]);
+  }
+  return out;
+}
+
+bool Console::composeProgressRow(char (&row)[kCols]) const {
+  const auto count = static_cast<double>(pendingCount_);
+  if (!(count > -text::kWholeLimit && count < text::kWholeLimit)) return false;
+  std::fill(std::begin(row), std::end(row), ' ');
+  // The blank after the number and the tail are blanks, as is the rest of the row.
+  text::strWholeNumber(pendingCount_, row + kProgressLabel.copy(row, kProgressLabel.size()));
+  return true;
 }
 
 const Page& Console::page(int n) const {

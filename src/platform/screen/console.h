@@ -64,7 +64,9 @@ class Console {
   std::uint8_t attrAt(int row, int col) const;
   std::string rowText(int page, int row) const;       // 80 bytes
   std::string pageText(int page) const;               // 25 rows joined by '\n'
-  bool visibleContains(std::string_view text) const;  // on any row of the visible page
+  // On any row of the visible page. Pending progress rows are tested as they would be drawn,
+  // without drawing them: a key script's wait asks at every poll of the pass.
+  bool visibleContains(std::string_view text) const;
   const Page& page(int n) const;
   int videoMode() const { return videoMode_; }
   void bell();
@@ -103,6 +105,16 @@ class Console {
   void scrollUp(Page& p);
   void writeWorkingRow();
   void writeProgressRow();
+  // Whether the pending working row, as drawn on the active page, would hold `text`: -1 when
+  // it would not fit on one screen row (then only drawing it tells).
+  int pendingWorkingRowHolds(std::string_view text) const;
+  // The text the pending progress row would leave on row 20; false when it would not fit.
+  bool composeProgressRow(char (&row)[kCols]) const;
+  bool settledContains(std::string_view text) const;
+  // The label and the figures of the working row, empty for a label that holds a TAB.
+  std::string workingRowPrefix(const double (&figures)[3]) const;
+  // Rows 1-25 of the visible page holding `text` (bit r-1), as drawn, kept while nothing changes.
+  std::uint32_t rowsHolding(std::string_view text) const;
   // Readers are const, but what they read must include the deferred rows.
   void settle() const;
   Page& act() { return pages_[active_]; }
@@ -127,6 +139,21 @@ class Console {
   int pendingCol_ = 0;
   double figureValue_[3] = {};
   std::string figureText_[3];
+  // the last search of the visible page: its text, its page and `changes_` then
+  mutable std::string searchedText_;
+  mutable int searchedPage_ = -1;
+  mutable std::uint64_t searchedChanges_ = 0;
+  mutable std::uint32_t searchedRows_ = 0;
+  // the working row's text as composed for each label lately, and the figures in them
+  struct ComposedRow {
+    std::string_view label;
+    std::string text;
+    std::string searchedText;  // the last search on it, at `changes_` then
+    std::uint64_t searchedChanges = ~0ull;
+    bool holds = false;
+  };
+  mutable std::array<ComposedRow, 4> composed_;
+  mutable double composedFigures_[3] = {};
 };
 
 // Where the visible page is drawn: a terminal, or nowhere.

@@ -217,5 +217,68 @@ TEST_F(ConsoleTest, RefreshShowsOnlyChangesUnlessForced) {
   EXPECT_TRUE(con.visibleContains("TESTING LINE #  3 "));
 }
 
+// A wait's search sees the pending progress rows as drawn, though it does not draw them: the
+// same answers as on a twin console whose rows were drawn first, over rows that held more.
+TEST(ConsoleSearch, PendingRowsAreFoundAsTheyWouldBeDrawn) {
+  struct State {
+    const char* what;
+    bool working, progress, otherPage;
+    long count;
+  } states[] = {
+      {"line row", false, true, false, 4711},
+      {"working row", true, false, false, 0},
+      {"both", true, true, false, 200000},
+      {"both, drawn on a page not shown", true, true, true, 12},
+  };
+  const char* texts[] = {"TESTING LINE #  4711    ", "TESTING LINE #  200000 ", " 4711",
+                         "Working 3",  "Working 3      60864", "385024        15360",
+                         "tail kept",  "OLD ROW TWENTY", "ROW EIGHT", "Working 4", "    x"};
+  for (const State& st : states) {
+    FakeDisplay d1, d2;
+    Console lazy{d1}, drawn{d2};
+    for (Console* c : {&lazy, &drawn}) {
+      c->locate(7, 1);
+      c->print(std::string(60, '.') + "tail kept");
+      c->locate(8, 1);
+      c->print("ROW EIGHT");
+      c->locate(20, 1);
+      c->print("OLD ROW TWENTY");
+      if (st.otherPage) c->setPages(1, 0);
+      if (st.working) c->deferConstantWorkingRow("Working 3");
+      if (st.progress) c->deferLineProgress(st.count);
+    }
+    drawn.flushDeferred();
+    for (const char* t : texts) {
+      EXPECT_EQ(lazy.visibleContains(t), drawn.visibleContains(t)) << st.what << ": " << t;
+    }
+    // The rows still come out when something else touches the screen, and the search keeps up.
+    lazy.print("    x");
+    drawn.print("    x");
+    for (const char* t : texts)
+      EXPECT_EQ(lazy.visibleContains(t), drawn.visibleContains(t)) << st.what << ", later: " << t;
+    EXPECT_EQ(lazy.pageText(0), drawn.pageText(0)) << st.what;
+  }
+}
+
+TEST_F(ConsoleTest, SearchSeesEveryChangeAfterTheLastSearch) {
+  EXPECT_FALSE(con.visibleContains("late"));
+  con.locate(25, 70);
+  con.print("late");
+  EXPECT_TRUE(con.visibleContains("late"));
+  con.newline();  // scrolls rows 1-24 only: row 25 is overwritten by nothing
+  con.cls();
+  EXPECT_FALSE(con.visibleContains("late"));
+  con.print("late");
+  const Console::Picture before = con.picture();
+  con.cls();
+  EXPECT_FALSE(con.visibleContains("late"));
+  con.restore(before);
+  EXPECT_TRUE(con.visibleContains("late"));
+  con.setPages(2, 2);
+  EXPECT_FALSE(con.visibleContains("late"));
+  con.setVisiblePage(0);
+  EXPECT_TRUE(con.visibleContains("late"));
+}
+
 }  // namespace
 }  // namespace qx::platform
