@@ -41,6 +41,14 @@ bool before(const Position& a, const Position& b) {
   return std::tie(a.file, a.line) < std::tie(b.file, b.line);
 }
 
+// A name's first eight bytes as a number that orders as the bytes do.
+std::uint64_t headOf(std::string_view name) {
+  std::uint64_t head = 0;
+  for (size_t i = 0; i < 8; ++i)
+    head = head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  return head;
+}
+
 PositionList listOf(const std::vector<Position>& positions) {
   PositionList list;
   for (Position p : positions) list.push_back(p);
@@ -175,10 +183,16 @@ Position Analysis::placed(std::string_view key, Position at, int k) const {
   return at;
 }
 
+bool Analysis::endsContinued(Position at) const {
+  if (at.file >= continuedEnds_.size()) return false;
+  const std::vector<bool>& ends = continuedEnds_[at.file];
+  return at.line < ends.size() && ends[at.line];
+}
+
 void Analysis::placeList(PositionList& list, std::string_view key) const {
   bool touched = false;
   for (Position p : list)
-    if (continuedEndingAt(p) != nullptr) {
+    if (endsContinued(p)) {
       touched = true;
       break;
     }
@@ -198,16 +212,23 @@ void Analysis::placeContinuedLines() {
   bool any = false;
   for (const FileFacts& f : facts_) any = any || !f.continued.empty();
   if (!any) return;
-  for (auto& [name, n] : lines_) placeList(n.definitions, name);
-  for (auto& [name, n] : procedures_)
-    placeList(n.definitions, procedureWord(n.kind));
-  for (auto& [name, n] : constants_) placeList(n.uses, name);
-  for (auto& [name, n] : variables_) placeList(n.uses, withoutParentheses(name));
+  continuedEnds_.resize(facts_.size());
+  for (size_t f = 0; f < facts_.size(); ++f) {
+    const auto& continued = facts_[f].continued;
+    if (continued.empty()) continue;
+    continuedEnds_[f].resize(continued.back().last + 1);
+    for (const ContinuedLine& c : continued) continuedEnds_[f][c.last] = true;
+  }
+  for (auto& [name, i] : lines_) placeList(store_[i].definitions, name);
+  for (auto& [name, i] : procedures_)
+    placeList(store_[i].definitions, procedureWord(store_[i].kind));
+  for (auto& [name, i] : constants_) placeList(store_[i].uses, name);
+  for (auto& [name, i] : variables_) placeList(store_[i].uses, withoutParentheses(name));
   // Calls and branches: counted by their keyword on each continued line.
   std::unordered_map<std::string, int> seen;
   Position last{~0u, 0};
   auto place = [&](std::string_view key, Position& at) {
-    if (continuedEndingAt(at) == nullptr) return;
+    if (!endsContinued(at)) return;
     if (!(at == last)) seen.clear();
     last = at;
     at = placed(key, at, seen[std::string(key)]++);
@@ -219,8 +240,8 @@ void Analysis::placeContinuedLines() {
 
 void Analysis::define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
                       Position at) {
-  auto [it, fresh] = names.try_emplace(std::string(name));
-  Named& n = it->second;
+  bool fresh = false;
+  Symbol& n = entry(names, name, &fresh);
   if (fresh || n.written.empty()) n.written.assign(written);
   n.kind = kind;
   if (!n.definitions.empty()) {
@@ -282,7 +303,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
       uses_.push_back({std::string(p.name), at, true});
       return;
     case RecordForm::constant: {
-      Named& n = entry(constants_, p.name);
+      Symbol& n = entry(constants_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.kind = SymbolKind::constant;
       n.uses.push_back(at);
@@ -295,7 +316,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
         uses_.push_back({std::string(key), placed, false});
         return;
       }
-      Named& n = entry(variables_, p.name);
+      Symbol& n = variable(p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.uses.push_back(placed);
       return;
@@ -314,8 +335,9 @@ void Analysis::declare(std::string_view list) {
     std::string_view item = trim(list.substr(from, comma - from));
     item = item.substr(0, item.find(' '));  // A AS INTEGER
     if (!item.empty()) {
-      declared_.emplace(item);
-      declared_.emplace(withoutParentheses(item));
+      // Looked up before it is made: most lists repeat names declared before.
+      for (std::string_view n : {item, withoutParentheses(item)})
+        if (!declared_.contains(n)) declared_.emplace(n);
     }
     if (comma == std::string_view::npos) return;
     from = comma + 1;
@@ -323,7 +345,7 @@ void Analysis::declare(std::string_view list) {
 }
 
 // A FUNCTION's name inside its own body sets its result: only a use elsewhere calls it.
-bool Analysis::usedOutsideItsBody(const Named& n) const {
+bool Analysis::usedOutsideItsBody(const Symbol& n) const {
   if (n.kind != SymbolKind::function || n.definitions.empty()) return !n.uses.empty();
   const Position start = n.definitions.front();
   Position end{start.file, ~0u};
@@ -334,10 +356,43 @@ bool Analysis::usedOutsideItsBody(const Named& n) const {
   return false;
 }
 
-Analysis::Named& Analysis::entry(Names& names, std::string_view name) {
+Symbol& Analysis::entry(Names& names, std::string_view name, bool* fresh) {
   auto it = names.find(name);
-  if (it == names.end()) it = names.emplace(std::string(name), Named{}).first;
-  return it->second;
+  if (fresh != nullptr) *fresh = it == names.end();
+  if (it != names.end()) return store_[it->second];
+  Symbol& s = store_.emplace_back();
+  s.name.assign(name);
+  names.emplace(s.name, static_cast<std::uint32_t>(store_.size() - 1));
+  return s;
+}
+
+Symbol& Analysis::variable(std::string_view name) {
+  const size_t hash = Hash{}(name);
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  for (; slots_[i].at != kNoSlot; i = (i + 1) & mask)
+    if (slots_[i].hash == hash && store_[slots_[i].at].name == name) return store_[slots_[i].at];
+  Symbol& s = entry(variables_, name);
+  slots_[i] = {hash, static_cast<std::uint32_t>(store_.size() - 1)};
+  if (2 * variables_.size() > slots_.size()) growSlots();
+  return s;
+}
+
+void Analysis::growSlots() {
+  std::vector<Slot> old(2 * slots_.size());
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.at == kNoSlot) continue;
+    size_t i = s.hash & mask;
+    while (slots_[i].at != kNoSlot) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+Symbol* Analysis::find(Names& names, std::string_view name) {
+  auto it = names.find(name);
+  return it == names.end() ? nullptr : &store_[it->second];
 }
 
 // One pass over each name's uses for all of its facts: a constant may be defined and used on
@@ -348,18 +403,19 @@ void Analysis::takeOut(Names& names, std::unordered_map<std::string, std::vector
   for (auto& [name, wanted] : removals) {
     auto it = names.find(name);
     if (it == names.end()) continue;
-    std::vector<Position> uses(it->second.uses.begin(), it->second.uses.end());
+    Symbol& sym = store_[it->second];
+    std::vector<Position> uses(sym.uses.begin(), sym.uses.end());
     std::vector<bool> gone(uses.size(), false);
     for (const Removal& r : wanted) {
       for (Position p : {r.at, r.alternative}) {
         auto at = std::lower_bound(uses.begin(), uses.end(), p, before);
         // The uses are in pass order: by file and line within each run of a file, so the
         // search falls back on a scan where includes break the order.
-        if (!it->second.uses.inOrder()) at = std::find(uses.begin(), uses.end(), p);
+        if (!sym.uses.inOrder()) at = std::find(uses.begin(), uses.end(), p);
         while (at != uses.end() && *at == p && gone[static_cast<size_t>(at - uses.begin())]) ++at;
         if (at != uses.end() && *at == p) {
           gone[static_cast<size_t>(at - uses.begin())] = true;
-          taken(name, it->second, p);
+          taken(name, sym, p);
           break;
         }
       }
@@ -367,8 +423,8 @@ void Analysis::takeOut(Names& names, std::unordered_map<std::string, std::vector
     PositionList kept;
     for (size_t i = 0; i < uses.size(); ++i)
       if (!gone[i]) kept.push_back(uses[i]);
-    it->second.uses = std::move(kept);
-    if (it->second.uses.empty() && &names == &variables_) names.erase(it);
+    sym.uses = std::move(kept);
+    if (sym.uses.empty() && &names == &variables_) names.erase(it);
   }
 }
 
@@ -409,7 +465,7 @@ void Analysis::applyFacts() {
     facts_[f].facts.clear();
     facts_[f].facts.shrink_to_fit();
   }
-  takeOut(constants_, constants, [&](const std::string& name, Named& n, Position p) {
+  takeOut(constants_, constants, [&](const std::string& name, Symbol& n, Position p) {
     if (!n.definitions.empty())
       duplicates_.push_back({Severity::error, "duplicate-definition", p,
                              "constant " + name + " defined again (first at " +
@@ -418,10 +474,10 @@ void Analysis::applyFacts() {
     auto w = constantWritten.find(name);
     if (n.definitions.size() == 1 && w != constantWritten.end()) n.written = w->second;
   });
-  takeOut(variables_, letters, [](const std::string&, Named&, Position) {});
+  takeOut(variables_, letters, [](const std::string&, Symbol&, Position) {});
   std::vector<std::pair<std::string, Position>> found;
   takeOut(variables_, labels,
-          [&](const std::string& name, Named&, Position p) { found.emplace_back(name, p); });
+          [&](const std::string& name, Symbol&, Position p) { found.emplace_back(name, p); });
   for (const auto& [name, p] : found) define(labels_, SymbolKind::label, name, labelWritten[name], p);
 }
 
@@ -429,21 +485,22 @@ void Analysis::resolveUses() {
   // A name in an expression that a FUNCTION (or SUB, called without CALL) of the files
   // defines is a use of it, not a variable.
   for (auto it = variables_.begin(); it != variables_.end();) {
-    auto proc = procedures_.find(withoutParentheses(it->first));
-    if (proc == procedures_.end() || proc->second.definitions.empty()) {
+    Symbol* proc = find(procedures_, withoutParentheses(it->first));
+    if (proc == nullptr || proc->definitions.empty()) {
       ++it;
       continue;
     }
-    for (Position p : it->second.uses) proc->second.uses.push_back(p);
+    for (Position p : store_[it->second].uses) proc->uses.push_back(p);
     it = variables_.erase(it);
   }
   for (Use& u : uses_) {
-    auto [it, fresh] = procedures_.try_emplace(u.name);
+    bool fresh = false;
+    Symbol& proc = entry(procedures_, u.name, &fresh);
     if (fresh) {
-      it->second.kind = u.call ? SymbolKind::sub : SymbolKind::defFn;
-      it->second.written = u.name;
+      proc.kind = u.call ? SymbolKind::sub : SymbolKind::defFn;
+      proc.written = u.name;
     }
-    it->second.uses.push_back(u.at);
+    proc.uses.push_back(u.at);
   }
 }
 
@@ -459,9 +516,9 @@ void Analysis::diagnose(CrossReference& x) {
     for (const std::string& t : b.targets) {
       const bool number = allDigits(t);
       Names& names = number ? lines_ : labels_;
-      auto it = names.find(t);
-      if (it != names.end() && !it->second.definitions.empty()) {
-        it->second.uses.push_back(b.at);
+      Symbol* target = find(names, t);
+      if (target != nullptr && !target->definitions.empty()) {
+        target->uses.push_back(b.at);
         continue;
       }
       x.diagnostics.push_back({Severity::error, "undefined-target", b.at,
@@ -469,7 +526,9 @@ void Analysis::diagnose(CrossReference& x) {
                                    (number ? "line " : "label ") + t + " in the files read"});
     }
   }
-  for (auto& [name, n] : procedures_) {
+  for (auto& [key, i] : procedures_) {
+    const Symbol& n = store_[i];
+    const std::string& name = n.name;
     if (n.definitions.empty()) {
       if (n.uses.empty()) continue;
       const std::string message =
@@ -483,35 +542,34 @@ void Analysis::diagnose(CrossReference& x) {
                                    ": defined, never called or used"});
     }
   }
-  for (auto& [name, n] : labels_)
+  for (auto& [key, i] : labels_) {
+    const Symbol& n = store_[i];
     if (!n.definitions.empty() && n.uses.empty())
       x.diagnostics.push_back({Severity::note, "unused-label", n.definitions.front(),
-                               "label " + name + ": no branch names it"});
-  for (auto& [name, n] : variables_)
-    if (n.uses.size() == 1 && !declared_.contains(name) &&
-        !declared_.contains(std::string(withoutParentheses(name))))
+                               "label " + n.name + ": no branch names it"});
+  }
+  for (auto& [key, i] : variables_) {
+    const Symbol& n = store_[i];
+    const std::string& name = n.name;
+    if (n.uses.size() == 1 && !declared_.contains(key) &&
+        !declared_.contains(withoutParentheses(key)))
       x.diagnostics.push_back({Severity::note, "single-use-name", n.uses.front(),
                                name + ": occurs once in the program"});
+  }
   std::stable_sort(x.diagnostics.begin(), x.diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return before(a.at, b.at); });
 }
 
-CrossReference Analysis::finish() {
-  placeContinuedLines();
-  applyFacts();
-  resolveUses();
-  std::stable_sort(branches_.begin(), branches_.end(),
-                   [](const Branch& a, const Branch& b) { return before(a.at, b.at); });
-  CrossReference x;
-  x.program = files_.empty() ? std::string() : files_.front().dosName;
-  diagnose(x);
-  x.files = std::move(files_);
-  x.branches = std::move(branches_);
-  // The entries are put in order as they stand (a pointer each), and each is given back as its
-  // symbol is made: the entries and the symbols never stand side by side.
+// The store's live symbols in order, each moved once to its place: the store becomes the
+// model's list, so that no second copy of the symbols is ever made.
+std::deque<Symbol> Analysis::takeSymbols() {
+  // The name's first bytes ride in the entry: most comparisons end there, without a visit to
+  // the symbol.
   struct Entry {
-    Names::node_type node;
+    std::uint64_t head;
+    std::string_view name;
     SymbolKind kind;
+    std::uint32_t at;
   };
   std::vector<Entry> entries;
   entries.reserve(lines_.size() + labels_.size() + procedures_.size() + constants_.size() +
@@ -522,26 +580,65 @@ CrossReference Analysis::finish() {
                                                   {&constants_, SymbolKind::constant},
                                                   {&variables_, SymbolKind::variable}};
   for (const auto& [names, kind] : groups) {
-    while (!names->empty()) {
-      Names::node_type node = names->extract(names->begin());
-      const SymbolKind k = names == &procedures_ ? node.mapped().kind : kind;
-      entries.push_back({std::move(node), k});
+    for (const auto& [name, i] : *names) {
+      Symbol& s = store_[i];
+      if (names != &procedures_) s.kind = kind;
+      if (s.written.empty()) s.written = s.name;
+      s.uses = sorted(std::move(s.uses));
+      entries.push_back({headOf(name), name, s.kind, i});
     }
-    *names = Names();
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const int c = a.node.key().compare(b.node.key());
+    if (a.head != b.head) return a.head < b.head;
+    const int c = a.name.compare(b.name);
     return c != 0 ? c < 0 : a.kind < b.kind;
   });
-  x.symbols.reserve(entries.size());
-  for (Entry& e : entries) {
-    Named& n = e.node.mapped();
-    std::string name = std::move(e.node.key());
-    std::string written = n.written.empty() ? name : std::move(n.written);
-    x.symbols.push_back({std::move(name), std::move(written), e.kind, std::move(n.definitions),
-                         sorted(std::move(n.uses))});
-    e.node = Names::node_type();
+  // from[k]: the store index whose symbol goes to place k; the dead ones (variables taken for
+  // procedures or letters) go last and are dropped.
+  std::vector<std::uint32_t> from(store_.size());
+  std::vector<bool> live(store_.size(), false);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    from[k] = entries[k].at;
+    live[entries[k].at] = true;
   }
+  const size_t count = entries.size();
+  entries = {};
+  for (Names* names : {&lines_, &labels_, &procedures_, &constants_, &variables_}) *names = Names();
+  size_t k = count;
+  for (std::uint32_t i = 0; i < store_.size(); ++i)
+    if (!live[i]) from[k++] = i;
+  // Each cycle of the permutation is followed once.
+  std::vector<bool> done(store_.size(), false);
+  for (size_t start = 0; start < store_.size(); ++start) {
+    if (done[start] || from[start] == start) continue;
+    Symbol held = std::move(store_[start]);
+    size_t at = start;
+    while (from[at] != start) {
+      store_[at] = std::move(store_[from[at]]);
+      done[at] = true;
+      at = from[at];
+    }
+    store_[at] = std::move(held);
+    done[at] = true;
+  }
+  store_.resize(count);
+  store_.shrink_to_fit();
+  return std::move(store_);
+}
+
+CrossReference Analysis::finish() {
+  slots_ = {};  // the variables are taken out of their map from here on
+  placeContinuedLines();
+  applyFacts();
+  resolveUses();
+  std::stable_sort(branches_.begin(), branches_.end(),
+                   [](const Branch& a, const Branch& b) { return before(a.at, b.at); });
+  CrossReference x;
+  x.program = files_.empty() ? std::string() : files_.front().dosName;
+  diagnose(x);
+  x.files = std::move(files_);
+  x.branches = std::move(branches_);
+  x.symbols = takeSymbols();
   return x;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -27,18 +28,26 @@ class Analysis {
   CrossReference finish();
 
  private:
-  struct Named {
-    std::string written;
-    PositionList definitions, uses;
-    SymbolKind kind = SymbolKind::variable;
-  };
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  using Names = std::unordered_map<std::string, Named, Hash, std::equal_to<>>;
-  // The entry of a name, made when new; looked up without a copy of the name.
-  static Named& entry(Names& names, std::string_view name);
+  // A name's symbol in the store; the key is the symbol's own name (the store never moves
+  // its symbols), so a name is kept once.
+  using Names = std::unordered_map<std::string_view, std::uint32_t, Hash>;
+  // The symbol of a name, made when new; `fresh` tells which.
+  Symbol& entry(Names& names, std::string_view name, bool* fresh = nullptr);
+  Symbol* find(Names& names, std::string_view name);
+  // The symbol of a variable's record: nearly every record is one, so its symbol is found
+  // through an open table of (hash, store index) before the map is asked.
+  Symbol& variable(std::string_view name);
+  void growSlots();
+  static constexpr std::uint32_t kNoSlot = ~0u;
+  struct Slot {
+    size_t hash = 0;
+    std::uint32_t at = kNoSlot;
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
   struct Use {
     std::string name;
     Position at;
@@ -46,6 +55,9 @@ class Analysis {
   };
 
   const ContinuedLine* continuedEndingAt(Position at) const;
+  // Whether a continued line ends at the position: asked for every use, so a bit per line.
+  bool endsContinued(Position at) const;
+  std::vector<std::vector<bool>> continuedEnds_;
   Position placed(std::string_view key, Position at, int k) const;
   void placeList(PositionList& list, std::string_view key) const;
   void placeContinuedLines();
@@ -62,20 +74,22 @@ class Analysis {
   void takeOut(Names& names, std::unordered_map<std::string, std::vector<Removal>>& removals,
                Taken&& taken);
   void resolveUses();
+  std::deque<Symbol> takeSymbols();
   void diagnose(CrossReference& x);
   std::string where(Position p) const;
 
   std::vector<SourceFile> files_;
   std::vector<FileFacts> facts_;
+  std::deque<Symbol> store_;  // every symbol made; a deque, so that none moves as it grows
   Names lines_, labels_, procedures_, constants_, variables_;
   std::vector<Branch> branches_;
   std::vector<Use> uses_;
   std::vector<Diagnostic> duplicates_;
   // Names a header's parameters or a SHARED, STATIC or LOCAL list declares: not typing errors.
-  std::unordered_set<std::string> declared_;
+  std::unordered_set<std::string, Hash, std::equal_to<>> declared_;
   std::vector<Position> functionEnds_;
   void declare(std::string_view list);
-  bool usedOutsideItsBody(const Named& n) const;
+  bool usedOutsideItsBody(const Symbol& n) const;
 };
 
 // The record's item: what the analysis takes a record for.
