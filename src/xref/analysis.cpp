@@ -233,15 +233,16 @@ void Analysis::placeContinuedLines() {
     last = at;
     at = placed(key, at, seen[std::string(key)]++);
   };
-  for (Use& u : uses_) place(u.call ? std::string_view("CALL") : std::string_view(u.name), u.at);
+  for (Use& u : uses_)
+    place(u.call ? std::string_view("CALL") : std::string_view(usedNames_[u.name]), u.at);
   last = {~0u, 0};
   for (Branch& b : branches_) place(keywordName(b.keyword), b.at);
 }
 
 void Analysis::define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
-                      Position at) {
+                      Position at, Slots* slots) {
   bool fresh = false;
-  Symbol& n = entry(names, name, &fresh);
+  Symbol& n = slots != nullptr ? cached(names, *slots, name, &fresh) : entry(names, name, &fresh);
   if (fresh || n.written.empty()) n.written.assign(written);
   n.kind = kind;
   if (!n.definitions.empty()) {
@@ -286,7 +287,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
   const std::string_view asWritten = written.empty() ? p.name : written;
   switch (p.form) {
     case RecordForm::lineNumber:
-      return define(lines_, SymbolKind::lineNumber, p.name, p.name, at);
+      return define(lines_, SymbolKind::lineNumber, p.name, p.name, at, &lineSlots_);
     case RecordForm::label:
       return define(labels_, SymbolKind::label, p.name, asWritten, at);
     case RecordForm::branch: {
@@ -300,7 +301,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
     case RecordForm::defFn:
       return define(procedures_, SymbolKind::defFn, p.name, asWritten, at);
     case RecordForm::call:
-      uses_.push_back({std::string(p.name), at, true});
+      uses_.push_back({usedName(p.name), at, true});
       return;
     case RecordForm::constant: {
       Symbol& n = entry(constants_, p.name);
@@ -313,10 +314,10 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
       const std::string_view key = withoutParentheses(p.name);
       const Position placed = at;
       if (key.starts_with("FN")) {
-        uses_.push_back({std::string(key), placed, false});
+        uses_.push_back({usedName(key), placed, false});
         return;
       }
-      Symbol& n = variable(p.name);
+      Symbol& n = cached(variables_, variableSlots_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.uses.push_back(placed);
       return;
@@ -366,28 +367,41 @@ Symbol& Analysis::entry(Names& names, std::string_view name, bool* fresh) {
   return s;
 }
 
-Symbol& Analysis::variable(std::string_view name) {
+Symbol& Analysis::cached(Names& names, Slots& slots, std::string_view name, bool* fresh) {
   const size_t hash = Hash{}(name);
-  const size_t mask = slots_.size() - 1;
+  const size_t mask = slots.slots.size() - 1;
   size_t i = hash & mask;
-  for (; slots_[i].at != kNoSlot; i = (i + 1) & mask)
-    if (slots_[i].hash == hash && store_[slots_[i].at].name == name) return store_[slots_[i].at];
-  Symbol& s = entry(variables_, name);
-  slots_[i] = {hash, static_cast<std::uint32_t>(store_.size() - 1)};
-  if (2 * variables_.size() > slots_.size()) growSlots();
+  for (; slots.slots[i].symbol != nullptr; i = (i + 1) & mask) {
+    Slot& slot = slots.slots[i];
+    if (slot.hash == hash && slot.symbol->name == name) {
+      if (fresh != nullptr) *fresh = false;
+      return *slot.symbol;
+    }
+  }
+  Symbol& s = entry(names, name, fresh);
+  slots.slots[i] = {hash, &s};
+  if (2 * ++slots.used > slots.slots.size()) grow(slots);
   return s;
 }
 
-void Analysis::growSlots() {
-  std::vector<Slot> old(2 * slots_.size());
-  old.swap(slots_);
-  const size_t mask = slots_.size() - 1;
+void Analysis::grow(Slots& slots) {
+  std::vector<Slot> old(2 * slots.slots.size());
+  old.swap(slots.slots);
+  const size_t mask = slots.slots.size() - 1;
   for (const Slot& s : old) {
-    if (s.at == kNoSlot) continue;
+    if (s.symbol == nullptr) continue;
     size_t i = s.hash & mask;
-    while (slots_[i].at != kNoSlot) i = (i + 1) & mask;
-    slots_[i] = s;
+    while (slots.slots[i].symbol != nullptr) i = (i + 1) & mask;
+    slots.slots[i] = s;
   }
+}
+
+std::uint32_t Analysis::usedName(std::string_view name) {
+  auto it = usedNameIndex_.find(name);
+  if (it != usedNameIndex_.end()) return it->second;
+  const auto index = static_cast<std::uint32_t>(usedNames_.size());
+  usedNameIndex_.emplace(usedNames_.emplace_back(name), index);
+  return index;
 }
 
 Symbol* Analysis::find(Names& names, std::string_view name) {
@@ -495,10 +509,11 @@ void Analysis::resolveUses() {
   }
   for (Use& u : uses_) {
     bool fresh = false;
-    Symbol& proc = entry(procedures_, u.name, &fresh);
+    const std::string& name = usedNames_[u.name];
+    Symbol& proc = entry(procedures_, name, &fresh);
     if (fresh) {
       proc.kind = u.call ? SymbolKind::sub : SymbolKind::defFn;
-      proc.written = u.name;
+      proc.written = name;
     }
     proc.uses.push_back(u.at);
   }
@@ -567,9 +582,8 @@ std::deque<Symbol> Analysis::takeSymbols() {
   // the symbol.
   struct Entry {
     std::uint64_t head;
-    std::string_view name;
-    SymbolKind kind;
     std::uint32_t at;
+    SymbolKind kind;
   };
   std::vector<Entry> entries;
   entries.reserve(lines_.size() + labels_.size() + procedures_.size() + constants_.size() +
@@ -585,12 +599,13 @@ std::deque<Symbol> Analysis::takeSymbols() {
       if (names != &procedures_) s.kind = kind;
       if (s.written.empty()) s.written = s.name;
       s.uses = sorted(std::move(s.uses));
-      entries.push_back({headOf(name), name, s.kind, i});
+      entries.push_back({headOf(name), i, s.kind});
     }
+    *names = Names();  // the symbols' places are in the entries now
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.head != b.head) return a.head < b.head;
-    const int c = a.name.compare(b.name);
+    const int c = store_[a.at].name.compare(store_[b.at].name);
     return c != 0 ? c < 0 : a.kind < b.kind;
   });
   // from[k]: the store index whose symbol goes to place k; the dead ones (variables taken for
@@ -603,7 +618,6 @@ std::deque<Symbol> Analysis::takeSymbols() {
   }
   const size_t count = entries.size();
   entries = {};
-  for (Names* names : {&lines_, &labels_, &procedures_, &constants_, &variables_}) *names = Names();
   size_t k = count;
   for (std::uint32_t i = 0; i < store_.size(); ++i)
     if (!live[i]) from[k++] = i;
@@ -627,7 +641,10 @@ std::deque<Symbol> Analysis::takeSymbols() {
 }
 
 CrossReference Analysis::finish() {
-  slots_ = {};  // the variables are taken out of their map from here on
+  // The variables are taken out of their map from here on, and no line is defined again.
+  variableSlots_ = {};
+  lineSlots_ = {};
+  usedNameIndex_ = {};
   placeContinuedLines();
   applyFacts();
   resolveUses();

@@ -40,19 +40,26 @@ class Analysis {
   Symbol* find(Names& names, std::string_view name);
   // The symbol of a variable's record: nearly every record is one, so its symbol is found
   // through an open table of (hash, store index) before the map is asked.
-  Symbol& variable(std::string_view name);
-  void growSlots();
-  static constexpr std::uint32_t kNoSlot = ~0u;
   struct Slot {
     size_t hash = 0;
-    std::uint32_t at = kNoSlot;
+    Symbol* symbol = nullptr;
   };
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  struct Slots {
+    std::vector<Slot> slots = std::vector<Slot>(1024);
+    size_t used = 0;
+  };
+  Symbol& cached(Names& names, Slots& slots, std::string_view name, bool* fresh = nullptr);
+  static void grow(Slots& slots);
+  Slots variableSlots_, lineSlots_;
+  // A call or FN use, its name kept once among the used names.
   struct Use {
-    std::string name;
+    std::uint32_t name;  // in usedNames_
     Position at;
     bool call;  // CALL NAME; else FNNAME or a name in an expression
   };
+  std::uint32_t usedName(std::string_view name);
+  std::deque<std::string> usedNames_;
+  std::unordered_map<std::string_view, std::uint32_t, Hash> usedNameIndex_;
 
   const ContinuedLine* continuedEndingAt(Position at) const;
   // Whether a continued line ends at the position: asked for every use, so a bit per line.
@@ -62,8 +69,9 @@ class Analysis {
   void placeList(PositionList& list, std::string_view key) const;
   void placeContinuedLines();
   void branch(BranchKeyword keyword, std::string_view targets, Position at);
+  struct Slots;
   void define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
-              Position at);
+              Position at, Slots* slots = nullptr);
   void applyFacts();
   // Takes the occurrences at the facts' lines out of the names' uses; `taken` is told each
   // name and position taken out.
