@@ -361,6 +361,10 @@ Symbol& Analysis::entry(Names& names, std::string_view name, bool* fresh) {
   auto it = names.find(name);
   if (fresh != nullptr) *fresh = it == names.end();
   if (it != names.end()) return store_[it->second];
+  return made(names, name);
+}
+
+Symbol& Analysis::made(Names& names, std::string_view name) {
   Symbol& s = store_.emplace_back();
   s.name.assign(name);
   names.emplace(s.name, static_cast<std::uint32_t>(store_.size() - 1));
@@ -378,7 +382,9 @@ Symbol& Analysis::cached(Names& names, Slots& slots, std::string_view name, bool
       return *slot.symbol;
     }
   }
-  Symbol& s = entry(names, name, fresh);
+  // The table holds every name of the map: a name it lacks is new.
+  if (fresh != nullptr) *fresh = true;
+  Symbol& s = made(names, name);
   slots.slots[i] = {hash, &s};
   if (2 * ++slots.used > slots.slots.size()) grow(slots);
   return s;

@@ -38,6 +38,8 @@ class Analysis {
   // The symbol of a name, made when new; `fresh` tells which.
   Symbol& entry(Names& names, std::string_view name, bool* fresh = nullptr);
   Symbol* find(Names& names, std::string_view name);
+  // A new name's symbol, made and entered in the map.
+  Symbol& made(Names& names, std::string_view name);
   // The symbol of a variable's record: nearly every record is one, so its symbol is found
   // through an open table of (hash, store index) before the map is asked.
   struct Slot {
