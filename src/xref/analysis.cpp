@@ -219,7 +219,8 @@ void Analysis::placeContinuedLines() {
     continuedEnds_[f].resize(continued.back().last + 1);
     for (const ContinuedLine& c : continued) continuedEnds_[f][c.last] = true;
   }
-  for (auto& [name, i] : lines_) placeList(store_[i].definitions, name);
+  for (const Slot& line : lineSlots_.slots)
+    if (line.symbol != nullptr) placeList(line.symbol->definitions, line.symbol->name);
   for (auto& [name, i] : procedures_)
     placeList(store_[i].definitions, procedureWord(store_[i].kind));
   for (auto& [name, i] : constants_) placeList(store_[i].uses, name);
@@ -240,9 +241,18 @@ void Analysis::placeContinuedLines() {
 }
 
 void Analysis::define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
-                      Position at, Slots* slots) {
+                      Position at) {
   bool fresh = false;
-  Symbol& n = slots != nullptr ? cached(names, *slots, name, &fresh) : entry(names, name, &fresh);
+  settle(entry(names, name, &fresh), fresh, kind, name, written, at);
+}
+
+void Analysis::defineLine(std::string_view name, Position at) {
+  bool fresh = false;
+  settle(cached(nullptr, lineSlots_, name, &fresh), fresh, SymbolKind::lineNumber, name, name, at);
+}
+
+void Analysis::settle(Symbol& n, bool fresh, SymbolKind kind, std::string_view name,
+                      std::string_view written, Position at) {
   if (fresh || n.written.empty()) n.written.assign(written);
   n.kind = kind;
   if (!n.definitions.empty()) {
@@ -287,7 +297,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
   const std::string_view asWritten = written.empty() ? p.name : written;
   switch (p.form) {
     case RecordForm::lineNumber:
-      return define(lines_, SymbolKind::lineNumber, p.name, p.name, at, &lineSlots_);
+      return defineLine(p.name, at);
     case RecordForm::label:
       return define(labels_, SymbolKind::label, p.name, asWritten, at);
     case RecordForm::branch: {
@@ -317,7 +327,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
         uses_.push_back({usedName(key), placed, false});
         return;
       }
-      Symbol& n = cached(variables_, variableSlots_, p.name);
+      Symbol& n = cached(&variables_, variableSlots_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.uses.push_back(placed);
       return;
@@ -371,7 +381,7 @@ Symbol& Analysis::made(Names& names, std::string_view name) {
   return s;
 }
 
-Symbol& Analysis::cached(Names& names, Slots& slots, std::string_view name, bool* fresh) {
+Symbol& Analysis::cached(Names* names, Slots& slots, std::string_view name, bool* fresh) {
   const size_t hash = Hash{}(name);
   const size_t mask = slots.slots.size() - 1;
   size_t i = hash & mask;
@@ -384,10 +394,16 @@ Symbol& Analysis::cached(Names& names, Slots& slots, std::string_view name, bool
   }
   // The table holds every name of the map: a name it lacks is new.
   if (fresh != nullptr) *fresh = true;
-  Symbol& s = made(names, name);
-  slots.slots[i] = {hash, &s};
+  Symbol* s = nullptr;
+  if (names != nullptr) {
+    s = &made(*names, name);
+  } else {
+    s = &store_.emplace_back();
+    s->name.assign(name);
+  }
+  slots.slots[i] = {hash, s, static_cast<std::uint32_t>(store_.size() - 1)};
   if (2 * ++slots.used > slots.slots.size()) grow(slots);
-  return s;
+  return *s;
 }
 
 void Analysis::grow(Slots& slots) {
@@ -408,6 +424,16 @@ std::uint32_t Analysis::usedName(std::string_view name) {
   const auto index = static_cast<std::uint32_t>(usedNames_.size());
   usedNameIndex_.emplace(usedNames_.emplace_back(name), index);
   return index;
+}
+
+Symbol* Analysis::findLine(std::string_view name) {
+  const size_t hash = Hash{}(name);
+  const size_t mask = lineSlots_.slots.size() - 1;
+  for (size_t i = hash & mask; lineSlots_.slots[i].symbol != nullptr; i = (i + 1) & mask) {
+    const Slot& slot = lineSlots_.slots[i];
+    if (slot.hash == hash && slot.symbol->name == name) return slot.symbol;
+  }
+  return nullptr;
 }
 
 Symbol* Analysis::find(Names& names, std::string_view name) {
@@ -536,8 +562,7 @@ void Analysis::diagnose(CrossReference& x) {
   for (const Branch& b : branches_) {
     for (const std::string& t : b.targets) {
       const bool number = allDigits(t);
-      Names& names = number ? lines_ : labels_;
-      Symbol* target = find(names, t);
+      Symbol* target = number ? findLine(t) : find(labels_, t);
       if (target != nullptr && !target->definitions.empty()) {
         target->uses.push_back(b.at);
         continue;
@@ -592,10 +617,18 @@ std::deque<Symbol> Analysis::takeSymbols() {
     SymbolKind kind;
   };
   std::vector<Entry> entries;
-  entries.reserve(lines_.size() + labels_.size() + procedures_.size() + constants_.size() +
+  entries.reserve(lineSlots_.used + labels_.size() + procedures_.size() + constants_.size() +
                   variables_.size());
-  const std::pair<Names*, SymbolKind> groups[] = {{&lines_, SymbolKind::lineNumber},
-                                                  {&labels_, SymbolKind::label},
+  for (const Slot& line : lineSlots_.slots) {
+    if (line.symbol == nullptr) continue;
+    Symbol& s = *line.symbol;
+    s.kind = SymbolKind::lineNumber;
+    if (s.written.empty()) s.written = s.name;
+    s.uses = sorted(std::move(s.uses));
+    entries.push_back({headOf(s.name), line.at, s.kind});
+  }
+  lineSlots_ = {};
+  const std::pair<Names*, SymbolKind> groups[] = {{&labels_, SymbolKind::label},
                                                   {&procedures_, SymbolKind::sub},
                                                   {&constants_, SymbolKind::constant},
                                                   {&variables_, SymbolKind::variable}};
@@ -649,7 +682,6 @@ std::deque<Symbol> Analysis::takeSymbols() {
 CrossReference Analysis::finish() {
   // The variables are taken out of their map from here on, and no line is defined again.
   variableSlots_ = {};
-  lineSlots_ = {};
   usedNameIndex_ = {};
   placeContinuedLines();
   applyFacts();

@@ -45,12 +45,16 @@ class Analysis {
   struct Slot {
     size_t hash = 0;
     Symbol* symbol = nullptr;
+    std::uint32_t at = 0;  // its place in the store
   };
   struct Slots {
     std::vector<Slot> slots = std::vector<Slot>(1024);
     size_t used = 0;
   };
-  Symbol& cached(Names& names, Slots& slots, std::string_view name, bool* fresh = nullptr);
+  // `names` null: the table is the only index of its names (the line numbers, whose order
+  // of making nothing reads).
+  Symbol& cached(Names* names, Slots& slots, std::string_view name, bool* fresh = nullptr);
+  Symbol* findLine(std::string_view name);
   static void grow(Slots& slots);
   Slots variableSlots_, lineSlots_;
   // A call or FN use, its name kept once among the used names.
@@ -71,9 +75,11 @@ class Analysis {
   void placeList(PositionList& list, std::string_view key) const;
   void placeContinuedLines();
   void branch(BranchKeyword keyword, std::string_view targets, Position at);
-  struct Slots;
   void define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
-              Position at, Slots* slots = nullptr);
+              Position at);
+  void defineLine(std::string_view name, Position at);
+  void settle(Symbol& n, bool fresh, SymbolKind kind, std::string_view name,
+              std::string_view written, Position at);
   void applyFacts();
   // Takes the occurrences at the facts' lines out of the names' uses; `taken` is told each
   // name and position taken out.
@@ -91,7 +97,7 @@ class Analysis {
   std::vector<SourceFile> files_;
   std::vector<FileFacts> facts_;
   std::deque<Symbol> store_;  // every symbol made; a deque, so that none moves as it grows
-  Names lines_, labels_, procedures_, constants_, variables_;
+  Names labels_, procedures_, constants_, variables_;
   std::vector<Branch> branches_;
   std::vector<Use> uses_;
   std::vector<Diagnostic> duplicates_;
