@@ -41,6 +41,14 @@ bool before(const Position& a, const Position& b) {
   return std::tie(a.file, a.line) < std::tie(b.file, b.line);
 }
 
+// A name's first eight bytes as a number that orders as the bytes do.
+std::uint64_t headOf(std::string_view name) {
+  std::uint64_t head = 0;
+  for (size_t i = 0; i < 8; ++i)
+    head = head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  return head;
+}
+
 PositionList listOf(const std::vector<Position>& positions) {
   PositionList list;
   for (Position p : positions) list.push_back(p);
@@ -175,10 +183,16 @@ Position Analysis::placed(std::string_view key, Position at, int k) const {
   return at;
 }
 
+bool Analysis::endsContinued(Position at) const {
+  if (at.file >= continuedEnds_.size()) return false;
+  const std::vector<bool>& ends = continuedEnds_[at.file];
+  return at.line < ends.size() && ends[at.line];
+}
+
 void Analysis::placeList(PositionList& list, std::string_view key) const {
   bool touched = false;
   for (Position p : list)
-    if (continuedEndingAt(p) != nullptr) {
+    if (endsContinued(p)) {
       touched = true;
       break;
     }
@@ -198,29 +212,47 @@ void Analysis::placeContinuedLines() {
   bool any = false;
   for (const FileFacts& f : facts_) any = any || !f.continued.empty();
   if (!any) return;
-  for (auto& [name, n] : lines_) placeList(n.definitions, name);
-  for (auto& [name, n] : procedures_)
-    placeList(n.definitions, procedureWord(n.kind));
-  for (auto& [name, n] : constants_) placeList(n.uses, name);
-  for (auto& [name, n] : variables_) placeList(n.uses, withoutParentheses(name));
+  continuedEnds_.resize(facts_.size());
+  for (size_t f = 0; f < facts_.size(); ++f) {
+    const auto& continued = facts_[f].continued;
+    if (continued.empty()) continue;
+    continuedEnds_[f].resize(continued.back().last + 1);
+    for (const ContinuedLine& c : continued) continuedEnds_[f][c.last] = true;
+  }
+  for (const Slot& line : lineSlots_.slots)
+    if (line.symbol != nullptr) placeList(line.symbol->definitions, line.symbol->name);
+  for (auto& [name, i] : procedures_)
+    placeList(store_[i].definitions, procedureWord(store_[i].kind));
+  for (auto& [name, i] : constants_) placeList(store_[i].uses, name);
+  for (auto& [name, i] : variables_) placeList(store_[i].uses, withoutParentheses(name));
   // Calls and branches: counted by their keyword on each continued line.
   std::unordered_map<std::string, int> seen;
   Position last{~0u, 0};
   auto place = [&](std::string_view key, Position& at) {
-    if (continuedEndingAt(at) == nullptr) return;
+    if (!endsContinued(at)) return;
     if (!(at == last)) seen.clear();
     last = at;
     at = placed(key, at, seen[std::string(key)]++);
   };
-  for (Use& u : uses_) place(u.call ? std::string_view("CALL") : std::string_view(u.name), u.at);
+  for (Use& u : uses_)
+    place(u.call ? std::string_view("CALL") : std::string_view(usedNames_[u.name]), u.at);
   last = {~0u, 0};
   for (Branch& b : branches_) place(keywordName(b.keyword), b.at);
 }
 
 void Analysis::define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
                       Position at) {
-  auto [it, fresh] = names.try_emplace(std::string(name));
-  Named& n = it->second;
+  bool fresh = false;
+  settle(entry(names, name, &fresh), fresh, kind, name, written, at);
+}
+
+void Analysis::defineLine(std::string_view name, Position at) {
+  bool fresh = false;
+  settle(cached(nullptr, lineSlots_, name, &fresh), fresh, SymbolKind::lineNumber, name, name, at);
+}
+
+void Analysis::settle(Symbol& n, bool fresh, SymbolKind kind, std::string_view name,
+                      std::string_view written, Position at) {
   if (fresh || n.written.empty()) n.written.assign(written);
   n.kind = kind;
   if (!n.definitions.empty()) {
@@ -265,7 +297,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
   const std::string_view asWritten = written.empty() ? p.name : written;
   switch (p.form) {
     case RecordForm::lineNumber:
-      return define(lines_, SymbolKind::lineNumber, p.name, p.name, at);
+      return defineLine(p.name, at);
     case RecordForm::label:
       return define(labels_, SymbolKind::label, p.name, asWritten, at);
     case RecordForm::branch: {
@@ -279,10 +311,10 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
     case RecordForm::defFn:
       return define(procedures_, SymbolKind::defFn, p.name, asWritten, at);
     case RecordForm::call:
-      uses_.push_back({std::string(p.name), at, true});
+      uses_.push_back({usedName(p.name), at, true});
       return;
     case RecordForm::constant: {
-      Named& n = entry(constants_, p.name);
+      Symbol& n = entry(constants_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.kind = SymbolKind::constant;
       n.uses.push_back(at);
@@ -292,10 +324,10 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
       const std::string_view key = withoutParentheses(p.name);
       const Position placed = at;
       if (key.starts_with("FN")) {
-        uses_.push_back({std::string(key), placed, false});
+        uses_.push_back({usedName(key), placed, false});
         return;
       }
-      Named& n = entry(variables_, p.name);
+      Symbol& n = cached(&variables_, variableSlots_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.uses.push_back(placed);
       return;
@@ -314,8 +346,9 @@ void Analysis::declare(std::string_view list) {
     std::string_view item = trim(list.substr(from, comma - from));
     item = item.substr(0, item.find(' '));  // A AS INTEGER
     if (!item.empty()) {
-      declared_.emplace(item);
-      declared_.emplace(withoutParentheses(item));
+      // Looked up before it is made: most lists repeat names declared before.
+      for (std::string_view n : {item, withoutParentheses(item)})
+        if (!declared_.contains(n)) declared_.emplace(n);
     }
     if (comma == std::string_view::npos) return;
     from = comma + 1;
@@ -323,7 +356,7 @@ void Analysis::declare(std::string_view list) {
 }
 
 // A FUNCTION's name inside its own body sets its result: only a use elsewhere calls it.
-bool Analysis::usedOutsideItsBody(const Named& n) const {
+bool Analysis::usedOutsideItsBody(const Symbol& n) const {
   if (n.kind != SymbolKind::function || n.definitions.empty()) return !n.uses.empty();
   const Position start = n.definitions.front();
   Position end{start.file, ~0u};
@@ -334,10 +367,78 @@ bool Analysis::usedOutsideItsBody(const Named& n) const {
   return false;
 }
 
-Analysis::Named& Analysis::entry(Names& names, std::string_view name) {
+Symbol& Analysis::entry(Names& names, std::string_view name, bool* fresh) {
   auto it = names.find(name);
-  if (it == names.end()) it = names.emplace(std::string(name), Named{}).first;
-  return it->second;
+  if (fresh != nullptr) *fresh = it == names.end();
+  if (it != names.end()) return store_[it->second];
+  return made(names, name);
+}
+
+Symbol& Analysis::made(Names& names, std::string_view name) {
+  Symbol& s = store_.emplace_back();
+  s.name.assign(name);
+  names.emplace(s.name, static_cast<std::uint32_t>(store_.size() - 1));
+  return s;
+}
+
+Symbol& Analysis::cached(Names* names, Slots& slots, std::string_view name, bool* fresh) {
+  const size_t hash = Hash{}(name);
+  const size_t mask = slots.slots.size() - 1;
+  size_t i = hash & mask;
+  for (; slots.slots[i].symbol != nullptr; i = (i + 1) & mask) {
+    Slot& slot = slots.slots[i];
+    if (slot.hash == hash && slot.symbol->name == name) {
+      if (fresh != nullptr) *fresh = false;
+      return *slot.symbol;
+    }
+  }
+  // The table holds every name of the map: a name it lacks is new.
+  if (fresh != nullptr) *fresh = true;
+  Symbol* s = nullptr;
+  if (names != nullptr) {
+    s = &made(*names, name);
+  } else {
+    s = &store_.emplace_back();
+    s->name.assign(name);
+  }
+  slots.slots[i] = {hash, s, static_cast<std::uint32_t>(store_.size() - 1)};
+  if (2 * ++slots.used > slots.slots.size()) grow(slots);
+  return *s;
+}
+
+void Analysis::grow(Slots& slots) {
+  std::vector<Slot> old(2 * slots.slots.size());
+  old.swap(slots.slots);
+  const size_t mask = slots.slots.size() - 1;
+  for (const Slot& s : old) {
+    if (s.symbol == nullptr) continue;
+    size_t i = s.hash & mask;
+    while (slots.slots[i].symbol != nullptr) i = (i + 1) & mask;
+    slots.slots[i] = s;
+  }
+}
+
+std::uint32_t Analysis::usedName(std::string_view name) {
+  auto it = usedNameIndex_.find(name);
+  if (it != usedNameIndex_.end()) return it->second;
+  const auto index = static_cast<std::uint32_t>(usedNames_.size());
+  usedNameIndex_.emplace(usedNames_.emplace_back(name), index);
+  return index;
+}
+
+Symbol* Analysis::findLine(std::string_view name) {
+  const size_t hash = Hash{}(name);
+  const size_t mask = lineSlots_.slots.size() - 1;
+  for (size_t i = hash & mask; lineSlots_.slots[i].symbol != nullptr; i = (i + 1) & mask) {
+    const Slot& slot = lineSlots_.slots[i];
+    if (slot.hash == hash && slot.symbol->name == name) return slot.symbol;
+  }
+  return nullptr;
+}
+
+Symbol* Analysis::find(Names& names, std::string_view name) {
+  auto it = names.find(name);
+  return it == names.end() ? nullptr : &store_[it->second];
 }
 
 // One pass over each name's uses for all of its facts: a constant may be defined and used on
@@ -348,18 +449,19 @@ void Analysis::takeOut(Names& names, std::unordered_map<std::string, std::vector
   for (auto& [name, wanted] : removals) {
     auto it = names.find(name);
     if (it == names.end()) continue;
-    std::vector<Position> uses(it->second.uses.begin(), it->second.uses.end());
+    Symbol& sym = store_[it->second];
+    std::vector<Position> uses(sym.uses.begin(), sym.uses.end());
     std::vector<bool> gone(uses.size(), false);
     for (const Removal& r : wanted) {
       for (Position p : {r.at, r.alternative}) {
         auto at = std::lower_bound(uses.begin(), uses.end(), p, before);
         // The uses are in pass order: by file and line within each run of a file, so the
         // search falls back on a scan where includes break the order.
-        if (!it->second.uses.inOrder()) at = std::find(uses.begin(), uses.end(), p);
+        if (!sym.uses.inOrder()) at = std::find(uses.begin(), uses.end(), p);
         while (at != uses.end() && *at == p && gone[static_cast<size_t>(at - uses.begin())]) ++at;
         if (at != uses.end() && *at == p) {
           gone[static_cast<size_t>(at - uses.begin())] = true;
-          taken(name, it->second, p);
+          taken(name, sym, p);
           break;
         }
       }
@@ -367,8 +469,8 @@ void Analysis::takeOut(Names& names, std::unordered_map<std::string, std::vector
     PositionList kept;
     for (size_t i = 0; i < uses.size(); ++i)
       if (!gone[i]) kept.push_back(uses[i]);
-    it->second.uses = std::move(kept);
-    if (it->second.uses.empty() && &names == &variables_) names.erase(it);
+    sym.uses = std::move(kept);
+    if (sym.uses.empty() && &names == &variables_) names.erase(it);
   }
 }
 
@@ -409,7 +511,7 @@ void Analysis::applyFacts() {
     facts_[f].facts.clear();
     facts_[f].facts.shrink_to_fit();
   }
-  takeOut(constants_, constants, [&](const std::string& name, Named& n, Position p) {
+  takeOut(constants_, constants, [&](const std::string& name, Symbol& n, Position p) {
     if (!n.definitions.empty())
       duplicates_.push_back({Severity::error, "duplicate-definition", p,
                              "constant " + name + " defined again (first at " +
@@ -418,10 +520,10 @@ void Analysis::applyFacts() {
     auto w = constantWritten.find(name);
     if (n.definitions.size() == 1 && w != constantWritten.end()) n.written = w->second;
   });
-  takeOut(variables_, letters, [](const std::string&, Named&, Position) {});
+  takeOut(variables_, letters, [](const std::string&, Symbol&, Position) {});
   std::vector<std::pair<std::string, Position>> found;
   takeOut(variables_, labels,
-          [&](const std::string& name, Named&, Position p) { found.emplace_back(name, p); });
+          [&](const std::string& name, Symbol&, Position p) { found.emplace_back(name, p); });
   for (const auto& [name, p] : found) define(labels_, SymbolKind::label, name, labelWritten[name], p);
 }
 
@@ -429,21 +531,23 @@ void Analysis::resolveUses() {
   // A name in an expression that a FUNCTION (or SUB, called without CALL) of the files
   // defines is a use of it, not a variable.
   for (auto it = variables_.begin(); it != variables_.end();) {
-    auto proc = procedures_.find(withoutParentheses(it->first));
-    if (proc == procedures_.end() || proc->second.definitions.empty()) {
+    Symbol* proc = find(procedures_, withoutParentheses(it->first));
+    if (proc == nullptr || proc->definitions.empty()) {
       ++it;
       continue;
     }
-    for (Position p : it->second.uses) proc->second.uses.push_back(p);
+    for (Position p : store_[it->second].uses) proc->uses.push_back(p);
     it = variables_.erase(it);
   }
   for (Use& u : uses_) {
-    auto [it, fresh] = procedures_.try_emplace(u.name);
+    bool fresh = false;
+    const std::string& name = usedNames_[u.name];
+    Symbol& proc = entry(procedures_, name, &fresh);
     if (fresh) {
-      it->second.kind = u.call ? SymbolKind::sub : SymbolKind::defFn;
-      it->second.written = u.name;
+      proc.kind = u.call ? SymbolKind::sub : SymbolKind::defFn;
+      proc.written = name;
     }
-    it->second.uses.push_back(u.at);
+    proc.uses.push_back(u.at);
   }
 }
 
@@ -458,10 +562,9 @@ void Analysis::diagnose(CrossReference& x) {
   for (const Branch& b : branches_) {
     for (const std::string& t : b.targets) {
       const bool number = allDigits(t);
-      Names& names = number ? lines_ : labels_;
-      auto it = names.find(t);
-      if (it != names.end() && !it->second.definitions.empty()) {
-        it->second.uses.push_back(b.at);
+      Symbol* target = number ? findLine(t) : find(labels_, t);
+      if (target != nullptr && !target->definitions.empty()) {
+        target->uses.push_back(b.at);
         continue;
       }
       x.diagnostics.push_back({Severity::error, "undefined-target", b.at,
@@ -469,7 +572,9 @@ void Analysis::diagnose(CrossReference& x) {
                                    (number ? "line " : "label ") + t + " in the files read"});
     }
   }
-  for (auto& [name, n] : procedures_) {
+  for (auto& [key, i] : procedures_) {
+    const Symbol& n = store_[i];
+    const std::string& name = n.name;
     if (n.definitions.empty()) {
       if (n.uses.empty()) continue;
       const std::string message =
@@ -483,20 +588,101 @@ void Analysis::diagnose(CrossReference& x) {
                                    ": defined, never called or used"});
     }
   }
-  for (auto& [name, n] : labels_)
+  for (auto& [key, i] : labels_) {
+    const Symbol& n = store_[i];
     if (!n.definitions.empty() && n.uses.empty())
       x.diagnostics.push_back({Severity::note, "unused-label", n.definitions.front(),
-                               "label " + name + ": no branch names it"});
-  for (auto& [name, n] : variables_)
-    if (n.uses.size() == 1 && !declared_.contains(name) &&
-        !declared_.contains(std::string(withoutParentheses(name))))
+                               "label " + n.name + ": no branch names it"});
+  }
+  for (auto& [key, i] : variables_) {
+    const Symbol& n = store_[i];
+    const std::string& name = n.name;
+    if (n.uses.size() == 1 && !declared_.contains(key) &&
+        !declared_.contains(withoutParentheses(key)))
       x.diagnostics.push_back({Severity::note, "single-use-name", n.uses.front(),
                                name + ": occurs once in the program"});
+  }
   std::stable_sort(x.diagnostics.begin(), x.diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return before(a.at, b.at); });
 }
 
+// The store's live symbols in order, each moved once to its place: the store becomes the
+// model's list, so that no second copy of the symbols is ever made.
+std::deque<Symbol> Analysis::takeSymbols() {
+  // The name's first bytes ride in the entry: most comparisons end there, without a visit to
+  // the symbol.
+  struct Entry {
+    std::uint64_t head;
+    std::uint32_t at;
+    SymbolKind kind;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(lineSlots_.used + labels_.size() + procedures_.size() + constants_.size() +
+                  variables_.size());
+  for (const Slot& line : lineSlots_.slots) {
+    if (line.symbol == nullptr) continue;
+    Symbol& s = *line.symbol;
+    s.kind = SymbolKind::lineNumber;
+    if (s.written.empty()) s.written = s.name;
+    s.uses = sorted(std::move(s.uses));
+    entries.push_back({headOf(s.name), line.at, s.kind});
+  }
+  lineSlots_ = {};
+  const std::pair<Names*, SymbolKind> groups[] = {{&labels_, SymbolKind::label},
+                                                  {&procedures_, SymbolKind::sub},
+                                                  {&constants_, SymbolKind::constant},
+                                                  {&variables_, SymbolKind::variable}};
+  for (const auto& [names, kind] : groups) {
+    for (const auto& [name, i] : *names) {
+      Symbol& s = store_[i];
+      if (names != &procedures_) s.kind = kind;
+      if (s.written.empty()) s.written = s.name;
+      s.uses = sorted(std::move(s.uses));
+      entries.push_back({headOf(name), i, s.kind});
+    }
+    *names = Names();  // the symbols' places are in the entries now
+  }
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int c = store_[a.at].name.compare(store_[b.at].name);
+    return c != 0 ? c < 0 : a.kind < b.kind;
+  });
+  // from[k]: the store index whose symbol goes to place k; the dead ones (variables taken for
+  // procedures or letters) go last and are dropped.
+  std::vector<std::uint32_t> from(store_.size());
+  std::vector<bool> live(store_.size(), false);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    from[k] = entries[k].at;
+    live[entries[k].at] = true;
+  }
+  const size_t count = entries.size();
+  entries = {};
+  size_t k = count;
+  for (std::uint32_t i = 0; i < store_.size(); ++i)
+    if (!live[i]) from[k++] = i;
+  // Each cycle of the permutation is followed once.
+  std::vector<bool> done(store_.size(), false);
+  for (size_t start = 0; start < store_.size(); ++start) {
+    if (done[start] || from[start] == start) continue;
+    Symbol held = std::move(store_[start]);
+    size_t at = start;
+    while (from[at] != start) {
+      store_[at] = std::move(store_[from[at]]);
+      done[at] = true;
+      at = from[at];
+    }
+    store_[at] = std::move(held);
+    done[at] = true;
+  }
+  store_.resize(count);
+  store_.shrink_to_fit();
+  return std::move(store_);
+}
+
 CrossReference Analysis::finish() {
+  // The variables are taken out of their map from here on, and no line is defined again.
+  variableSlots_ = {};
+  usedNameIndex_ = {};
   placeContinuedLines();
   applyFacts();
   resolveUses();
@@ -507,41 +693,7 @@ CrossReference Analysis::finish() {
   diagnose(x);
   x.files = std::move(files_);
   x.branches = std::move(branches_);
-  // The entries are put in order as they stand (a pointer each), and each is given back as its
-  // symbol is made: the entries and the symbols never stand side by side.
-  struct Entry {
-    Names::node_type node;
-    SymbolKind kind;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(lines_.size() + labels_.size() + procedures_.size() + constants_.size() +
-                  variables_.size());
-  const std::pair<Names*, SymbolKind> groups[] = {{&lines_, SymbolKind::lineNumber},
-                                                  {&labels_, SymbolKind::label},
-                                                  {&procedures_, SymbolKind::sub},
-                                                  {&constants_, SymbolKind::constant},
-                                                  {&variables_, SymbolKind::variable}};
-  for (const auto& [names, kind] : groups) {
-    while (!names->empty()) {
-      Names::node_type node = names->extract(names->begin());
-      const SymbolKind k = names == &procedures_ ? node.mapped().kind : kind;
-      entries.push_back({std::move(node), k});
-    }
-    *names = Names();
-  }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const int c = a.node.key().compare(b.node.key());
-    return c != 0 ? c < 0 : a.kind < b.kind;
-  });
-  x.symbols.reserve(entries.size());
-  for (Entry& e : entries) {
-    Named& n = e.node.mapped();
-    std::string name = std::move(e.node.key());
-    std::string written = n.written.empty() ? name : std::move(n.written);
-    x.symbols.push_back({std::move(name), std::move(written), e.kind, std::move(n.definitions),
-                         sorted(std::move(n.uses))});
-    e.node = Names::node_type();
-  }
+  x.symbols = takeSymbols();
   return x;
 }
 

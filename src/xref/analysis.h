@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -27,31 +28,58 @@ class Analysis {
   CrossReference finish();
 
  private:
-  struct Named {
-    std::string written;
-    PositionList definitions, uses;
-    SymbolKind kind = SymbolKind::variable;
-  };
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  using Names = std::unordered_map<std::string, Named, Hash, std::equal_to<>>;
-  // The entry of a name, made when new; looked up without a copy of the name.
-  static Named& entry(Names& names, std::string_view name);
+  // A name's symbol in the store; the key is the symbol's own name (the store never moves
+  // its symbols), so a name is kept once.
+  using Names = std::unordered_map<std::string_view, std::uint32_t, Hash>;
+  // The symbol of a name, made when new; `fresh` tells which.
+  Symbol& entry(Names& names, std::string_view name, bool* fresh = nullptr);
+  Symbol* find(Names& names, std::string_view name);
+  // A new name's symbol, made and entered in the map.
+  Symbol& made(Names& names, std::string_view name);
+  // The symbol of a variable's record: nearly every record is one, so its symbol is found
+  // through an open table of (hash, store index) before the map is asked.
+  struct Slot {
+    size_t hash = 0;
+    Symbol* symbol = nullptr;
+    std::uint32_t at = 0;  // its place in the store
+  };
+  struct Slots {
+    std::vector<Slot> slots = std::vector<Slot>(1024);
+    size_t used = 0;
+  };
+  // `names` null: the table is the only index of its names (the line numbers, whose order
+  // of making nothing reads).
+  Symbol& cached(Names* names, Slots& slots, std::string_view name, bool* fresh = nullptr);
+  Symbol* findLine(std::string_view name);
+  static void grow(Slots& slots);
+  Slots variableSlots_, lineSlots_;
+  // A call or FN use, its name kept once among the used names.
   struct Use {
-    std::string name;
+    std::uint32_t name;  // in usedNames_
     Position at;
     bool call;  // CALL NAME; else FNNAME or a name in an expression
   };
+  std::uint32_t usedName(std::string_view name);
+  std::deque<std::string> usedNames_;
+  std::unordered_map<std::string_view, std::uint32_t, Hash> usedNameIndex_;
 
   const ContinuedLine* continuedEndingAt(Position at) const;
+  // Whether a continued line ends at the position: asked for every use, so a bit per line.
+  bool endsContinued(Position at) const;
+  std::vector<std::vector<bool>> continuedEnds_;
   Position placed(std::string_view key, Position at, int k) const;
   void placeList(PositionList& list, std::string_view key) const;
   void placeContinuedLines();
   void branch(BranchKeyword keyword, std::string_view targets, Position at);
   void define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
               Position at);
+  void defineLine(std::string_view name, Position at);
+  void settle(Symbol& n, bool fresh, SymbolKind kind, std::string_view name,
+              std::string_view written, Position at);
   void applyFacts();
   // Takes the occurrences at the facts' lines out of the names' uses; `taken` is told each
   // name and position taken out.
@@ -62,20 +90,22 @@ class Analysis {
   void takeOut(Names& names, std::unordered_map<std::string, std::vector<Removal>>& removals,
                Taken&& taken);
   void resolveUses();
+  std::deque<Symbol> takeSymbols();
   void diagnose(CrossReference& x);
   std::string where(Position p) const;
 
   std::vector<SourceFile> files_;
   std::vector<FileFacts> facts_;
-  Names lines_, labels_, procedures_, constants_, variables_;
+  std::deque<Symbol> store_;  // every symbol made; a deque, so that none moves as it grows
+  Names labels_, procedures_, constants_, variables_;
   std::vector<Branch> branches_;
   std::vector<Use> uses_;
   std::vector<Diagnostic> duplicates_;
   // Names a header's parameters or a SHARED, STATIC or LOCAL list declares: not typing errors.
-  std::unordered_set<std::string> declared_;
+  std::unordered_set<std::string, Hash, std::equal_to<>> declared_;
   std::vector<Position> functionEnds_;
   void declare(std::string_view list);
-  bool usedOutsideItsBody(const Named& n) const;
+  bool usedOutsideItsBody(const Symbol& n) const;
 };
 
 // The record's item: what the analysis takes a record for.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -177,7 +178,7 @@ struct Diagnostic {
 struct CrossReference {
   std::string program;  // the main source's DOS name
   std::vector<SourceFile> files;
-  std::vector<Symbol> symbols;          // sorted by name, then kind
+  std::deque<Symbol> symbols;           // sorted by name, then kind
   std::vector<Branch> branches;         // in source order
   std::vector<Diagnostic> diagnostics;  // by file, then line
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <tuple>
@@ -13,6 +14,11 @@ namespace qx::xref {
 namespace {
 
 std::string utf8(std::string_view cp437) { return platform::cp437ToUtf8(cp437, false); }
+
+// Whether the bytes are printable ASCII, which is the same text in UTF-8: nearly every name.
+bool plainAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
 
 // Output gathered into large writes.
 class Buffered {
@@ -135,8 +141,11 @@ std::string pathBelow(const std::string& path, const std::string& folder) {
 }
 
 void writeTags(const CrossReference& x, const std::string& tagsFolder, platform::OutputFile& out) {
+  // A tag names its text and file: the symbols' own names where they need no conversion,
+  // so that a tag costs a few words, not two strings.
   struct Tag {
-    std::string name, file;
+    std::string_view name;
+    std::uint32_t file;
     std::uint32_t line;
     char kind;
   };
@@ -149,17 +158,26 @@ void writeTags(const CrossReference& x, const std::string& tagsFolder, platform:
     }
     paths.push_back(std::move(p));
   }
+  const std::uint32_t noFile = static_cast<std::uint32_t>(paths.size());
+  paths.emplace_back();  // a position past the files has no path
+  size_t count = 0;
+  for (const Symbol& s : x.symbols)
+    if (s.kind != SymbolKind::variable) count += s.definitions.size();
   std::vector<Tag> tags;
+  tags.reserve(count);
+  std::deque<std::string> converted;  // the names that are not plain ASCII, in UTF-8
   for (const Symbol& s : x.symbols) {
-    if (s.kind == SymbolKind::variable) continue;
+    if (s.kind == SymbolKind::variable || s.definitions.empty()) continue;
+    std::string_view name = s.written.empty() ? s.name : s.written;
+    if (!plainAscii(name)) name = converted.emplace_back(utf8(name));
     for (const Position& p : s.definitions)
-      tags.push_back({utf8(s.written.empty() ? s.name : s.written),
-                      p.file < paths.size() ? paths[p.file] : std::string(), p.line,
-                      kindLetter(s.kind)});
+      tags.push_back({name, p.file < noFile ? p.file : noFile, p.line, kindLetter(s.kind)});
   }
   // Sorted as the tags readers search it: by the bytes of the name.
-  std::sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) {
-    return std::tie(a.name, a.file, a.line) < std::tie(b.name, b.file, b.line);
+  std::sort(tags.begin(), tags.end(), [&](const Tag& a, const Tag& b) {
+    if (a.name != b.name) return a.name < b.name;
+    if (a.file != b.file && paths[a.file] != paths[b.file]) return paths[a.file] < paths[b.file];
+    return a.line < b.line;
   });
   Buffered b(out);
   b << "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/\n"
@@ -174,7 +192,7 @@ void writeTags(const CrossReference& x, const std::string& tagsFolder, platform:
     << "!_TAG_PROGRAM_NAME\tqxref\t//\n";
   for (const Tag& t : tags) {
     const char kind[2] = {t.kind, 0};
-    b << t.name << "\t" << t.file << "\t" << t.line << ";\"\t" << kind << "\n";
+    b << t.name << "\t" << paths[t.file] << "\t" << t.line << ";\"\t" << kind << "\n";
   }
   b.flush();
 }
