@@ -12,10 +12,12 @@ from a pool of tens of thousands, so most of them are distinct: a large referenc
 few repeats, where gen_source.py's names repeat. A few SUB and FUNCTION blocks and DIM lines
 give ctags something to list. Lines end with CR LF; the same arguments give the same bytes.
 """
-import argparse
 import os
 import random
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_source  # noqa: E402
 
 SUFFIXES = ("%", "%", "%", "$", "$", "!", "#", "&", "@", "$$", "")
 SYLLABLES = ("ka", "lo", "mi", "nu", "pe", "ra", "si", "to", "vu", "ze", "bo", "da", "fi",
@@ -118,21 +120,7 @@ def generate(lines, includes, seed):
 
 
 def main(argv=None):
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--lines", type=int, required=True, help="physical lines of all files together")
-    ap.add_argument("--out", required=True, help="folder to write MAIN.BAS and the include files to")
-    ap.add_argument("--seed", type=int, default=1992)
-    ap.add_argument("--includes", type=int, default=5, help="number of include files (default 5)")
-    a = ap.parse_args(argv)
-    try:
-        files = generate(a.lines, a.includes, a.seed)
-    except ValueError as e:
-        ap.error(str(e))
-    os.makedirs(a.out, exist_ok=True)
-    for name, data in files.items():
-        with open(os.path.join(a.out, name), "wb") as f:
-            f.write(data)
-    return 0
+    return gen_source.run(generate, __doc__.split("\n\n")[0], argv)
 
 
 if __name__ == "__main__":

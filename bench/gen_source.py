@@ -679,8 +679,9 @@ def generate(lines, includes, seed):
     return out
 
 
-def main(argv=None):
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def run(generate, description, argv=None):
+    """The command line of a generator: `generate(lines, includes, seed)` gives {name: bytes}."""
+    ap = argparse.ArgumentParser(description=description)
     ap.add_argument("--lines", type=int, required=True, help="physical lines of all files together")
     ap.add_argument("--out", required=True, help="folder to write MAIN.BAS and the include files to")
     ap.add_argument("--seed", type=int, default=1992)
@@ -695,6 +696,10 @@ def main(argv=None):
         with open(os.path.join(a.out, name), "wb") as f:
             f.write(data)
     return 0
+
+
+def main(argv=None):
+    return run(generate, __doc__.split("\n\n")[0], argv)
 
 
 if __name__ == "__main__":
