@@ -29,12 +29,14 @@ constexpr std::size_t kFrameRoom = 32 * 1024;
 // written out and the next begun, the section it was in named again at its top.
 class IndexBook {
  public:
-  IndexBook(const SitePlan& plan, std::size_t budget, const PageSink& sink, std::string program)
+  IndexBook(const SitePlan& plan, std::size_t budget, const PageSink& sink, std::string program,
+            unsigned workers)
       : plan_(plan),
         // Room for the head, contents and navigation beside the entries.
         budget_(budget > 2 * kFrameRoom ? budget - kFrameRoom : budget / 2),
         sink_(sink),
-        program_(std::move(program)) {}
+        program_(std::move(program)),
+        workers_(workers) {}
 
   std::uint32_t page() const { return page_; }
   PageId pageId() const { return {PageId::kIndex, page_}; }
@@ -55,26 +57,43 @@ class IndexBook {
 
   // The first page last: it carries the head and contents, known only now.
   void finish(const std::string& head) {
-    std::string out;
-    if (page_ == 0) {
-      out = firstPage(head, false);
-    } else {
-      flush(false);
-      out = firstPage(head, true);
-    }
-    sink_("index.html", out);
+    if (page_ > 0) pending_.push_back({page_, false, std::move(body_)});
+    head_ = &head;
+    pending_.push_back({0, page_ > 0, {}});
+    writePending();
   }
 
  private:
+  // A full page waits for the next few, so that they are framed and written side by side
+  // while the entries are placed only on this thread.
+  struct Pending {
+    std::uint32_t page;
+    bool hasNext;
+    std::string body;  // empty for the first page, written last from first_
+  };
+
   void turnPage() {
     if (page_ == 0) {
       first_ = std::move(body_);
     } else {
-      flush(true);
+      pending_.push_back({page_, true, std::move(body_)});
+      if (pending_.size() >= workers_) writePending();
     }
     body_.clear();
     ++page_;
     if (!sectionTitle_.empty()) body_ += "<h2>" + sectionTitle_ + " (continued)</h2>\n";
+  }
+
+  void writePending() {
+    forEachParallel(pending_.size(), workers_, [&](std::size_t i) {
+      const Pending& p = pending_[i];
+      if (p.page == 0) {
+        sink_("index.html", firstPage(*head_, p.hasNext));
+      } else {
+        sink_(plan_.pageName({PageId::kIndex, p.page}), framed(p.page, p.hasNext, p.body));
+      }
+    });
+    pending_.clear();
   }
 
   std::string navigation(std::uint32_t page, bool hasNext) const {
@@ -87,14 +106,15 @@ class IndexBook {
     return nav;
   }
 
-  void flush(bool hasNext) {
+  std::string framed(std::uint32_t page, bool hasNext, const std::string& body) const {
     std::string out;
-    beginPage(out, program_ + " - index, page " + std::to_string(page_ + 1));
-    out += navigation(page_, hasNext);
+    out.reserve(body.size() + kFrameRoom);
+    beginPage(out, program_ + " - index, page " + std::to_string(page + 1));
+    out += navigation(page, hasNext);
     out += "<input class=\"filter\" type=\"search\" placeholder=\"Filter names\" hidden>\n";
-    out += body_;
+    out += body;
     endPage(out, kFilterScript);
-    sink_(plan_.pageName(pageId()), out);
+    return out;
   }
 
   std::string firstPage(const std::string& head, bool hasNext) const {
@@ -117,9 +137,12 @@ class IndexBook {
   std::size_t budget_;
   const PageSink& sink_;
   std::string program_;
+  unsigned workers_;
   std::uint32_t page_ = 0;
   std::string body_, first_, sectionTitle_;
   std::vector<std::tuple<std::string, std::string, std::uint32_t>> contents_;
+  std::vector<Pending> pending_;
+  const std::string* head_ = nullptr;
 };
 
 class IndexWriter {
@@ -129,7 +152,7 @@ class IndexWriter {
   IndexWriter(const xref::CrossReference& xref, const RunFacts& facts, const StatementNotes& notes,
               SitePlan& plan, std::size_t budget, const PageSink& sink, unsigned workers)
       : xref_(xref), facts_(facts), notes_(notes), plan_(plan),
-        book_(plan, budget, sink, xref.program), chunk_(budget / 4), workers_(workers) {}
+        book_(plan, budget, sink, xref.program, workers), chunk_(budget / 4), workers_(workers) {}
 
   void write() {
     files();

@@ -15,17 +15,21 @@ void buildSite(const xref::CrossReference& xref, const RunFacts& facts, const So
   const LineIndex lineIndex(xref);
   SitePlan plan(xref);
   const SourcePagesContext context{xref, lineIndex, plan, pageBudget, workers};
-  // The sources are read twice rather than held: parts and notes first, since the index is
-  // written before the pages that link into it, then the pages themselves.
+  // Each source is read once and held until its pages are written: the index, written before
+  // the pages that link into it, needs the parts and notes of every file first.
   StatementNotes notes;
+  std::vector<std::string> bytes(xref.files.size());
+  std::vector<std::vector<std::string_view>> lines(xref.files.size());
   for (std::uint32_t f = 0; f < xref.files.size(); ++f) {
-    const std::string bytes = read(xref.files[f]);
-    planSourceParts(context, f, splitPhysicalLines(bytes), notes);
+    bytes[f] = read(xref.files[f]);
+    lines[f] = splitPhysicalLines(bytes[f]);
+    planSourceParts(context, f, lines[f], notes);
   }
   writeIndexPages(xref, facts, notes, plan, pageBudget, sink, workers);
   for (std::uint32_t f = 0; f < xref.files.size(); ++f) {
-    const std::string bytes = read(xref.files[f]);
-    writeSourcePages(context, f, splitPhysicalLines(bytes), sink);
+    writeSourcePages(context, f, lines[f], sink);
+    lines[f] = {};
+    bytes[f] = {};
   }
 }
 
