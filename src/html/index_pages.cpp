@@ -26,8 +26,11 @@ constexpr std::string_view kFilterScript =
 constexpr std::size_t kFrameRoom = 32 * 1024;
 
 // The pages of the index, filled block by block: a page that would outgrow the budget is
-// written out and the next begun, the section it was in named again at its top.
+// written out and the next begun, the section it was in named again at its top. The blocks
+// are moved, not copied, onto their page: a page's bytes are joined only when it is framed.
 class IndexBook {
+  using Blocks = std::vector<std::string>;
+
  public:
   IndexBook(const SitePlan& plan, std::size_t budget, const PageSink& sink, std::string program,
             unsigned workers)
@@ -42,17 +45,17 @@ class IndexBook {
   PageId pageId() const { return {PageId::kIndex, page_}; }
 
   void section(const std::string& id, const std::string& title) {
-    std::string block = "<h2 id=\"" + id + "\">" + title + "</h2>\n";
-    add(block);
+    add("<h2 id=\"" + id + "\">" + title + "</h2>\n");
     contents_.emplace_back(id, title, page_);
     sectionTitle_ = title;
   }
   void subsection(const std::string& title) { add("<h3>" + title + "</h3>\n"); }
 
   // Starts a new page first when the block does not fit.
-  void add(const std::string& block) {
-    if (body_.size() > 0 && body_.size() + block.size() > budget_) turnPage();
-    body_ += block;
+  void add(std::string block) {
+    if (bodySize_ > 0 && bodySize_ + block.size() > budget_) turnPage();
+    bodySize_ += block.size();
+    body_.push_back(std::move(block));
   }
 
   // The first page last: it carries the head and contents, known only now.
@@ -69,7 +72,7 @@ class IndexBook {
   struct Pending {
     std::uint32_t page;
     bool hasNext;
-    std::string body;  // empty for the first page, written last from first_
+    Blocks body;  // empty for the first page, written last from first_
   };
 
   void turnPage() {
@@ -80,8 +83,9 @@ class IndexBook {
       if (pending_.size() >= workers_) writePending();
     }
     body_.clear();
+    bodySize_ = 0;
     ++page_;
-    if (!sectionTitle_.empty()) body_ += "<h2>" + sectionTitle_ + " (continued)</h2>\n";
+    if (!sectionTitle_.empty()) add("<h2>" + sectionTitle_ + " (continued)</h2>\n");
   }
 
   void writePending() {
@@ -96,6 +100,13 @@ class IndexBook {
     pending_.clear();
   }
 
+  static void join(std::string& out, const Blocks& blocks) {
+    std::size_t size = out.size();
+    for (const auto& b : blocks) size += b.size();
+    out.reserve(size + 1024);
+    for (const auto& b : blocks) out += b;
+  }
+
   std::string navigation(std::uint32_t page, bool hasNext) const {
     std::string nav = "<nav><a href=\"index.html\">Index</a>";
     if (page > 0)
@@ -106,13 +117,12 @@ class IndexBook {
     return nav;
   }
 
-  std::string framed(std::uint32_t page, bool hasNext, const std::string& body) const {
+  std::string framed(std::uint32_t page, bool hasNext, const Blocks& body) const {
     std::string out;
-    out.reserve(body.size() + kFrameRoom);
     beginPage(out, program_ + " - index, page " + std::to_string(page + 1));
     out += navigation(page, hasNext);
     out += "<input class=\"filter\" type=\"search\" placeholder=\"Filter names\" hidden>\n";
-    out += body;
+    join(out, body);
     endPage(out, kFilterScript);
     return out;
   }
@@ -128,7 +138,7 @@ class IndexBook {
              "#" + id + "\">" + title + "</a></li>\n";
     }
     out += "</ul>\n<input class=\"filter\" type=\"search\" placeholder=\"Filter names\" hidden>\n";
-    out += page_ == 0 ? body_ : first_;
+    join(out, page_ == 0 ? body_ : first_);
     endPage(out, kFilterScript);
     return out;
   }
@@ -139,7 +149,9 @@ class IndexBook {
   std::string program_;
   unsigned workers_;
   std::uint32_t page_ = 0;
-  std::string body_, first_, sectionTitle_;
+  Blocks body_, first_;
+  std::size_t bodySize_ = 0;
+  std::string sectionTitle_;
   std::vector<std::tuple<std::string, std::string, std::uint32_t>> contents_;
   std::vector<Pending> pending_;
   const std::string* head_ = nullptr;
@@ -222,7 +234,7 @@ class IndexWriter {
       out += "</td></tr>\n";
     }
     out += "</table>\n";
-    book_.add(out);
+    book_.add(std::move(out));
   }
 
   void diagnostics() {
@@ -241,7 +253,7 @@ class IndexWriter {
       out += " [";
       appendText(out, d.code);
       out += "]</div>\n";
-      book_.add(out);
+      book_.add(std::move(out));
     }
   }
 
@@ -256,14 +268,22 @@ class IndexWriter {
   // The entries are written side by side a batch at a time, then placed in order: only the
   // placing knows their pages, and their own links lead only into the source pages.
   void entries(const std::vector<std::uint32_t>& list) {
-    if (list.empty()) book_.add("<p>None.</p>\n");
+    emit(
+        list.size(), [&](std::size_t i) { return entry(list[i]); },
+        [&](std::size_t i) { return list[i]; });
+  }
+
+  // Blocks 0 .. count-1 made by `make` on the workers a batch at a time, placed in order here.
+  template <class Make, class SymbolOf>
+  void emit(std::size_t count, const Make& make, const SymbolOf& symbolOf) {
+    if (count == 0) book_.add("<p>None.</p>\n");
     constexpr std::size_t kBatch = 16384;
     std::vector<Blocks> batch;
-    for (std::size_t from = 0; from < list.size(); from += kBatch) {
-      const std::size_t n = std::min(kBatch, list.size() - from);
+    for (std::size_t from = 0; from < count; from += kBatch) {
+      const std::size_t n = std::min(kBatch, count - from);
       batch.assign(n, {});
-      forEachParallel(n, workers_, [&](std::size_t i) { batch[i] = entry(list[from + i]); });
-      for (std::size_t i = 0; i < n; ++i) place(batch[i], list[from + i]);
+      forEachParallel(n, workers_, [&](std::size_t i) { batch[i] = make(from + i); });
+      for (std::size_t i = 0; i < n; ++i) place(batch[i], symbolOf(from + i));
     }
   }
 
@@ -299,9 +319,9 @@ class IndexWriter {
   }
 
   // An entry's blocks into the book; the symbol's entry is on the page its first landed on.
-  void place(const Blocks& blocks, std::uint32_t symbol) {
+  void place(Blocks& blocks, std::uint32_t symbol) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-      book_.add(blocks[i]);
+      book_.add(std::move(blocks[i]));
       if (i == 0 && symbol != kNoEntry) plan_.setEntryPage(symbol, book_.page());
     }
   }
@@ -380,40 +400,45 @@ class IndexWriter {
     std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
       return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
     });
-    if (uses.empty()) book_.add("<p>None.</p>\n");
-    std::string out;
+    // The groups of equal keyword and target, then their entries side by side.
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
     for (std::size_t i = 0; i < uses.size();) {
-      xref::PositionList from;
       std::size_t j = i;
-      for (; j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target; ++j)
-        from.push_back(xref_.branches[uses[j].order].at);
-      const std::pair<std::string_view, std::string> key{uses[i].keyword, std::string(uses[i].target)};
+      while (j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target) ++j;
+      groups.emplace_back(i, j);
       i = j;
-      out = "<div class=\"e\" data-n=\"";
-      appendText(out, key.second);
+    }
+    const auto make = [&](std::size_t g) {
+      xref::PositionList from;
+      for (std::size_t j = groups[g].first; j < groups[g].second; ++j)
+        from.push_back(xref_.branches[uses[j].order].at);
+      const std::string_view keyword = uses[groups[g].first].keyword;
+      const std::string target(uses[groups[g].first].target);
+      std::string out = "<div class=\"e\" data-n=\"";
+      appendText(out, target);
       out += "\"><span class=\"nm\">";
-      out += key.first;
+      out += keyword;
       out += ' ';
-      const auto found = targets.find(key.second);
+      const auto found = targets.find(target);
       if (found != targets.end() && !xref_.symbols[found->second].definitions.empty()) {
         out += "<a class=\"n\" href=\"";
-        plan_.appendLineHref(out, book_.pageId(),
-                             *xref_.symbols[found->second].definitions.begin());
+        plan_.appendLineHref(out, kIndexPage, *xref_.symbols[found->second].definitions.begin());
         out += "\">";
-        appendText(out, key.second);
+        appendText(out, target);
         out += "</a></span>";
       } else {
         out += "<span class=\"nd\">";
-        appendText(out, key.second);
+        appendText(out, target);
         out += "</span></span> <span class=\"nd\">not defined in the files read</span>";
       }
       out += " from ";
       Blocks blocks;
-      positions(out, from, continuedEntry(key.second), blocks);
+      positions(out, from, continuedEntry(target), blocks);
       out += "</div>\n";
       blocks.push_back(std::move(out));
-      place(blocks, kNoEntry);
-    }
+      return blocks;
+    };
+    emit(groups.size(), make, [](std::size_t) { return kNoEntry; });
   }
 
   void statements(const std::string& id, const std::string& title,
@@ -426,10 +451,11 @@ class IndexWriter {
       for (char& c : key) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
       grouped[key].push_back(note.at);
     }
-    if (grouped.empty()) book_.add("<p>None.</p>\n");
-    std::string out;
-    for (const auto& [text, at] : grouped) {
-      out = "<div class=\"e\" data-n=\"";
+    const std::vector<std::pair<std::string, xref::PositionList>> byText(grouped.begin(),
+                                                                         grouped.end());
+    const auto make = [&](std::size_t i) {
+      const auto& [text, at] = byText[i];
+      std::string out = "<div class=\"e\" data-n=\"";
       appendText(out, text);
       out += "\"><span class=\"nm\">";
       appendText(out, text);
@@ -438,8 +464,9 @@ class IndexWriter {
       positions(out, at, continuedEntry(text), blocks);
       out += "</div>\n";
       blocks.push_back(std::move(out));
-      place(blocks, kNoEntry);
-    }
+      return blocks;
+    };
+    emit(byText.size(), make, [](std::size_t) { return kNoEntry; });
   }
 
   // The report's eight groups, by the mark at the name's start or end.
