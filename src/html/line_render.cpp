@@ -1,6 +1,8 @@
 #include "html/line_render.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "html/html_text.h"
 #include "text/basic_text.h"
@@ -259,7 +261,115 @@ void LineWriter<Out>::link(long index, std::string_view written) {
   out_ += "</a>";
 }
 
+// Bytes a name written as a link adds beside its text: `<a href="` `">` `</a>`.
+constexpr std::size_t kLinkMarkup = 15;
+// `<span class=q>` and `</span>`.
+constexpr std::size_t kSpanMarkup = 21;
+
+// Where the renderer may take a name or number: a letter or digit after no name character,
+// or a '%' before a letter (a named constant, even right after a name).
+bool isWordStart(std::string_view s, std::size_t i) {
+  const char c = s[i];
+  if (c == '%') return i + 1 < s.size() && isLetter(s[i + 1]);
+  if (!(isLetter(c) || isDigit(c))) return false;
+  return i == 0 || !isNameChar(s[i - 1]);
+}
+
+bool equalsUpper(std::string_view s, std::size_t at, std::string_view upper) {
+  if (s.size() - at < upper.size()) return false;
+  for (std::size_t k = 0; k < upper.size(); ++k) {
+    char c = s[at + k];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c != upper[k]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::size_t renderedSizeBound(const LineSource& line, const xref::CrossReference& xref,
+                              const SitePlan& plan) {
+  const std::string_view s = line.text;
+  Measure out;
+  appendText(out, s);
+  std::size_t spans = 1;
+  for (char c : s) spans += (c == '"') | (c == '$');
+  out.size += spans * kSpanMarkup;
+  if (line.symbols.empty()) return out.size;
+  // The line's symbols by what a name must share with them to stand for one: its first
+  // letter and a length that findSymbol could match. A line of more symbols than are kept
+  // here bounds every name by the longest link of them all.
+  struct Candidate {
+    char first;
+    bool lineNumber;
+    std::uint32_t size;
+    std::size_t link;
+  };
+  constexpr std::size_t kKept = 24;
+  std::array<Candidate, kKept> candidates;
+  std::size_t kept = 0, longest = 0;
+  for (std::uint32_t index : line.symbols) {
+    const xref::Symbol& symbol = xref.symbols[index];
+    if (symbol.name.empty()) continue;
+    Measure href;
+    plan.appendEntryHref(href, PageId{}, index);
+    if (!symbol.definitions.empty()) {
+      Measure toLine;
+      plan.appendLineHref(toLine, PageId{}, *symbol.definitions.begin());
+      href.size = std::max(href.size, toLine.size);
+    }
+    const std::size_t link = kLinkMarkup + href.size;
+    longest = std::max(longest, link);
+    if (kept < kKept)
+      candidates[kept] = {symbol.name.front(), symbol.kind == SymbolKind::lineNumber,
+                          static_cast<std::uint32_t>(symbol.name.size()), link};
+    ++kept;
+  }
+  const bool all = kept > kKept;
+  // Every place a name or number starts, as the renderer would take it from there (inside
+  // strings and comments too, which only makes the bound larger).
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (!isWordStart(s, i)) continue;
+    const bool number = isDigit(s[i]);
+    std::size_t end = i + 1, bare;
+    if (number) {
+      while (end < s.size() && isDigit(s[end])) ++end;
+      bare = end - i;
+    } else {
+      while (end < s.size() && isNameChar(s[end])) ++end;
+      bare = end - i;
+      for (int k = 0; k < 2 && end < s.size() && isSuffix(s[end]); ++k) ++end;
+    }
+    const std::size_t size = end - i;
+    char first = s[i];
+    if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
+    std::size_t link = all ? longest : 0;
+    for (std::size_t k = 0; k < kept && !all; ++k) {
+      const Candidate& c = candidates[k];
+      if (c.lineNumber != number || c.first != first) continue;
+      if (c.size == size || c.size == size + 2 || c.size == bare) link = std::max(link, c.link);
+    }
+    out.size += link;
+  }
+  return out.size;
+}
+
+bool mayHoldNote(std::string_view s) {
+  char before = 0;  // the last non-blank character
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (isBlank(c)) continue;
+    // A metastatement starts a statement: at the line's start, after its number or a colon.
+    if (c == '$' && i + 1 < s.size() && isLetter(s[i + 1]) &&
+        (before == 0 || before == ':' || isDigit(before)))
+      return true;
+    const char upper = c >= 'a' ? static_cast<char>(c - 32) : c;
+    if (upper == 'S' && (equalsUpper(s, i, "SHARED") || equalsUpper(s, i, "STATIC"))) return true;
+    if (upper == 'L' && equalsUpper(s, i, "LOCAL")) return true;
+    before = c;
+  }
+  return false;
+}
 
 void renderLine(std::string& out, const LineSource& line, const xref::CrossReference& xref,
                 const SitePlan& plan, PageId from, StatementNotes* notes) {

@@ -41,4 +41,15 @@ void renderLine(std::string& out, const LineSource& line, const xref::CrossRefer
 void renderLine(Measure& out, const LineSource& line, const xref::CrossReference& xref,
                 const SitePlan& plan, PageId from, StatementNotes* notes);
 
+// At least as many bytes as renderLine writes for the line, found without matching its names:
+// the text escaped, a span for every quote and '$' and one for a comment, and for every place a
+// name or number may start the longest link any of the line's symbols can have. Parts are cut
+// by it, so a page written later stays within what was measured.
+std::size_t renderedSizeBound(const LineSource& line, const xref::CrossReference& xref,
+                              const SitePlan& plan);
+
+// Whether renderLine may note a metastatement or a SHARED, STATIC or LOCAL statement on the
+// line; when it may not, the bound above can stand in for rendering it.
+bool mayHoldNote(std::string_view text);
+
 }  // namespace qx::html

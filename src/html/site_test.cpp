@@ -72,6 +72,40 @@ TEST(RenderLine, TargetListsSuffixesAndStatementNotes) {
   EXPECT_EQ(notes.declarations[1].at, (xref::Position{0, 5}));
 }
 
+// Parts are cut by a bound of each line's size found without rendering it: it must never be
+// below what the line becomes, and a line it stands in for must hold no note.
+TEST(RenderLine, SizeBoundCoversTheRenderedLineAndNotesAreFound) {
+  xref::CrossReference x;
+  x.files = {{"M.BAS", "/M.BAS", -1, 0}};
+  x.symbols = {{"10", "10", xref::SymbolKind::lineNumber, {{0, 9}}, {{0, 1}}},
+               {"DONE", "Done", xref::SymbolKind::label, {{0, 2}}, {{0, 1}}},
+               {"T$()", "T$", xref::SymbolKind::variable, {}, {{0, 1}}},
+               {"X", "X", xref::SymbolKind::variable, {}, {{0, 1}}},
+               {"%MAX", "%Max", xref::SymbolKind::constant, {{0, 1}}, {}},
+               {"P<Q", "P<Q", xref::SymbolKind::sub, {{0, 3}}, {{0, 1}}},
+               {"FNA", "FNA", xref::SymbolKind::defFn, {{0, 4}}, {{0, 1}}}};
+  const LineIndex index(x);
+  const SitePlan plan(x);
+  const xref::Position at{0, 1};
+  for (std::string_view text :
+       {"ON X# GOSUB 10 , 10: T$(1) = \"\": GOTO Done", "10 x=x+X+x#+x!!: t$(x)=t$(x)",
+        "Done: %Max = 10: GOTO 10 ' 10 X X X", "X$X$X X%X%X \"X\"X\"X\" <&> \x82\xE9",
+        "IF X THEN 10 ELSE 10", "CALL P<Q(FNA(X), FNa)", "$X10 X", "$X%Max", "x%Max", "", "x", "10"}) {
+    std::string out;
+    StatementNotes notes;
+    renderLine(out, {text, at, index.symbolsAt(at)}, x, plan, {0, 0}, &notes);
+    EXPECT_GE(renderedSizeBound({text, at, index.symbolsAt(at)}, x, plan), out.size()) << text;
+    if (!mayHoldNote(text)) {
+      EXPECT_TRUE(notes.metastatements.empty() && notes.declarations.empty()) << text;
+    }
+  }
+  for (std::string_view text : {"$DYNAMIC", "10 $INCLUDE \"A\"", "L: $STATIC", "  shared A",
+                                "X: Local Y", "Static Z"})
+    EXPECT_TRUE(mayHoldNote(text)) << text;
+  for (std::string_view text : {"A$B = 1", "PRINT X", "T$ = \"$\""})
+    EXPECT_FALSE(mayHoldNote(text)) << text;
+}
+
 TEST(Site, PagesOfTheDemoLinkEverywhereTheyShould) {
   MemorySite site;
   buildSite(demoModel(), demoFacts(), readerOf(demoSources()), site.sink());

@@ -42,6 +42,24 @@ class LineBlocks {
   template <class Out>
   void append(Out& out, PageId page, std::uint32_t number, std::string_view text,
               StatementNotes* notes) const {
+    element(out, page, number, text, [&](const LineSource& line) {
+      renderLine(out, line, c_.xref, c_.plan, page, notes);
+    });
+  }
+
+  // At least the size append() gives the line, its text not rendered.
+  std::size_t bound(std::uint32_t number, std::string_view text) const {
+    Measure out;
+    element(out, {file_, 0}, number, text, [&](const LineSource& line) {
+      out.size += renderedSizeBound(line, c_.xref, c_.plan);
+    });
+    return out.size;
+  }
+
+ private:
+  template <class Out, class Body>
+  void element(Out& out, PageId page, std::uint32_t number, std::string_view text,
+               const Body& body) const {
     const xref::Position at{file_, number};
     const auto diagnostics = c_.lineIndex.diagnosticsAt(at);
     out += "<div id=\"L";
@@ -57,13 +75,12 @@ class LineBlocks {
     out += "\">";
     appendNumber(out, number);
     out += "</a>";
-    renderLine(out, {text, at, c_.lineIndex.symbolsAt(at)}, c_.xref, c_.plan, page, notes);
+    body(LineSource{text, at, c_.lineIndex.symbolsAt(at)});
     if (!includes_.empty()) appendIncludeLinks(out, page, number);
     for (auto d : diagnostics) appendMessage(out, c_.xref.diagnostics[d]);
     out += "</div>\n";
   }
 
- private:
   template <class Out>
   void appendIncludeLinks(Out& out, PageId page, std::uint32_t number) const {
     auto it = std::lower_bound(includes_.begin(), includes_.end(), std::make_pair(number, 0u));
@@ -151,9 +168,17 @@ void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
   forEachParallel(chunks, context.workers, [&](std::size_t c) {
     const std::size_t end = std::min(count, (c + 1) * kLinesPerChunk);
     for (std::size_t i = c * kLinesPerChunk; i < end; ++i) {
-      Measure line;
-      blocks.append(line, {file, 0}, static_cast<std::uint32_t>(i + 1), lines[i], &chunkNotes[c]);
-      sizes[i] = static_cast<std::uint32_t>(std::min<std::size_t>(line.size, UINT32_MAX));
+      const auto number = static_cast<std::uint32_t>(i + 1);
+      // Only a line that may hold a note is rendered here; the others are bounded.
+      std::size_t size;
+      if (mayHoldNote(lines[i])) {
+        Measure line;
+        blocks.append(line, {file, 0}, number, lines[i], &chunkNotes[c]);
+        size = line.size;
+      } else {
+        size = blocks.bound(number, lines[i]);
+      }
+      sizes[i] = static_cast<std::uint32_t>(std::min<std::size_t>(size, UINT32_MAX));
     }
   });
   for (auto& n : chunkNotes) {
