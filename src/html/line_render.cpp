@@ -287,8 +287,24 @@ bool equalsUpper(std::string_view s, std::size_t at, std::string_view upper) {
 
 }  // namespace
 
+std::vector<std::uint32_t> linkSizeBounds(const xref::CrossReference& xref, const SitePlan& plan) {
+  std::vector<std::uint32_t> sizes(xref.symbols.size());
+  for (std::uint32_t index = 0; index < sizes.size(); ++index) {
+    const xref::Symbol& symbol = xref.symbols[index];
+    Measure href;
+    plan.appendEntryHref(href, PageId{}, index);
+    if (!symbol.definitions.empty()) {
+      Measure toLine;
+      plan.appendLineHref(toLine, PageId{}, *symbol.definitions.begin());
+      href.size = std::max(href.size, toLine.size);
+    }
+    sizes[index] = static_cast<std::uint32_t>(std::min<std::size_t>(kLinkMarkup + href.size, UINT32_MAX));
+  }
+  return sizes;
+}
+
 std::size_t renderedSizeBound(const LineSource& line, const xref::CrossReference& xref,
-                              const SitePlan& plan) {
+                              std::span<const std::uint32_t> linkSizes) {
   const std::string_view s = line.text;
   Measure out;
   appendText(out, s);
@@ -303,26 +319,19 @@ std::size_t renderedSizeBound(const LineSource& line, const xref::CrossReference
     char first;
     bool lineNumber;
     std::uint32_t size;
-    std::size_t link;
+    std::uint32_t link;
   };
   constexpr std::size_t kKept = 24;
   std::array<Candidate, kKept> candidates;
-  std::size_t kept = 0, longest = 0;
+  std::size_t kept = 0;
+  std::uint32_t longest = 0;
   for (std::uint32_t index : line.symbols) {
     const xref::Symbol& symbol = xref.symbols[index];
     if (symbol.name.empty()) continue;
-    Measure href;
-    plan.appendEntryHref(href, PageId{}, index);
-    if (!symbol.definitions.empty()) {
-      Measure toLine;
-      plan.appendLineHref(toLine, PageId{}, *symbol.definitions.begin());
-      href.size = std::max(href.size, toLine.size);
-    }
-    const std::size_t link = kLinkMarkup + href.size;
-    longest = std::max(longest, link);
+    longest = std::max(longest, linkSizes[index]);
     if (kept < kKept)
       candidates[kept] = {symbol.name.front(), symbol.kind == SymbolKind::lineNumber,
-                          static_cast<std::uint32_t>(symbol.name.size()), link};
+                          static_cast<std::uint32_t>(symbol.name.size()), linkSizes[index]};
     ++kept;
   }
   const bool all = kept > kKept;
@@ -331,25 +340,28 @@ std::size_t renderedSizeBound(const LineSource& line, const xref::CrossReference
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (!isWordStart(s, i)) continue;
     const bool number = isDigit(s[i]);
-    std::size_t end = i + 1, bare;
+    std::size_t end = i + 1;
     if (number) {
       while (end < s.size() && isDigit(s[end])) ++end;
-      bare = end - i;
     } else {
       while (end < s.size() && isNameChar(s[end])) ++end;
-      bare = end - i;
-      for (int k = 0; k < 2 && end < s.size() && isSuffix(s[end]); ++k) ++end;
     }
-    const std::size_t size = end - i;
+    const std::size_t bare = end - i;
+    std::size_t size = bare;
+    if (!number)
+      for (int k = 0; k < 2 && i + size < s.size() && isSuffix(s[i + size]); ++k) ++size;
     char first = s[i];
     if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
-    std::size_t link = all ? longest : 0;
+    std::uint32_t link = all ? longest : 0;
     for (std::size_t k = 0; k < kept && !all; ++k) {
       const Candidate& c = candidates[k];
       if (c.lineNumber != number || c.first != first) continue;
       if (c.size == size || c.size == size + 2 || c.size == bare) link = std::max(link, c.link);
     }
     out.size += link;
+    // No name or number starts inside the run just read; its suffixes are looked at again.
+    // After a '%' the renderer may yet take the name alone (X%MAX is X% and MAX).
+    if (s[i] != '%') i = end - 1;
   }
   return out.size;
 }

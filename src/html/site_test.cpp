@@ -83,18 +83,20 @@ TEST(RenderLine, SizeBoundCoversTheRenderedLineAndNotesAreFound) {
                {"X", "X", xref::SymbolKind::variable, {}, {{0, 1}}},
                {"%MAX", "%Max", xref::SymbolKind::constant, {{0, 1}}, {}},
                {"P<Q", "P<Q", xref::SymbolKind::sub, {{0, 3}}, {{0, 1}}},
-               {"FNA", "FNA", xref::SymbolKind::defFn, {{0, 4}}, {{0, 1}}}};
+               {"FNA", "FNA", xref::SymbolKind::defFn, {{0, 4}}, {{0, 1}}},
+               {"MAXIMUMOFALLTHINGS", "MaximumOfAllThings", xref::SymbolKind::variable, {}, {{0, 1}}}};
   const LineIndex index(x);
   const SitePlan plan(x);
   const xref::Position at{0, 1};
+  const auto linkSizes = linkSizeBounds(x, plan);
   for (std::string_view text :
        {"ON X# GOSUB 10 , 10: T$(1) = \"\": GOTO Done", "10 x=x+X+x#+x!!: t$(x)=t$(x)",
         "Done: %Max = 10: GOTO 10 ' 10 X X X", "X$X$X X%X%X \"X\"X\"X\" <&> \x82\xE9",
-        "IF X THEN 10 ELSE 10", "CALL P<Q(FNA(X), FNa)", "$X10 X", "$X%Max", "x%Max", "", "x", "10"}) {
+        "IF X THEN 10 ELSE 10", "CALL P<Q(FNA(X), FNa)", "$X10 X", "$X%Max", "x%Max", "X%MaximumOfAllThings", "", "x", "10"}) {
     std::string out;
     StatementNotes notes;
     renderLine(out, {text, at, index.symbolsAt(at)}, x, plan, {0, 0}, &notes);
-    EXPECT_GE(renderedSizeBound({text, at, index.symbolsAt(at)}, x, plan), out.size()) << text;
+    EXPECT_GE(renderedSizeBound({text, at, index.symbolsAt(at)}, x, linkSizes), out.size()) << text;
     if (!mayHoldNote(text)) {
       EXPECT_TRUE(notes.metastatements.empty() && notes.declarations.empty()) << text;
     }

@@ -28,8 +28,9 @@ char severityLetter(xref::Severity severity) {
 
 class LineBlocks {
  public:
-  LineBlocks(const SourcePagesContext& context, std::uint32_t file)
+  LineBlocks(const SourcePagesContext& context, std::uint32_t file, bool bounding = false)
       : c_(context), file_(file) {
+    if (bounding) linkSizes_ = linkSizeBounds(c_.xref, c_.plan);
     for (std::uint32_t j = 0; j < c_.xref.files.size(); ++j) {
       const auto& f = c_.xref.files[j];
       if (f.includedFrom == static_cast<int>(file)) includes_.emplace_back(f.includedAtLine, j);
@@ -51,7 +52,7 @@ class LineBlocks {
   std::size_t bound(std::uint32_t number, std::string_view text) const {
     Measure out;
     element(out, {file_, 0}, number, text, [&](const LineSource& line) {
-      out.size += renderedSizeBound(line, c_.xref, c_.plan);
+      out.size += renderedSizeBound(line, c_.xref, linkSizes_);
     });
     return out.size;
   }
@@ -108,6 +109,7 @@ class LineBlocks {
   const SourcePagesContext& c_;
   std::uint32_t file_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> includes_;  // (line, included file)
+  std::vector<std::uint32_t> linkSizes_;  // by symbol, when lines are bounded
 };
 
 // The parts as links, this one marked, so any part reaches any other.
@@ -157,7 +159,7 @@ std::string partScript(const SourcePagesContext& c, std::uint32_t file) {
 
 void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
                      const std::vector<std::string_view>& lines, StatementNotes& notes) {
-  const LineBlocks blocks(context, file);
+  const LineBlocks blocks(context, file, true);
   const std::size_t budget =
       context.pageBudget > 2 * kFrameRoom ? context.pageBudget - kFrameRoom : context.pageBudget / 2;
   // Each line's size, measured in chunks side by side; the notes come out in line order.
