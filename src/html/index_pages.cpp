@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -387,19 +386,53 @@ class IndexWriter {
       if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
         targets.emplace(xref_.symbols[s].name, s);
     }
-    // Each keyword and target once, with every branch that names it, in source order.
+    // Each keyword and target once, with every branch that names it, in source order. The
+    // uses are sorted by number: each keyword and target stands for its rank by name.
     struct Use {
       std::string_view keyword, target;
       std::uint32_t order;
     };
     std::vector<Use> uses;
+    std::unordered_map<std::string_view, std::uint32_t> named;  // each text to its first seen
+    std::vector<std::string_view> texts;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;     // (keyword, target) per use
     for (std::uint32_t i = 0; i < xref_.branches.size(); ++i) {
       const auto& b = xref_.branches[i];
-      for (const auto& t : b.targets) uses.push_back({xref::keywordName(b.keyword), t, i});
+      const std::string_view keyword = xref::keywordName(b.keyword);
+      for (const auto& t : b.targets) {
+        uses.push_back({keyword, t, i});
+        std::uint32_t pair[2];
+        for (int k = 0; k < 2; ++k) {
+          const std::string_view text = k == 0 ? keyword : std::string_view(t);
+          const auto [it, added] = named.emplace(text, static_cast<std::uint32_t>(texts.size()));
+          if (added) texts.push_back(text);
+          pair[k] = it->second;
+        }
+        ids.emplace_back(pair[0], pair[1]);
+      }
     }
-    std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
-      return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
-    });
+    std::vector<std::uint32_t> byName(texts.size());
+    for (std::uint32_t k = 0; k < byName.size(); ++k) byName[k] = k;
+    std::sort(byName.begin(), byName.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+    std::vector<std::uint64_t> rank(texts.size());
+    for (std::uint32_t r = 0; r < byName.size(); ++r) rank[byName[r]] = r;
+    // keyword rank, target rank, use: 20 bits for each rank, 24 for the use (below 2^24 uses
+    // the sort is by number alone; beyond, by the texts as before).
+    if (uses.size() < (1u << 24) && texts.size() < (1u << 20)) {
+      std::vector<std::uint64_t> keys(uses.size());
+      for (std::size_t u = 0; u < uses.size(); ++u)
+        keys[u] = rank[ids[u].first] << 44 | rank[ids[u].second] << 24 | u;
+      std::sort(keys.begin(), keys.end());
+      std::vector<Use> sorted;
+      sorted.reserve(uses.size());
+      for (std::uint64_t key : keys) sorted.push_back(uses[key & ((1u << 24) - 1)]);
+      uses = std::move(sorted);
+    } else {
+      std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+        return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
+      });
+    }
     // The groups of equal keyword and target, then their entries side by side.
     std::vector<std::pair<std::size_t, std::size_t>> groups;
     for (std::size_t i = 0; i < uses.size();) {
@@ -444,15 +477,20 @@ class IndexWriter {
   void statements(const std::string& id, const std::string& title,
                   const std::vector<StatementNote>& list) {
     book_.section(id, title);
-    // The same statement written in several places is one entry.
-    std::map<std::string, xref::PositionList> grouped;
-    for (const auto& note : list) {
-      std::string key = note.text;
+    // The same statement written in several places is one entry, the entries by their text.
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
+    keys.reserve(list.size());
+    for (std::uint32_t n = 0; n < list.size(); ++n) {
+      std::string key = list[n].text;
       for (char& c : key) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-      grouped[key].push_back(note.at);
+      keys.emplace_back(std::move(key), n);
     }
-    const std::vector<std::pair<std::string, xref::PositionList>> byText(grouped.begin(),
-                                                                         grouped.end());
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<std::string, xref::PositionList>> byText;
+    for (auto& [key, n] : keys) {
+      if (byText.empty() || byText.back().first != key) byText.emplace_back(std::move(key), xref::PositionList{});
+      byText.back().second.push_back(list[n].at);
+    }
     const auto make = [&](std::size_t i) {
       const auto& [text, at] = byText[i];
       std::string out = "<div class=\"e\" data-n=\"";
