@@ -309,9 +309,10 @@ class IndexWriter {
       }
       first = false;
       last = at;
-      out += " <a href=\"";
+      // Unquoted, as on the source pages: an href holds none of the characters that need it.
+      out += " <a href=";
       plan_.appendLineHref(out, kIndexPage, at);
-      out += "\">";
+      out += '>';
       appendNumber(out, at.line);
       out += "</a>";
     }

@@ -248,7 +248,7 @@ template <class Out>
 void LineWriter<Out>::link(long index, std::string_view written) {
   const xref::Symbol& symbol = xref_.symbols[static_cast<std::size_t>(index)];
   const auto s = static_cast<std::uint32_t>(index);
-  out_ += "<a href=\"";
+  out_ += "<a href=";
   // A definition leads to the list of its uses; a use to the definition.
   if (symbol.kind == SymbolKind::variable || symbol.definitions.empty() ||
       definedAt(symbol, line_.at)) {
@@ -256,13 +256,13 @@ void LineWriter<Out>::link(long index, std::string_view written) {
   } else {
     plan_.appendLineHref(out_, from_, *symbol.definitions.begin());
   }
-  out_ += "\">";
+  out_ += ">";
   appendText(out_, written);
   out_ += "</a>";
 }
 
-// Bytes a name written as a link adds beside its text: `<a href="` `">` `</a>`.
-constexpr std::size_t kLinkMarkup = 15;
+// Bytes a name written as a link adds beside its text and href: `<a href=` `>` `</a>`.
+constexpr std::size_t kLinkMarkup = 13;
 // `<span class=q>` and `</span>`.
 constexpr std::size_t kSpanMarkup = 21;
 

@@ -33,12 +33,12 @@ TEST(RenderLine, NamesOfTheLineLinkAndStringsAndCommentsDoNot) {
   // The definition of 10 leads to its entry, the GOSUB target to its line on this page, a
   // variable to its entry; the GOSUB inside the string stays text.
   EXPECT_EQ(renderedLine(x, "10 A$ = \"GOSUB 100\": GOSUB 100", {0, 3}),
-            "<a href=\"index.html#n-10\">10</a> <a href=\"index.html#v-A_24\">A$</a> = "
-            "<span class=q>&quot;GOSUB 100&quot;</span>: GOSUB <a href=\"#L6\">100</a>");
+            "<a href=index.html#n-10>10</a> <a href=index.html#v-A_24>A$</a> = "
+            "<span class=q>&quot;GOSUB 100&quot;</span>: GOSUB <a href=#L6>100</a>");
   // A call leads into the include's page, written as the source writes it.
   EXPECT_EQ(renderedLine(x, "CALL ReadStock(A$) ' ReadStock", {0, 5}),
-            "CALL <a href=\"PART2.INC.html#L1\">ReadStock</a>("
-            "<a href=\"index.html#v-A_24\">A$</a>) <span class=c>&#39; ReadStock</span>");
+            "CALL <a href=PART2.INC.html#L1>ReadStock</a>("
+            "<a href=index.html#v-A_24>A$</a>) <span class=c>&#39; ReadStock</span>");
   // A number that is no branch target, and a name not recorded on this line, stay text.
   EXPECT_EQ(renderedLine(x, "X = 100: REM GOSUB 100 A$", {0, 6}),
             "X = 100: <span class=c>REM GOSUB 100 A$</span>");
@@ -53,11 +53,11 @@ TEST(RenderLine, TargetListsSuffixesAndStatementNotes) {
                {"T$()", "T$", xref::SymbolKind::variable, {}, {{0, 1}}},
                {"X", "X", xref::SymbolKind::variable, {}, {{0, 1}}}};
   const std::string out = renderedLine(x, "ON X# GOSUB 10 , 20: T$(1) = \"\": GOTO Done", {0, 1});
-  EXPECT_NE(out.find("<a href=\"#L9\">10</a> , <a href=\"#L8\">20</a>"),
+  EXPECT_NE(out.find("<a href=#L9>10</a> , <a href=#L8>20</a>"),
             std::string::npos) << out;
-  EXPECT_NE(out.find("#v-X\">X#</a>"), std::string::npos) << out;   // recorded as X
-  EXPECT_NE(out.find("#v-T_24_28_29\">T$</a>(1)"), std::string::npos) << out;  // as T$()
-  EXPECT_NE(out.find("GOTO <a href=\"#L2\">Done</a>"), std::string::npos) << out;
+  EXPECT_NE(out.find("#v-X>X#</a>"), std::string::npos) << out;   // recorded as X
+  EXPECT_NE(out.find("#v-T_24_28_29>T$</a>(1)"), std::string::npos) << out;  // as T$()
+  EXPECT_NE(out.find("GOTO <a href=#L2>Done</a>"), std::string::npos) << out;
 
   StatementNotes notes;
   renderedLine(x, "$DYNAMIC", {0, 3}, &notes);
@@ -119,11 +119,11 @@ TEST(Site, PagesOfTheDemoLinkEverywhereTheyShould) {
 
   // Every line an element of its own; the diagnostic's line marked with its message.
   for (int n = 1; n <= 6; ++n)
-    EXPECT_NE(main.find("<div id=\"L" + std::to_string(n) + "\""), std::string::npos) << n;
-  EXPECT_NE(main.find("<div id=\"L4\" class=\"de\">"), std::string::npos);
+    EXPECT_NE(main.find("<div id=L" + std::to_string(n) + (n == 4 ? " class=" : ">")), std::string::npos) << n;
+  EXPECT_NE(main.find("<div id=L4 class=de>"), std::string::npos);
   EXPECT_NE(main.find("error: GOTO 1200: no line 1200 in the files read [undefined-target]"),
             std::string::npos);
-  EXPECT_NE(main.find("<a class=inc href=\"PART2.INC.html#L1\">&rarr; PART2.INC</a>"),
+  EXPECT_NE(main.find("<a class=inc href=PART2.INC.html#L1>&rarr; PART2.INC</a>"),
             std::string::npos);
   EXPECT_NE(part2.find("caf\xC3\xA9"), std::string::npos);
 
@@ -137,7 +137,7 @@ TEST(Site, PagesOfTheDemoLinkEverywhereTheyShould) {
   EXPECT_NE(index.find("GOTO <span class=\"nd\">1200</span>"), std::string::npos);
   EXPECT_NE(index.find("id=\"s-READSTOCK\""), std::string::npos);
   EXPECT_NE(index.find("$INCLUDE &quot;PART2.INC&quot;</span> at <span class=\"f\">MAIN.BAS:</span>"
-                       " <a href=\"MAIN.BAS.html#L2\">2</a>"),
+                       " <a href=MAIN.BAS.html#L2>2</a>"),
             std::string::npos);
   EXPECT_NE(index.find("<h3>String variables</h3>\n<div class=\"e\" id=\"v-A_24\""),
             std::string::npos);
@@ -176,8 +176,8 @@ TEST(Site, LargeFilesArePartedAndLinksFindTheirPart) {
     EXPECT_LE(html.size(), kBudget) << name;
     if (name.rfind("MAIN.BAS", 0) == 0) {
       ++parts;
-      for (std::size_t at = html.find("<div id=\"L"); at != std::string::npos;
-           at = html.find("<div id=\"L", at + 1))
+      for (std::size_t at = html.find("<div id=L"); at != std::string::npos;
+           at = html.find("<div id=L", at + 1))
         ++lineElements;
     }
   }
@@ -187,7 +187,7 @@ TEST(Site, LargeFilesArePartedAndLinksFindTheirPart) {
   EXPECT_EQ(brokenLinks(site), std::vector<std::string>{});
   // The last part's GOSUB leads back to the first part.
   const std::string last = "MAIN.BAS." + std::to_string(parts) + ".html";
-  EXPECT_NE(site.pages.at(last).find("GOSUB <a href=\"MAIN.BAS.html#L6\""), std::string::npos);
+  EXPECT_NE(site.pages.at(last).find("GOSUB <a href=MAIN.BAS.html#L6>"), std::string::npos);
 }
 
 TEST(Site, HostileNamesAndTextStayText) {

@@ -63,17 +63,19 @@ class LineBlocks {
                const Body& body) const {
     const xref::Position at{file_, number};
     const auto diagnostics = c_.lineIndex.diagnosticsAt(at);
-    out += "<div id=\"L";
+    // Values are left unquoted here and in the links: none holds a blank, quote, '=', '<',
+    // '>' or '`', and the quotes would be a tenth of the page.
+    out += "<div id=L";
     appendNumber(out, number);
     if (!diagnostics.empty()) {
       xref::Severity worst = xref::Severity::note;
       for (auto d : diagnostics) worst = std::min(worst, c_.xref.diagnostics[d].severity);
-      out += "\" class=\"d";
+      out += " class=d";
       out += severityLetter(worst);
     }
-    out += "\"><a href=\"#L";
+    out += "><a href=#L";
     appendNumber(out, number);
-    out += "\">";
+    out += ">";
     appendNumber(out, number);
     out += "</a>";
     body(LineSource{text, at, c_.lineIndex.symbolsAt(at)});
@@ -87,9 +89,9 @@ class LineBlocks {
     auto it = std::lower_bound(includes_.begin(), includes_.end(), std::make_pair(number, 0u));
     for (; it != includes_.end() && it->first == number; ++it) {
       const std::uint32_t j = it->second;
-      out += "<a class=inc href=\"";
+      out += "<a class=inc href=";
       c_.plan.appendLineHref(out, page, {j, 1});
-      out += "\">&rarr; ";
+      out += ">&rarr; ";
       appendText(out, c_.xref.files[j].dosName);
       out += "</a>";
     }
