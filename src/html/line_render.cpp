@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "html/html_text.h"
+#include "platform/screen/cp437.h"
 #include "text/basic_text.h"
 
 namespace qx::html {
@@ -268,6 +269,25 @@ constexpr std::size_t kSpanMarkup = 21;
 
 // Where the renderer may take a name or number: a letter or digit after no name character,
 // or a '%' before a letter (a named constant, even right after a name).
+// The bytes appendText writes for a byte beyond the byte itself.
+bool isPlain(unsigned char b) {
+  return b >= 0x20 && b < 0x7F && b != '&' && b != '<' && b != '>' && b != '"' && b != '\'';
+}
+std::size_t escapeGrowth(unsigned char b) {
+  switch (b) {
+    case '&': return 4;
+    case '<':
+    case '>': return 3;
+    case '"': return 5;
+    case '\'': return 4;
+    case '\t': return 0;
+    default: {
+      const char32_t glyph = platform::cp437Glyph(b);
+      return glyph < 0x80 ? 0 : glyph < 0x800 ? 1 : 2;
+    }
+  }
+}
+
 bool isWordStart(std::string_view s, std::size_t i) {
   const char c = s[i];
   if (c == '%') return i + 1 < s.size() && isLetter(s[i + 1]);
@@ -303,15 +323,10 @@ std::vector<std::uint32_t> linkSizeBounds(const xref::CrossReference& xref, cons
   return sizes;
 }
 
-std::size_t renderedSizeBound(const LineSource& line, const xref::CrossReference& xref,
-                              std::span<const std::uint32_t> linkSizes) {
+std::optional<std::size_t> renderedSizeBound(const LineSource& line,
+                                             const xref::CrossReference& xref,
+                                             std::span<const std::uint32_t> linkSizes) {
   const std::string_view s = line.text;
-  Measure out;
-  appendText(out, s);
-  std::size_t spans = 1;
-  for (char c : s) spans += (c == '"') | (c == '$');
-  out.size += spans * kSpanMarkup;
-  if (line.symbols.empty()) return out.size;
   // The line's symbols by what a name must share with them to stand for one: its first
   // letter and a length that findSymbol could match. A line of more symbols than are kept
   // here bounds every name by the longest link of them all.
@@ -335,11 +350,25 @@ std::size_t renderedSizeBound(const LineSource& line, const xref::CrossReference
     ++kept;
   }
   const bool all = kept > kKept;
-  // Every place a name or number starts, as the renderer would take it from there (inside
-  // strings and comments too, which only makes the bound larger).
+  std::size_t size = s.size() + kSpanMarkup;  // the text and a comment's span
+  char before = 0;                            // the last non-blank character
   for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const auto b = static_cast<unsigned char>(c);
+    if (!isPlain(b)) size += escapeGrowth(b);
+    if (c == '"') size += kSpanMarkup;
+    if (c == '$') {
+      size += kSpanMarkup;
+      // A metastatement starts a statement: at the line's start, after its number or a colon.
+      if (i + 1 < s.size() && isLetter(s[i + 1]) &&
+          (before == 0 || before == ':' || isDigit(before)))
+        return std::nullopt;
+    }
+    if (!isBlank(c)) before = c;
     if (!isWordStart(s, i)) continue;
-    const bool number = isDigit(s[i]);
+    // A name or number as the renderer would take it from here (inside strings and comments
+    // too, which only makes the bound larger).
+    const bool number = isDigit(c);
     std::size_t end = i + 1;
     if (number) {
       while (end < s.size() && isDigit(s[end])) ++end;
@@ -347,40 +376,35 @@ std::size_t renderedSizeBound(const LineSource& line, const xref::CrossReference
       while (end < s.size() && isNameChar(s[end])) ++end;
     }
     const std::size_t bare = end - i;
-    std::size_t size = bare;
-    if (!number)
-      for (int k = 0; k < 2 && i + size < s.size() && isSuffix(s[i + size]); ++k) ++size;
-    char first = s[i];
+    char first = c;
     if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
-    std::uint32_t link = all ? longest : 0;
-    for (std::size_t k = 0; k < kept && !all; ++k) {
-      const Candidate& c = candidates[k];
-      if (c.lineNumber != number || c.first != first) continue;
-      if (c.size == size || c.size == size + 2 || c.size == bare) link = std::max(link, c.link);
+    // A declaration's keyword is a word of its own.
+    if (!number && ((bare == 6 && first == 'S' &&
+                     (equalsUpper(s, i, "SHARED") || equalsUpper(s, i, "STATIC"))) ||
+                    (bare == 5 && first == 'L' && equalsUpper(s, i, "LOCAL"))))
+      return std::nullopt;
+    if (kept > 0) {
+      std::size_t written = bare;
+      if (!number)
+        for (int k = 0; k < 2 && i + written < s.size() && isSuffix(s[i + written]); ++k) ++written;
+      std::uint32_t link = all ? longest : 0;
+      for (std::size_t k = 0; k < kept && !all; ++k) {
+        const Candidate& cand = candidates[k];
+        if (cand.lineNumber != number || cand.first != first) continue;
+        if (cand.size == written || cand.size == written + 2 || cand.size == bare)
+          link = std::max(link, cand.link);
+      }
+      size += link;
     }
-    out.size += link;
-    // No name or number starts inside the run just read; its suffixes are looked at again.
-    // After a '%' the renderer may yet take the name alone (X%MAX is X% and MAX).
-    if (s[i] != '%') i = end - 1;
+    // No name or number starts inside the run just read (letters, digits and dots, none of
+    // them escaped or marked); its suffixes are looked at again. After a '%' the renderer may
+    // yet take the name alone (X%MAX is X% and MAX).
+    if (c != '%') {
+      before = s[end - 1];
+      i = end - 1;
+    }
   }
-  return out.size;
-}
-
-bool mayHoldNote(std::string_view s) {
-  char before = 0;  // the last non-blank character
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (isBlank(c)) continue;
-    // A metastatement starts a statement: at the line's start, after its number or a colon.
-    if (c == '$' && i + 1 < s.size() && isLetter(s[i + 1]) &&
-        (before == 0 || before == ':' || isDigit(before)))
-      return true;
-    const char upper = c >= 'a' ? static_cast<char>(c - 32) : c;
-    if (upper == 'S' && (equalsUpper(s, i, "SHARED") || equalsUpper(s, i, "STATIC"))) return true;
-    if (upper == 'L' && equalsUpper(s, i, "LOCAL")) return true;
-    before = c;
-  }
-  return false;
+  return size;
 }
 
 void renderLine(std::string& out, const LineSource& line, const xref::CrossReference& xref,

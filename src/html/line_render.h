@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,12 +49,11 @@ std::vector<std::uint32_t> linkSizeBounds(const xref::CrossReference& xref, cons
 // At least as many bytes as renderLine writes for the line, found without matching its names:
 // the text escaped, a span for every quote and '$' and one for a comment, and for every place a
 // name or number may start the longest link of the line's symbols that it could stand for.
-// Parts are cut by it, so a page written later stays within what was measured.
-std::size_t renderedSizeBound(const LineSource& line, const xref::CrossReference& xref,
-                              std::span<const std::uint32_t> linkSizes);
-
-// Whether renderLine may note a metastatement or a SHARED, STATIC or LOCAL statement on the
-// line; when it may not, the bound above can stand in for rendering it.
-bool mayHoldNote(std::string_view text);
+// Parts are cut by it, so a page written later stays within what was measured. None when the
+// line may hold a metastatement or a SHARED, STATIC or LOCAL statement, which only renderLine
+// notes: such a line is rendered to be measured.
+std::optional<std::size_t> renderedSizeBound(const LineSource& line,
+                                             const xref::CrossReference& xref,
+                                             std::span<const std::uint32_t> linkSizes);
 
 }  // namespace qx::html

@@ -96,16 +96,17 @@ TEST(RenderLine, SizeBoundCoversTheRenderedLineAndNotesAreFound) {
     std::string out;
     StatementNotes notes;
     renderLine(out, {text, at, index.symbolsAt(at)}, x, plan, {0, 0}, &notes);
-    EXPECT_GE(renderedSizeBound({text, at, index.symbolsAt(at)}, x, linkSizes), out.size()) << text;
-    if (!mayHoldNote(text)) {
+    const auto bound = renderedSizeBound({text, at, index.symbolsAt(at)}, x, linkSizes);
+    if (bound) {
+      EXPECT_GE(*bound, out.size()) << text;
       EXPECT_TRUE(notes.metastatements.empty() && notes.declarations.empty()) << text;
     }
   }
   for (std::string_view text : {"$DYNAMIC", "10 $INCLUDE \"A\"", "L: $STATIC", "  shared A",
                                 "X: Local Y", "Static Z"})
-    EXPECT_TRUE(mayHoldNote(text)) << text;
-  for (std::string_view text : {"A$B = 1", "PRINT X", "T$ = \"$\""})
-    EXPECT_FALSE(mayHoldNote(text)) << text;
+    EXPECT_FALSE(renderedSizeBound({text, at, index.symbolsAt(at)}, x, linkSizes)) << text;
+  for (std::string_view text : {"A$B = 1", "PRINT X", "T$ = \"$\"", "SHAREDX = 1"})
+    EXPECT_TRUE(renderedSizeBound({text, at, index.symbolsAt(at)}, x, linkSizes)) << text;
 }
 
 TEST(Site, PagesOfTheDemoLinkEverywhereTheyShould) {

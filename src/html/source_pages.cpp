@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,12 +49,14 @@ class LineBlocks {
     });
   }
 
-  // At least the size append() gives the line, its text not rendered.
-  std::size_t bound(std::uint32_t number, std::string_view text) const {
+  // At least the size append() gives the line, its text not rendered; none when the line
+  // must be rendered for its notes.
+  std::optional<std::size_t> bound(std::uint32_t number, std::string_view text) const {
+    const xref::Position at{file_, number};
+    const auto body = renderedSizeBound({text, at, c_.lineIndex.symbolsAt(at)}, c_.xref, linkSizes_);
+    if (!body) return std::nullopt;
     Measure out;
-    element(out, {file_, 0}, number, text, [&](const LineSource& line) {
-      out.size += renderedSizeBound(line, c_.xref, linkSizes_);
-    });
+    element(out, {file_, 0}, number, text, [&](const LineSource&) { out.size += *body; });
     return out.size;
   }
 
@@ -174,15 +177,13 @@ void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
     for (std::size_t i = c * kLinesPerChunk; i < end; ++i) {
       const auto number = static_cast<std::uint32_t>(i + 1);
       // Only a line that may hold a note is rendered here; the others are bounded.
-      std::size_t size;
-      if (mayHoldNote(lines[i])) {
+      std::optional<std::size_t> size = blocks.bound(number, lines[i]);
+      if (!size) {
         Measure line;
         blocks.append(line, {file, 0}, number, lines[i], &chunkNotes[c]);
         size = line.size;
-      } else {
-        size = blocks.bound(number, lines[i]);
       }
-      sizes[i] = static_cast<std::uint32_t>(std::min<std::size_t>(size, UINT32_MAX));
+      sizes[i] = static_cast<std::uint32_t>(std::min<std::size_t>(*size, UINT32_MAX));
     }
   });
   for (auto& n : chunkNotes) {
