@@ -1,6 +1,12 @@
 #include "html/index_pages.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdio>
 #include <string_view>
 #include <tuple>
@@ -8,6 +14,7 @@
 
 #include "html/html_text.h"
 #include "html/parallel.h"
+#include "platform/signal_free_thread.h"
 
 namespace qx::html {
 
@@ -57,29 +64,33 @@ class IndexBook {
     body_.push_back(std::move(block));
   }
 
+  IndexBook(const IndexBook&) = delete;
+  IndexBook& operator=(const IndexBook&) = delete;
+  ~IndexBook() { stopWriter(); }
+
   // The first page last: it carries the head and contents, known only now.
   void finish(const std::string& head) {
-    if (page_ > 0) pending_.push_back({page_, false, std::move(body_)});
+    if (page_ > 0) send({page_, false, std::move(body_)});
+    stopWriter();
+    if (error_) std::rethrow_exception(error_);
     head_ = &head;
-    pending_.push_back({0, page_ > 0, {}});
-    writePending();
+    write({0, page_ > 0, {}});
   }
 
  private:
-  // A full page waits for the next few, so that they are framed and written side by side
-  // while the entries are placed only on this thread.
   struct Pending {
-    std::uint32_t page;
-    bool hasNext;
+    std::uint32_t page = 0;
+    bool hasNext = false;
     Blocks body;  // empty for the first page, written last from first_
   };
+  // Full pages waiting for the writer; the placing waits when this many do.
+  static constexpr std::size_t kMostWaiting = 4;
 
   void turnPage() {
     if (page_ == 0) {
       first_ = std::move(body_);
     } else {
-      pending_.push_back({page_, true, std::move(body_)});
-      if (pending_.size() >= workers_) writePending();
+      send({page_, true, std::move(body_)});
     }
     body_.clear();
     bodySize_ = 0;
@@ -87,16 +98,61 @@ class IndexBook {
     if (!sectionTitle_.empty()) add("<h2>" + sectionTitle_ + " (continued)</h2>\n");
   }
 
-  void writePending() {
-    forEachParallel(pending_.size(), workers_, [&](std::size_t i) {
-      const Pending& p = pending_[i];
-      if (p.page == 0) {
-        sink_("index.html", firstPage(*head_, p.hasNext));
-      } else {
-        sink_(plan_.pageName({PageId::kIndex, p.page}), framed(p.page, p.hasNext, p.body));
+  // With more than one worker a full page is framed and written on a thread of its own while
+  // the entries go on being made and placed here.
+  void send(Pending page) {
+    if (workers_ < 2) return write(page);
+    if (!writer_.joinable()) {
+      try {
+        writer_ = platform::startSignalFreeThread([this] { drain(); });
+      } catch (const std::system_error&) {
+        return write(page);  // no thread to be had: written here
       }
-    });
-    pending_.clear();
+    }
+    std::unique_lock<std::mutex> hold(lock_);
+    room_.wait(hold, [&] { return waiting_.size() < kMostWaiting || error_; });
+    if (error_) std::rethrow_exception(error_);
+    waiting_.push_back(std::move(page));
+    ready_.notify_one();
+  }
+
+  void drain() {
+    for (;;) {
+      Pending page;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        ready_.wait(hold, [&] { return !waiting_.empty() || closed_; });
+        if (waiting_.empty()) return;
+        page = std::move(waiting_.front());
+        waiting_.pop_front();
+        room_.notify_one();
+      }
+      try {
+        write(page);
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        error_ = std::current_exception();
+        room_.notify_all();
+        return;
+      }
+    }
+  }
+
+  void stopWriter() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      closed_ = true;
+    }
+    ready_.notify_one();
+    if (writer_.joinable()) writer_.join();
+  }
+
+  void write(const Pending& p) const {
+    if (p.page == 0) {
+      sink_("index.html", firstPage(*head_, p.hasNext));
+    } else {
+      sink_(plan_.pageName({PageId::kIndex, p.page}), framed(p.page, p.hasNext, p.body));
+    }
   }
 
   static void join(std::string& out, const Blocks& blocks) {
@@ -152,8 +208,13 @@ class IndexBook {
   std::size_t bodySize_ = 0;
   std::string sectionTitle_;
   std::vector<std::tuple<std::string, std::string, std::uint32_t>> contents_;
-  std::vector<Pending> pending_;
   const std::string* head_ = nullptr;
+  std::thread writer_;
+  std::mutex lock_;
+  std::condition_variable ready_, room_;  // a page waits; there is room for one more
+  std::deque<Pending> waiting_;
+  bool closed_ = false;
+  std::exception_ptr error_;
 };
 
 class IndexWriter {

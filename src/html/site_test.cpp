@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "html/line_index.h"
 #include "html/line_render.h"
 #include "html/site_plan.h"
 #include "html/testing_site.h"
+#include "platform/dos/dos_error.h"
 
 namespace qx::html {
 namespace {
@@ -189,6 +193,32 @@ TEST(Site, LargeFilesArePartedAndLinksFindTheirPart) {
   // The last part's GOSUB leads back to the first part.
   const std::string last = "MAIN.BAS." + std::to_string(parts) + ".html";
   EXPECT_NE(site.pages.at(last).find("GOSUB <a href=MAIN.BAS.html#L6>"), std::string::npos);
+}
+
+// An index page that cannot be written (the disk full) stops the site with that error, from
+// whichever thread wrote it, and no page of the index is written after it.
+TEST(Site, AFailedIndexPageStopsTheSite) {
+  auto x = demoModel();
+  for (std::uint32_t n = 1; n <= 3000; ++n)
+    x.symbols.push_back({"V" + std::to_string(n) + "$", "v$", xref::SymbolKind::variable, {},
+                         {{0, 3}}});
+  for (unsigned workers : {1u, 4u}) {
+    std::vector<std::string> written;
+    std::mutex lock;
+    const PageSink sink = [&](const std::string& name, const std::string&) {
+      if (name == "index-3.html") throw platform::DosError(platform::kDiskFull);
+      const std::lock_guard<std::mutex> hold(lock);
+      written.push_back(name);
+    };
+    try {
+      buildSite(x, demoFacts(), readerOf(demoSources()), sink, 32 * 1024, workers);
+      ADD_FAILURE() << "no error with " << workers << " workers";
+    } catch (const platform::DosError& e) {
+      EXPECT_EQ(e.number, platform::kDiskFull);
+    }
+    EXPECT_EQ(std::count(written.begin(), written.end(), "index.html"), 0) << workers;
+    EXPECT_EQ(std::count(written.begin(), written.end(), "MAIN.BAS.html"), 0) << workers;
+  }
 }
 
 TEST(Site, HostileNamesAndTextStayText) {
