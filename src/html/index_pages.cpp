@@ -1,14 +1,20 @@
 #include "html/index_pages.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdio>
-#include <map>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 
 #include "html/html_text.h"
 #include "html/parallel.h"
+#include "platform/signal_free_thread.h"
 
 namespace qx::html {
 
@@ -26,55 +32,134 @@ constexpr std::string_view kFilterScript =
 constexpr std::size_t kFrameRoom = 32 * 1024;
 
 // The pages of the index, filled block by block: a page that would outgrow the budget is
-// written out and the next begun, the section it was in named again at its top.
+// written out and the next begun, the section it was in named again at its top. The blocks
+// are moved, not copied, onto their page: a page's bytes are joined only when it is framed.
 class IndexBook {
+  using Blocks = std::vector<std::string>;
+
  public:
-  IndexBook(const SitePlan& plan, std::size_t budget, const PageSink& sink, std::string program)
+  IndexBook(const SitePlan& plan, std::size_t budget, const PageSink& sink, std::string program,
+            unsigned workers)
       : plan_(plan),
         // Room for the head, contents and navigation beside the entries.
         budget_(budget > 2 * kFrameRoom ? budget - kFrameRoom : budget / 2),
         sink_(sink),
-        program_(std::move(program)) {}
+        program_(std::move(program)),
+        workers_(workers) {}
 
   std::uint32_t page() const { return page_; }
   PageId pageId() const { return {PageId::kIndex, page_}; }
 
   void section(const std::string& id, const std::string& title) {
-    std::string block = "<h2 id=\"" + id + "\">" + title + "</h2>\n";
-    add(block);
+    add("<h2 id=\"" + id + "\">" + title + "</h2>\n");
     contents_.emplace_back(id, title, page_);
     sectionTitle_ = title;
   }
   void subsection(const std::string& title) { add("<h3>" + title + "</h3>\n"); }
 
   // Starts a new page first when the block does not fit.
-  void add(const std::string& block) {
-    if (body_.size() > 0 && body_.size() + block.size() > budget_) turnPage();
-    body_ += block;
+  void add(std::string block) {
+    if (bodySize_ > 0 && bodySize_ + block.size() > budget_) turnPage();
+    bodySize_ += block.size();
+    body_.push_back(std::move(block));
   }
+
+  IndexBook(const IndexBook&) = delete;
+  IndexBook& operator=(const IndexBook&) = delete;
+  ~IndexBook() { stopWriter(); }
 
   // The first page last: it carries the head and contents, known only now.
   void finish(const std::string& head) {
-    std::string out;
-    if (page_ == 0) {
-      out = firstPage(head, false);
-    } else {
-      flush(false);
-      out = firstPage(head, true);
-    }
-    sink_("index.html", out);
+    if (page_ > 0) send({page_, false, std::move(body_)});
+    stopWriter();
+    if (error_) std::rethrow_exception(error_);
+    head_ = &head;
+    write({0, page_ > 0, {}});
   }
 
  private:
+  struct Pending {
+    std::uint32_t page = 0;
+    bool hasNext = false;
+    Blocks body;  // empty for the first page, written last from first_
+  };
+  // Full pages waiting for the writer; the placing waits when this many do.
+  static constexpr std::size_t kMostWaiting = 4;
+
   void turnPage() {
     if (page_ == 0) {
       first_ = std::move(body_);
     } else {
-      flush(true);
+      send({page_, true, std::move(body_)});
     }
     body_.clear();
+    bodySize_ = 0;
     ++page_;
-    if (!sectionTitle_.empty()) body_ += "<h2>" + sectionTitle_ + " (continued)</h2>\n";
+    if (!sectionTitle_.empty()) add("<h2>" + sectionTitle_ + " (continued)</h2>\n");
+  }
+
+  // With more than one worker a full page is framed and written on a thread of its own while
+  // the entries go on being made and placed here.
+  void send(Pending page) {
+    if (workers_ < 2) return write(page);
+    if (!writer_.joinable()) {
+      try {
+        writer_ = platform::startSignalFreeThread([this] { drain(); });
+      } catch (const std::system_error&) {
+        return write(page);  // no thread to be had: written here
+      }
+    }
+    std::unique_lock<std::mutex> hold(lock_);
+    room_.wait(hold, [&] { return waiting_.size() < kMostWaiting || error_; });
+    if (error_) std::rethrow_exception(error_);
+    waiting_.push_back(std::move(page));
+    ready_.notify_one();
+  }
+
+  void drain() {
+    for (;;) {
+      Pending page;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        ready_.wait(hold, [&] { return !waiting_.empty() || closed_; });
+        if (waiting_.empty()) return;
+        page = std::move(waiting_.front());
+        waiting_.pop_front();
+        room_.notify_one();
+      }
+      try {
+        write(page);
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        error_ = std::current_exception();
+        room_.notify_all();
+        return;
+      }
+    }
+  }
+
+  void stopWriter() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      closed_ = true;
+    }
+    ready_.notify_one();
+    if (writer_.joinable()) writer_.join();
+  }
+
+  void write(const Pending& p) const {
+    if (p.page == 0) {
+      sink_("index.html", firstPage(*head_, p.hasNext));
+    } else {
+      sink_(plan_.pageName({PageId::kIndex, p.page}), framed(p.page, p.hasNext, p.body));
+    }
+  }
+
+  static void join(std::string& out, const Blocks& blocks) {
+    std::size_t size = out.size();
+    for (const auto& b : blocks) size += b.size();
+    out.reserve(size + 1024);
+    for (const auto& b : blocks) out += b;
   }
 
   std::string navigation(std::uint32_t page, bool hasNext) const {
@@ -87,14 +172,14 @@ class IndexBook {
     return nav;
   }
 
-  void flush(bool hasNext) {
+  std::string framed(std::uint32_t page, bool hasNext, const Blocks& body) const {
     std::string out;
-    beginPage(out, program_ + " - index, page " + std::to_string(page_ + 1));
-    out += navigation(page_, hasNext);
+    beginPage(out, program_ + " - index, page " + std::to_string(page + 1));
+    out += navigation(page, hasNext);
     out += "<input class=\"filter\" type=\"search\" placeholder=\"Filter names\" hidden>\n";
-    out += body_;
+    join(out, body);
     endPage(out, kFilterScript);
-    sink_(plan_.pageName(pageId()), out);
+    return out;
   }
 
   std::string firstPage(const std::string& head, bool hasNext) const {
@@ -108,7 +193,7 @@ class IndexBook {
              "#" + id + "\">" + title + "</a></li>\n";
     }
     out += "</ul>\n<input class=\"filter\" type=\"search\" placeholder=\"Filter names\" hidden>\n";
-    out += page_ == 0 ? body_ : first_;
+    join(out, page_ == 0 ? body_ : first_);
     endPage(out, kFilterScript);
     return out;
   }
@@ -117,9 +202,19 @@ class IndexBook {
   std::size_t budget_;
   const PageSink& sink_;
   std::string program_;
+  unsigned workers_;
   std::uint32_t page_ = 0;
-  std::string body_, first_, sectionTitle_;
+  Blocks body_, first_;
+  std::size_t bodySize_ = 0;
+  std::string sectionTitle_;
   std::vector<std::tuple<std::string, std::string, std::uint32_t>> contents_;
+  const std::string* head_ = nullptr;
+  std::thread writer_;
+  std::mutex lock_;
+  std::condition_variable ready_, room_;  // a page waits; there is room for one more
+  std::deque<Pending> waiting_;
+  bool closed_ = false;
+  std::exception_ptr error_;
 };
 
 class IndexWriter {
@@ -129,7 +224,7 @@ class IndexWriter {
   IndexWriter(const xref::CrossReference& xref, const RunFacts& facts, const StatementNotes& notes,
               SitePlan& plan, std::size_t budget, const PageSink& sink, unsigned workers)
       : xref_(xref), facts_(facts), notes_(notes), plan_(plan),
-        book_(plan, budget, sink, xref.program), chunk_(budget / 4), workers_(workers) {}
+        book_(plan, budget, sink, xref.program, workers), chunk_(budget / 4), workers_(workers) {}
 
   void write() {
     files();
@@ -199,7 +294,7 @@ class IndexWriter {
       out += "</td></tr>\n";
     }
     out += "</table>\n";
-    book_.add(out);
+    book_.add(std::move(out));
   }
 
   void diagnostics() {
@@ -218,7 +313,7 @@ class IndexWriter {
       out += " [";
       appendText(out, d.code);
       out += "]</div>\n";
-      book_.add(out);
+      book_.add(std::move(out));
     }
   }
 
@@ -233,14 +328,22 @@ class IndexWriter {
   // The entries are written side by side a batch at a time, then placed in order: only the
   // placing knows their pages, and their own links lead only into the source pages.
   void entries(const std::vector<std::uint32_t>& list) {
-    if (list.empty()) book_.add("<p>None.</p>\n");
+    emit(
+        list.size(), [&](std::size_t i) { return entry(list[i]); },
+        [&](std::size_t i) { return list[i]; });
+  }
+
+  // Blocks 0 .. count-1 made by `make` on the workers a batch at a time, placed in order here.
+  template <class Make, class SymbolOf>
+  void emit(std::size_t count, const Make& make, const SymbolOf& symbolOf) {
+    if (count == 0) book_.add("<p>None.</p>\n");
     constexpr std::size_t kBatch = 16384;
     std::vector<Blocks> batch;
-    for (std::size_t from = 0; from < list.size(); from += kBatch) {
-      const std::size_t n = std::min(kBatch, list.size() - from);
+    for (std::size_t from = 0; from < count; from += kBatch) {
+      const std::size_t n = std::min(kBatch, count - from);
       batch.assign(n, {});
-      forEachParallel(n, workers_, [&](std::size_t i) { batch[i] = entry(list[from + i]); });
-      for (std::size_t i = 0; i < n; ++i) place(batch[i], list[from + i]);
+      forEachParallel(n, workers_, [&](std::size_t i) { batch[i] = make(from + i); });
+      for (std::size_t i = 0; i < n; ++i) place(batch[i], symbolOf(from + i));
     }
   }
 
@@ -267,18 +370,19 @@ class IndexWriter {
       }
       first = false;
       last = at;
-      out += " <a href=\"";
+      // Unquoted, as on the source pages: an href holds none of the characters that need it.
+      out += " <a href=";
       plan_.appendLineHref(out, kIndexPage, at);
-      out += "\">";
+      out += '>';
       appendNumber(out, at.line);
       out += "</a>";
     }
   }
 
   // An entry's blocks into the book; the symbol's entry is on the page its first landed on.
-  void place(const Blocks& blocks, std::uint32_t symbol) {
+  void place(Blocks& blocks, std::uint32_t symbol) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-      book_.add(blocks[i]);
+      book_.add(std::move(blocks[i]));
       if (i == 0 && symbol != kNoEntry) plan_.setEntryPage(symbol, book_.page());
     }
   }
@@ -344,69 +448,114 @@ class IndexWriter {
       if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
         targets.emplace(xref_.symbols[s].name, s);
     }
-    // Each keyword and target once, with every branch that names it, in source order.
+    // Each keyword and target once, with every branch that names it, in source order. The
+    // uses are sorted by number: each keyword and target stands for its rank by name.
     struct Use {
       std::string_view keyword, target;
       std::uint32_t order;
     };
     std::vector<Use> uses;
+    std::unordered_map<std::string_view, std::uint32_t> named;  // each text to its first seen
+    std::vector<std::string_view> texts;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;     // (keyword, target) per use
     for (std::uint32_t i = 0; i < xref_.branches.size(); ++i) {
       const auto& b = xref_.branches[i];
-      for (const auto& t : b.targets) uses.push_back({xref::keywordName(b.keyword), t, i});
+      const std::string_view keyword = xref::keywordName(b.keyword);
+      for (const auto& t : b.targets) {
+        uses.push_back({keyword, t, i});
+        std::uint32_t pair[2];
+        for (int k = 0; k < 2; ++k) {
+          const std::string_view text = k == 0 ? keyword : std::string_view(t);
+          const auto [it, added] = named.emplace(text, static_cast<std::uint32_t>(texts.size()));
+          if (added) texts.push_back(text);
+          pair[k] = it->second;
+        }
+        ids.emplace_back(pair[0], pair[1]);
+      }
     }
-    std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
-      return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
-    });
-    if (uses.empty()) book_.add("<p>None.</p>\n");
-    std::string out;
+    std::vector<std::uint32_t> byName(texts.size());
+    for (std::uint32_t k = 0; k < byName.size(); ++k) byName[k] = k;
+    std::sort(byName.begin(), byName.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+    std::vector<std::uint64_t> rank(texts.size());
+    for (std::uint32_t r = 0; r < byName.size(); ++r) rank[byName[r]] = r;
+    // keyword rank, target rank, use: 20 bits for each rank, 24 for the use (below 2^24 uses
+    // the sort is by number alone; beyond, by the texts as before).
+    if (uses.size() < (1u << 24) && texts.size() < (1u << 20)) {
+      std::vector<std::uint64_t> keys(uses.size());
+      for (std::size_t u = 0; u < uses.size(); ++u)
+        keys[u] = rank[ids[u].first] << 44 | rank[ids[u].second] << 24 | u;
+      std::sort(keys.begin(), keys.end());
+      std::vector<Use> sorted;
+      sorted.reserve(uses.size());
+      for (std::uint64_t key : keys) sorted.push_back(uses[key & ((1u << 24) - 1)]);
+      uses = std::move(sorted);
+    } else {
+      std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+        return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
+      });
+    }
+    // The groups of equal keyword and target, then their entries side by side.
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
     for (std::size_t i = 0; i < uses.size();) {
-      xref::PositionList from;
       std::size_t j = i;
-      for (; j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target; ++j)
-        from.push_back(xref_.branches[uses[j].order].at);
-      const std::pair<std::string_view, std::string> key{uses[i].keyword, std::string(uses[i].target)};
+      while (j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target) ++j;
+      groups.emplace_back(i, j);
       i = j;
-      out = "<div class=\"e\" data-n=\"";
-      appendText(out, key.second);
+    }
+    const auto make = [&](std::size_t g) {
+      xref::PositionList from;
+      for (std::size_t j = groups[g].first; j < groups[g].second; ++j)
+        from.push_back(xref_.branches[uses[j].order].at);
+      const std::string_view keyword = uses[groups[g].first].keyword;
+      const std::string target(uses[groups[g].first].target);
+      std::string out = "<div class=\"e\" data-n=\"";
+      appendText(out, target);
       out += "\"><span class=\"nm\">";
-      out += key.first;
+      out += keyword;
       out += ' ';
-      const auto found = targets.find(key.second);
+      const auto found = targets.find(target);
       if (found != targets.end() && !xref_.symbols[found->second].definitions.empty()) {
         out += "<a class=\"n\" href=\"";
-        plan_.appendLineHref(out, book_.pageId(),
-                             *xref_.symbols[found->second].definitions.begin());
+        plan_.appendLineHref(out, kIndexPage, *xref_.symbols[found->second].definitions.begin());
         out += "\">";
-        appendText(out, key.second);
+        appendText(out, target);
         out += "</a></span>";
       } else {
         out += "<span class=\"nd\">";
-        appendText(out, key.second);
+        appendText(out, target);
         out += "</span></span> <span class=\"nd\">not defined in the files read</span>";
       }
       out += " from ";
       Blocks blocks;
-      positions(out, from, continuedEntry(key.second), blocks);
+      positions(out, from, continuedEntry(target), blocks);
       out += "</div>\n";
       blocks.push_back(std::move(out));
-      place(blocks, kNoEntry);
-    }
+      return blocks;
+    };
+    emit(groups.size(), make, [](std::size_t) { return kNoEntry; });
   }
 
   void statements(const std::string& id, const std::string& title,
                   const std::vector<StatementNote>& list) {
     book_.section(id, title);
-    // The same statement written in several places is one entry.
-    std::map<std::string, xref::PositionList> grouped;
-    for (const auto& note : list) {
-      std::string key = note.text;
+    // The same statement written in several places is one entry, the entries by their text.
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
+    keys.reserve(list.size());
+    for (std::uint32_t n = 0; n < list.size(); ++n) {
+      std::string key = list[n].text;
       for (char& c : key) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-      grouped[key].push_back(note.at);
+      keys.emplace_back(std::move(key), n);
     }
-    if (grouped.empty()) book_.add("<p>None.</p>\n");
-    std::string out;
-    for (const auto& [text, at] : grouped) {
-      out = "<div class=\"e\" data-n=\"";
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<std::string, xref::PositionList>> byText;
+    for (auto& [key, n] : keys) {
+      if (byText.empty() || byText.back().first != key) byText.emplace_back(std::move(key), xref::PositionList{});
+      byText.back().second.push_back(list[n].at);
+    }
+    const auto make = [&](std::size_t i) {
+      const auto& [text, at] = byText[i];
+      std::string out = "<div class=\"e\" data-n=\"";
       appendText(out, text);
       out += "\"><span class=\"nm\">";
       appendText(out, text);
@@ -415,8 +564,9 @@ class IndexWriter {
       positions(out, at, continuedEntry(text), blocks);
       out += "</div>\n";
       blocks.push_back(std::move(out));
-      place(blocks, kNoEntry);
-    }
+      return blocks;
+    };
+    emit(byText.size(), make, [](std::size_t) { return kNoEntry; });
   }
 
   // The report's eight groups, by the mark at the name's start or end.

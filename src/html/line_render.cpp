@@ -1,8 +1,11 @@
 #include "html/line_render.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "html/html_text.h"
+#include "platform/screen/cp437.h"
 #include "text/basic_text.h"
 
 namespace qx::html {
@@ -246,7 +249,7 @@ template <class Out>
 void LineWriter<Out>::link(long index, std::string_view written) {
   const xref::Symbol& symbol = xref_.symbols[static_cast<std::size_t>(index)];
   const auto s = static_cast<std::uint32_t>(index);
-  out_ += "<a href=\"";
+  out_ += "<a href=";
   // A definition leads to the list of its uses; a use to the definition.
   if (symbol.kind == SymbolKind::variable || symbol.definitions.empty() ||
       definedAt(symbol, line_.at)) {
@@ -254,12 +257,155 @@ void LineWriter<Out>::link(long index, std::string_view written) {
   } else {
     plan_.appendLineHref(out_, from_, *symbol.definitions.begin());
   }
-  out_ += "\">";
+  out_ += ">";
   appendText(out_, written);
   out_ += "</a>";
 }
 
+// Bytes a name written as a link adds beside its text and href: `<a href=` `>` `</a>`.
+constexpr std::size_t kLinkMarkup = 13;
+// `<span class=q>` and `</span>`.
+constexpr std::size_t kSpanMarkup = 21;
+
+// Where the renderer may take a name or number: a letter or digit after no name character,
+// or a '%' before a letter (a named constant, even right after a name).
+// The bytes appendText writes for a byte beyond the byte itself.
+bool isPlain(unsigned char b) {
+  return b >= 0x20 && b < 0x7F && b != '&' && b != '<' && b != '>' && b != '"' && b != '\'';
+}
+std::size_t escapeGrowth(unsigned char b) {
+  switch (b) {
+    case '&': return 4;
+    case '<':
+    case '>': return 3;
+    case '"': return 5;
+    case '\'': return 4;
+    case '\t': return 0;
+    default: {
+      const char32_t glyph = platform::cp437Glyph(b);
+      return glyph < 0x80 ? 0 : glyph < 0x800 ? 1 : 2;
+    }
+  }
+}
+
+bool isWordStart(std::string_view s, std::size_t i) {
+  const char c = s[i];
+  if (c == '%') return i + 1 < s.size() && isLetter(s[i + 1]);
+  if (!(isLetter(c) || isDigit(c))) return false;
+  return i == 0 || !isNameChar(s[i - 1]);
+}
+
+bool equalsUpper(std::string_view s, std::size_t at, std::string_view upper) {
+  if (s.size() - at < upper.size()) return false;
+  for (std::size_t k = 0; k < upper.size(); ++k) {
+    char c = s[at + k];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c != upper[k]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<std::uint32_t> linkSizeBounds(const xref::CrossReference& xref, const SitePlan& plan) {
+  std::vector<std::uint32_t> sizes(xref.symbols.size());
+  for (std::uint32_t index = 0; index < sizes.size(); ++index) {
+    const xref::Symbol& symbol = xref.symbols[index];
+    Measure href;
+    plan.appendEntryHref(href, PageId{}, index);
+    if (!symbol.definitions.empty()) {
+      Measure toLine;
+      plan.appendLineHref(toLine, PageId{}, *symbol.definitions.begin());
+      href.size = std::max(href.size, toLine.size);
+    }
+    sizes[index] = static_cast<std::uint32_t>(std::min<std::size_t>(kLinkMarkup + href.size, UINT32_MAX));
+  }
+  return sizes;
+}
+
+std::optional<std::size_t> renderedSizeBound(const LineSource& line,
+                                             const xref::CrossReference& xref,
+                                             std::span<const std::uint32_t> linkSizes) {
+  const std::string_view s = line.text;
+  // The line's symbols by what a name must share with them to stand for one: its first
+  // letter and a length that findSymbol could match. A line of more symbols than are kept
+  // here bounds every name by the longest link of them all.
+  struct Candidate {
+    char first;
+    bool lineNumber;
+    std::uint32_t size;
+    std::uint32_t link;
+  };
+  constexpr std::size_t kKept = 24;
+  std::array<Candidate, kKept> candidates;
+  std::size_t kept = 0;
+  std::uint32_t longest = 0;
+  for (std::uint32_t index : line.symbols) {
+    const xref::Symbol& symbol = xref.symbols[index];
+    if (symbol.name.empty()) continue;
+    longest = std::max(longest, linkSizes[index]);
+    if (kept < kKept)
+      candidates[kept] = {symbol.name.front(), symbol.kind == SymbolKind::lineNumber,
+                          static_cast<std::uint32_t>(symbol.name.size()), linkSizes[index]};
+    ++kept;
+  }
+  const bool all = kept > kKept;
+  std::size_t size = s.size() + kSpanMarkup;  // the text and a comment's span
+  char before = 0;                            // the last non-blank character
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const auto b = static_cast<unsigned char>(c);
+    if (!isPlain(b)) size += escapeGrowth(b);
+    if (c == '"') size += kSpanMarkup;
+    if (c == '$') {
+      size += kSpanMarkup;
+      // A metastatement starts a statement: at the line's start, after its number or a colon.
+      if (i + 1 < s.size() && isLetter(s[i + 1]) &&
+          (before == 0 || before == ':' || isDigit(before)))
+        return std::nullopt;
+    }
+    if (!isBlank(c)) before = c;
+    if (!isWordStart(s, i)) continue;
+    // A name or number as the renderer would take it from here (inside strings and comments
+    // too, which only makes the bound larger).
+    const bool number = isDigit(c);
+    std::size_t end = i + 1;
+    if (number) {
+      while (end < s.size() && isDigit(s[end])) ++end;
+    } else {
+      while (end < s.size() && isNameChar(s[end])) ++end;
+    }
+    const std::size_t bare = end - i;
+    char first = c;
+    if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
+    // A declaration's keyword is a word of its own.
+    if (!number && ((bare == 6 && first == 'S' &&
+                     (equalsUpper(s, i, "SHARED") || equalsUpper(s, i, "STATIC"))) ||
+                    (bare == 5 && first == 'L' && equalsUpper(s, i, "LOCAL"))))
+      return std::nullopt;
+    if (kept > 0) {
+      std::size_t written = bare;
+      if (!number)
+        for (int k = 0; k < 2 && i + written < s.size() && isSuffix(s[i + written]); ++k) ++written;
+      std::uint32_t link = all ? longest : 0;
+      for (std::size_t k = 0; k < kept && !all; ++k) {
+        const Candidate& cand = candidates[k];
+        if (cand.lineNumber != number || cand.first != first) continue;
+        if (cand.size == written || cand.size == written + 2 || cand.size == bare)
+          link = std::max(link, cand.link);
+      }
+      size += link;
+    }
+    // No name or number starts inside the run just read (letters, digits and dots, none of
+    // them escaped or marked); its suffixes are looked at again. After a '%' the renderer may
+    // yet take the name alone (X%MAX is X% and MAX).
+    if (c != '%') {
+      before = s[end - 1];
+      i = end - 1;
+    }
+  }
+  return size;
+}
 
 void renderLine(std::string& out, const LineSource& line, const xref::CrossReference& xref,
                 const SitePlan& plan, PageId from, StatementNotes* notes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,5 +41,19 @@ void renderLine(std::string& out, const LineSource& line, const xref::CrossRefer
 // The same counted, as long as it can become once the parts and pages are known.
 void renderLine(Measure& out, const LineSource& line, const xref::CrossReference& xref,
                 const SitePlan& plan, PageId from, StatementNotes* notes);
+
+// The most bytes a link to each symbol can take in a source line (markup and href), by
+// symbol index: what renderedSizeBound charges for a name that may stand for one.
+std::vector<std::uint32_t> linkSizeBounds(const xref::CrossReference& xref, const SitePlan& plan);
+
+// At least as many bytes as renderLine writes for the line, found without matching its names:
+// the text escaped, a span for every quote and '$' and one for a comment, and for every place a
+// name or number may start the longest link of the line's symbols that it could stand for.
+// Parts are cut by it, so a page written later stays within what was measured. None when the
+// line may hold a metastatement or a SHARED, STATIC or LOCAL statement, which only renderLine
+// notes: such a line is rendered to be measured.
+std::optional<std::size_t> renderedSizeBound(const LineSource& line,
+                                             const xref::CrossReference& xref,
+                                             std::span<const std::uint32_t> linkSizes);
 
 }  // namespace qx::html

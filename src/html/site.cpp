@@ -1,9 +1,11 @@
 #include "html/site.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "html/line_index.h"
+#include "platform/signal_free_thread.h"
 #include "html/physical_lines.h"
 #include "html/site_plan.h"
 #include "html/source_pages.h"
@@ -12,20 +14,39 @@ namespace qx::html {
 
 void buildSite(const xref::CrossReference& xref, const RunFacts& facts, const SourceReader& read,
                const PageSink& sink, std::size_t pageBudget, unsigned workers) {
-  const LineIndex lineIndex(xref);
+  // Each source is read once and held until its pages are written: the index, written before
+  // the pages that link into it, needs the parts and notes of every file first. The reads stay
+  // on this thread (as the pass read them); the line index is built beside them.
+  std::vector<std::string> bytes(xref.files.size());
+  std::optional<LineIndex> lineIndex;
+  const auto readAll = [&] {
+    for (std::uint32_t f = 0; f < xref.files.size(); ++f) bytes[f] = read(xref.files[f]);
+  };
+  if (workers > 1) {
+    platform::runInParallel(2, [&](unsigned job) {
+      if (job == 0) {
+        readAll();
+      } else {
+        lineIndex.emplace(xref);
+      }
+    });
+  } else {
+    readAll();
+    lineIndex.emplace(xref);
+  }
   SitePlan plan(xref);
-  const SourcePagesContext context{xref, lineIndex, plan, pageBudget, workers};
-  // The sources are read twice rather than held: parts and notes first, since the index is
-  // written before the pages that link into it, then the pages themselves.
+  const SourcePagesContext context{xref, *lineIndex, plan, pageBudget, workers};
   StatementNotes notes;
+  std::vector<std::vector<std::string_view>> lines(xref.files.size());
   for (std::uint32_t f = 0; f < xref.files.size(); ++f) {
-    const std::string bytes = read(xref.files[f]);
-    planSourceParts(context, f, splitPhysicalLines(bytes), notes);
+    lines[f] = splitPhysicalLines(bytes[f]);
+    planSourceParts(context, f, lines[f], notes);
   }
   writeIndexPages(xref, facts, notes, plan, pageBudget, sink, workers);
   for (std::uint32_t f = 0; f < xref.files.size(); ++f) {
-    const std::string bytes = read(xref.files[f]);
-    writeSourcePages(context, f, splitPhysicalLines(bytes), sink);
+    writeSourcePages(context, f, lines[f], sink);
+    lines[f] = {};
+    bytes[f] = {};
   }
 }
 

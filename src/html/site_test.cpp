@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "html/line_index.h"
 #include "html/line_render.h"
 #include "html/site_plan.h"
 #include "html/testing_site.h"
+#include "platform/dos/dos_error.h"
 
 namespace qx::html {
 namespace {
@@ -33,12 +37,12 @@ TEST(RenderLine, NamesOfTheLineLinkAndStringsAndCommentsDoNot) {
   // The definition of 10 leads to its entry, the GOSUB target to its line on this page, a
   // variable to its entry; the GOSUB inside the string stays text.
   EXPECT_EQ(renderedLine(x, "10 A$ = \"GOSUB 100\": GOSUB 100", {0, 3}),
-            "<a href=\"index.html#n-10\">10</a> <a href=\"index.html#v-A_24\">A$</a> = "
-            "<span class=q>&quot;GOSUB 100&quot;</span>: GOSUB <a href=\"#L6\">100</a>");
+            "<a href=index.html#n-10>10</a> <a href=index.html#v-A_24>A$</a> = "
+            "<span class=q>&quot;GOSUB 100&quot;</span>: GOSUB <a href=#L6>100</a>");
   // A call leads into the include's page, written as the source writes it.
   EXPECT_EQ(renderedLine(x, "CALL ReadStock(A$) ' ReadStock", {0, 5}),
-            "CALL <a href=\"PART2.INC.html#L1\">ReadStock</a>("
-            "<a href=\"index.html#v-A_24\">A$</a>) <span class=c>&#39; ReadStock</span>");
+            "CALL <a href=PART2.INC.html#L1>ReadStock</a>("
+            "<a href=index.html#v-A_24>A$</a>) <span class=c>&#39; ReadStock</span>");
   // A number that is no branch target, and a name not recorded on this line, stay text.
   EXPECT_EQ(renderedLine(x, "X = 100: REM GOSUB 100 A$", {0, 6}),
             "X = 100: <span class=c>REM GOSUB 100 A$</span>");
@@ -53,11 +57,11 @@ TEST(RenderLine, TargetListsSuffixesAndStatementNotes) {
                {"T$()", "T$", xref::SymbolKind::variable, {}, {{0, 1}}},
                {"X", "X", xref::SymbolKind::variable, {}, {{0, 1}}}};
   const std::string out = renderedLine(x, "ON X# GOSUB 10 , 20: T$(1) = \"\": GOTO Done", {0, 1});
-  EXPECT_NE(out.find("<a href=\"#L9\">10</a> , <a href=\"#L8\">20</a>"),
+  EXPECT_NE(out.find("<a href=#L9>10</a> , <a href=#L8>20</a>"),
             std::string::npos) << out;
-  EXPECT_NE(out.find("#v-X\">X#</a>"), std::string::npos) << out;   // recorded as X
-  EXPECT_NE(out.find("#v-T_24_28_29\">T$</a>(1)"), std::string::npos) << out;  // as T$()
-  EXPECT_NE(out.find("GOTO <a href=\"#L2\">Done</a>"), std::string::npos) << out;
+  EXPECT_NE(out.find("#v-X>X#</a>"), std::string::npos) << out;   // recorded as X
+  EXPECT_NE(out.find("#v-T_24_28_29>T$</a>(1)"), std::string::npos) << out;  // as T$()
+  EXPECT_NE(out.find("GOTO <a href=#L2>Done</a>"), std::string::npos) << out;
 
   StatementNotes notes;
   renderedLine(x, "$DYNAMIC", {0, 3}, &notes);
@@ -72,6 +76,43 @@ TEST(RenderLine, TargetListsSuffixesAndStatementNotes) {
   EXPECT_EQ(notes.declarations[1].at, (xref::Position{0, 5}));
 }
 
+// Parts are cut by a bound of each line's size found without rendering it: it must never be
+// below what the line becomes, and a line it stands in for must hold no note.
+TEST(RenderLine, SizeBoundCoversTheRenderedLineAndNotesAreFound) {
+  xref::CrossReference x;
+  x.files = {{"M.BAS", "/M.BAS", -1, 0}};
+  x.symbols = {{"10", "10", xref::SymbolKind::lineNumber, {{0, 9}}, {{0, 1}}},
+               {"DONE", "Done", xref::SymbolKind::label, {{0, 2}}, {{0, 1}}},
+               {"T$()", "T$", xref::SymbolKind::variable, {}, {{0, 1}}},
+               {"X", "X", xref::SymbolKind::variable, {}, {{0, 1}}},
+               {"%MAX", "%Max", xref::SymbolKind::constant, {{0, 1}}, {}},
+               {"P<Q", "P<Q", xref::SymbolKind::sub, {{0, 3}}, {{0, 1}}},
+               {"FNA", "FNA", xref::SymbolKind::defFn, {{0, 4}}, {{0, 1}}},
+               {"MAXIMUMOFALLTHINGS", "MaximumOfAllThings", xref::SymbolKind::variable, {}, {{0, 1}}}};
+  const LineIndex index(x);
+  const SitePlan plan(x);
+  const xref::Position at{0, 1};
+  const auto linkSizes = linkSizeBounds(x, plan);
+  for (std::string_view text :
+       {"ON X# GOSUB 10 , 10: T$(1) = \"\": GOTO Done", "10 x=x+X+x#+x!!: t$(x)=t$(x)",
+        "Done: %Max = 10: GOTO 10 ' 10 X X X", "X$X$X X%X%X \"X\"X\"X\" <&> \x82\xE9",
+        "IF X THEN 10 ELSE 10", "CALL P<Q(FNA(X), FNa)", "$X10 X", "$X%Max", "x%Max", "X%MaximumOfAllThings", "", "x", "10"}) {
+    std::string out;
+    StatementNotes notes;
+    renderLine(out, {text, at, index.symbolsAt(at)}, x, plan, {0, 0}, &notes);
+    const auto bound = renderedSizeBound({text, at, index.symbolsAt(at)}, x, linkSizes);
+    if (bound) {
+      EXPECT_GE(*bound, out.size()) << text;
+      EXPECT_TRUE(notes.metastatements.empty() && notes.declarations.empty()) << text;
+    }
+  }
+  for (std::string_view text : {"$DYNAMIC", "10 $INCLUDE \"A\"", "L: $STATIC", "  shared A",
+                                "X: Local Y", "Static Z"})
+    EXPECT_FALSE(renderedSizeBound({text, at, index.symbolsAt(at)}, x, linkSizes)) << text;
+  for (std::string_view text : {"A$B = 1", "PRINT X", "T$ = \"$\"", "SHAREDX = 1"})
+    EXPECT_TRUE(renderedSizeBound({text, at, index.symbolsAt(at)}, x, linkSizes)) << text;
+}
+
 TEST(Site, PagesOfTheDemoLinkEverywhereTheyShould) {
   MemorySite site;
   buildSite(demoModel(), demoFacts(), readerOf(demoSources()), site.sink());
@@ -83,11 +124,11 @@ TEST(Site, PagesOfTheDemoLinkEverywhereTheyShould) {
 
   // Every line an element of its own; the diagnostic's line marked with its message.
   for (int n = 1; n <= 6; ++n)
-    EXPECT_NE(main.find("<div id=\"L" + std::to_string(n) + "\""), std::string::npos) << n;
-  EXPECT_NE(main.find("<div id=\"L4\" class=\"de\">"), std::string::npos);
+    EXPECT_NE(main.find("<div id=L" + std::to_string(n) + (n == 4 ? " class=" : ">")), std::string::npos) << n;
+  EXPECT_NE(main.find("<div id=L4 class=de>"), std::string::npos);
   EXPECT_NE(main.find("error: GOTO 1200: no line 1200 in the files read [undefined-target]"),
             std::string::npos);
-  EXPECT_NE(main.find("<a class=inc href=\"PART2.INC.html#L1\">&rarr; PART2.INC</a>"),
+  EXPECT_NE(main.find("<a class=inc href=PART2.INC.html#L1>&rarr; PART2.INC</a>"),
             std::string::npos);
   EXPECT_NE(part2.find("caf\xC3\xA9"), std::string::npos);
 
@@ -101,7 +142,7 @@ TEST(Site, PagesOfTheDemoLinkEverywhereTheyShould) {
   EXPECT_NE(index.find("GOTO <span class=\"nd\">1200</span>"), std::string::npos);
   EXPECT_NE(index.find("id=\"s-READSTOCK\""), std::string::npos);
   EXPECT_NE(index.find("$INCLUDE &quot;PART2.INC&quot;</span> at <span class=\"f\">MAIN.BAS:</span>"
-                       " <a href=\"MAIN.BAS.html#L2\">2</a>"),
+                       " <a href=MAIN.BAS.html#L2>2</a>"),
             std::string::npos);
   EXPECT_NE(index.find("<h3>String variables</h3>\n<div class=\"e\" id=\"v-A_24\""),
             std::string::npos);
@@ -140,8 +181,8 @@ TEST(Site, LargeFilesArePartedAndLinksFindTheirPart) {
     EXPECT_LE(html.size(), kBudget) << name;
     if (name.rfind("MAIN.BAS", 0) == 0) {
       ++parts;
-      for (std::size_t at = html.find("<div id=\"L"); at != std::string::npos;
-           at = html.find("<div id=\"L", at + 1))
+      for (std::size_t at = html.find("<div id=L"); at != std::string::npos;
+           at = html.find("<div id=L", at + 1))
         ++lineElements;
     }
   }
@@ -151,7 +192,33 @@ TEST(Site, LargeFilesArePartedAndLinksFindTheirPart) {
   EXPECT_EQ(brokenLinks(site), std::vector<std::string>{});
   // The last part's GOSUB leads back to the first part.
   const std::string last = "MAIN.BAS." + std::to_string(parts) + ".html";
-  EXPECT_NE(site.pages.at(last).find("GOSUB <a href=\"MAIN.BAS.html#L6\""), std::string::npos);
+  EXPECT_NE(site.pages.at(last).find("GOSUB <a href=MAIN.BAS.html#L6>"), std::string::npos);
+}
+
+// An index page that cannot be written (the disk full) stops the site with that error, from
+// whichever thread wrote it, and no page of the index is written after it.
+TEST(Site, AFailedIndexPageStopsTheSite) {
+  auto x = demoModel();
+  for (std::uint32_t n = 1; n <= 3000; ++n)
+    x.symbols.push_back({"V" + std::to_string(n) + "$", "v$", xref::SymbolKind::variable, {},
+                         {{0, 3}}});
+  for (unsigned workers : {1u, 4u}) {
+    std::vector<std::string> written;
+    std::mutex lock;
+    const PageSink sink = [&](const std::string& name, const std::string&) {
+      if (name == "index-3.html") throw platform::DosError(platform::kDiskFull);
+      const std::lock_guard<std::mutex> hold(lock);
+      written.push_back(name);
+    };
+    try {
+      buildSite(x, demoFacts(), readerOf(demoSources()), sink, 32 * 1024, workers);
+      ADD_FAILURE() << "no error with " << workers << " workers";
+    } catch (const platform::DosError& e) {
+      EXPECT_EQ(e.number, platform::kDiskFull);
+    }
+    EXPECT_EQ(std::count(written.begin(), written.end(), "index.html"), 0) << workers;
+    EXPECT_EQ(std::count(written.begin(), written.end(), "MAIN.BAS.html"), 0) << workers;
+  }
 }
 
 TEST(Site, HostileNamesAndTextStayText) {

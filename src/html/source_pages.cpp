@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,8 +29,9 @@ char severityLetter(xref::Severity severity) {
 
 class LineBlocks {
  public:
-  LineBlocks(const SourcePagesContext& context, std::uint32_t file)
+  LineBlocks(const SourcePagesContext& context, std::uint32_t file, bool bounding = false)
       : c_(context), file_(file) {
+    if (bounding) linkSizes_ = linkSizeBounds(c_.xref, c_.plan);
     for (std::uint32_t j = 0; j < c_.xref.files.size(); ++j) {
       const auto& f = c_.xref.files[j];
       if (f.includedFrom == static_cast<int>(file)) includes_.emplace_back(f.includedAtLine, j);
@@ -42,36 +44,57 @@ class LineBlocks {
   template <class Out>
   void append(Out& out, PageId page, std::uint32_t number, std::string_view text,
               StatementNotes* notes) const {
+    element(out, page, number, text, [&](const LineSource& line) {
+      renderLine(out, line, c_.xref, c_.plan, page, notes);
+    });
+  }
+
+  // At least the size append() gives the line, its text not rendered; none when the line
+  // must be rendered for its notes.
+  std::optional<std::size_t> bound(std::uint32_t number, std::string_view text) const {
+    const xref::Position at{file_, number};
+    const auto body = renderedSizeBound({text, at, c_.lineIndex.symbolsAt(at)}, c_.xref, linkSizes_);
+    if (!body) return std::nullopt;
+    Measure out;
+    element(out, {file_, 0}, number, text, [&](const LineSource&) { out.size += *body; });
+    return out.size;
+  }
+
+ private:
+  template <class Out, class Body>
+  void element(Out& out, PageId page, std::uint32_t number, std::string_view text,
+               const Body& body) const {
     const xref::Position at{file_, number};
     const auto diagnostics = c_.lineIndex.diagnosticsAt(at);
-    out += "<div id=\"L";
+    // Values are left unquoted here and in the links: none holds a blank, quote, '=', '<',
+    // '>' or '`', and the quotes would be a tenth of the page.
+    out += "<div id=L";
     appendNumber(out, number);
     if (!diagnostics.empty()) {
       xref::Severity worst = xref::Severity::note;
       for (auto d : diagnostics) worst = std::min(worst, c_.xref.diagnostics[d].severity);
-      out += "\" class=\"d";
+      out += " class=d";
       out += severityLetter(worst);
     }
-    out += "\"><a href=\"#L";
+    out += "><a href=#L";
     appendNumber(out, number);
-    out += "\">";
+    out += ">";
     appendNumber(out, number);
     out += "</a>";
-    renderLine(out, {text, at, c_.lineIndex.symbolsAt(at)}, c_.xref, c_.plan, page, notes);
+    body(LineSource{text, at, c_.lineIndex.symbolsAt(at)});
     if (!includes_.empty()) appendIncludeLinks(out, page, number);
     for (auto d : diagnostics) appendMessage(out, c_.xref.diagnostics[d]);
     out += "</div>\n";
   }
 
- private:
   template <class Out>
   void appendIncludeLinks(Out& out, PageId page, std::uint32_t number) const {
     auto it = std::lower_bound(includes_.begin(), includes_.end(), std::make_pair(number, 0u));
     for (; it != includes_.end() && it->first == number; ++it) {
       const std::uint32_t j = it->second;
-      out += "<a class=inc href=\"";
+      out += "<a class=inc href=";
       c_.plan.appendLineHref(out, page, {j, 1});
-      out += "\">&rarr; ";
+      out += ">&rarr; ";
       appendText(out, c_.xref.files[j].dosName);
       out += "</a>";
     }
@@ -91,6 +114,7 @@ class LineBlocks {
   const SourcePagesContext& c_;
   std::uint32_t file_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> includes_;  // (line, included file)
+  std::vector<std::uint32_t> linkSizes_;  // by symbol, when lines are bounded
 };
 
 // The parts as links, this one marked, so any part reaches any other.
@@ -140,7 +164,7 @@ std::string partScript(const SourcePagesContext& c, std::uint32_t file) {
 
 void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
                      const std::vector<std::string_view>& lines, StatementNotes& notes) {
-  const LineBlocks blocks(context, file);
+  const LineBlocks blocks(context, file, true);
   const std::size_t budget =
       context.pageBudget > 2 * kFrameRoom ? context.pageBudget - kFrameRoom : context.pageBudget / 2;
   // Each line's size, measured in chunks side by side; the notes come out in line order.
@@ -151,9 +175,15 @@ void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
   forEachParallel(chunks, context.workers, [&](std::size_t c) {
     const std::size_t end = std::min(count, (c + 1) * kLinesPerChunk);
     for (std::size_t i = c * kLinesPerChunk; i < end; ++i) {
-      Measure line;
-      blocks.append(line, {file, 0}, static_cast<std::uint32_t>(i + 1), lines[i], &chunkNotes[c]);
-      sizes[i] = static_cast<std::uint32_t>(std::min<std::size_t>(line.size, UINT32_MAX));
+      const auto number = static_cast<std::uint32_t>(i + 1);
+      // Only a line that may hold a note is rendered here; the others are bounded.
+      std::optional<std::size_t> size = blocks.bound(number, lines[i]);
+      if (!size) {
+        Measure line;
+        blocks.append(line, {file, 0}, number, lines[i], &chunkNotes[c]);
+        size = line.size;
+      }
+      sizes[i] = static_cast<std::uint32_t>(std::min<std::size_t>(*size, UINT32_MAX));
     }
   });
   for (auto& n : chunkNotes) {

@@ -62,13 +62,16 @@ inline SourceReader readerOf(std::map<std::string, std::string> sources) {
   return [sources](const xref::SourceFile& f) { return sources.at(f.hostPath); };
 }
 
-// The values of every `attribute="..."` of a page, in order.
+// The values of every `attribute="..."` or unquoted `attribute=...` of a page, in order.
 inline std::vector<std::string> attributeValues(const std::string& html, const std::string& attribute) {
   std::vector<std::string> values;
-  const std::string key = " " + attribute + "=\"";
+  const std::string key = " " + attribute + "=";
   for (std::size_t at = html.find(key); at != std::string::npos; at = html.find(key, at + 1)) {
-    const std::size_t from = at + key.size();
-    values.push_back(html.substr(from, html.find('"', from) - from));
+    std::size_t from = at + key.size();
+    const bool quoted = from < html.size() && html[from] == '"';
+    if (quoted) ++from;
+    const std::size_t end = quoted ? html.find('"', from) : html.find_first_of(" >", from);
+    values.push_back(html.substr(from, end - from));
   }
   return values;
 }
