@@ -1,5 +1,5 @@
 ' PROG.BAS: <stock> & "prices" for the caf‚
-$INCLUDE "PART2.INC"
+$INCLUDE "ITEMS.INC"
 $DYNAMIC
 DEFINT A-Z
 10 CLS: Total! = 0: Name$ = "<b>&amp;</b>"
