@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "control/error_screen.h"
 #include "control/run_program.h"
-#include "xref/outputs.h"
 #include "output/output_state.h"
 #include "platform/testing_host.h"
 #include "report/report_state.h"
@@ -17,6 +17,7 @@
 #include "session/session.h"
 #include "setup/printer_setup.h"
 #include "setup/setup_state.h"
+#include "xref/outputs.h"
 
 namespace qx::control {
 namespace {
@@ -61,7 +62,8 @@ xref::CrossReference crossReference(const std::string& source,
   try {
     return host.run();
   } catch (const platform::InputExhausted&) {
-    ADD_FAILURE() << "keys ran out; screens: " << (host.pictures.empty() ? "" : host.pictures.back());
+    ADD_FAILURE() << "keys ran out; screens: "
+                  << (host.pictures.empty() ? "" : host.pictures.back());
   }
   return {};
 }
@@ -179,7 +181,8 @@ TEST(WhereUsed, IncludedFilesHaveTheirOwnLines) {
 }
 
 TEST(WhereUsed, TheItemsOfAContinuedLineStandOnTheLinesTheyCameFrom) {
-  const auto x = crossReference("10 A = B + _\r\n   C + _\r\n   B + D\r\nON X GOSUB _\r\n  10, 20\r\n");
+  const auto x =
+      crossReference("10 A = B + _\r\n   C + _\r\n   B + D\r\nON X GOSUB _\r\n  10, 20\r\n");
   EXPECT_EQ(symbol(x, "10")->definitions.front(), (Position{0, 1}));
   EXPECT_EQ(uses(x, "A"), (std::vector<Position>{{0, 1}}));
   EXPECT_EQ(uses(x, "B"), (std::vector<Position>{{0, 1}, {0, 3}}));
@@ -200,7 +203,7 @@ TEST(WhereUsed, ProceduresAreUsedByCallsAndInExpressionsButNotInTheirOwnBody) {
   EXPECT_EQ(uses(x, "TWICE%"), (std::vector<Position>{{0, 1}, {0, 6}}));
   EXPECT_EQ(uses(x, "SHOW"), (std::vector<Position>{{0, 2}, {0, 3}}));
   EXPECT_EQ(uses(x, "FNHALF"), (std::vector<Position>{{0, 1}}));
-  EXPECT_EQ(codesOn(x, 8), std::vector<std::string>{"unused-procedure"});  // ALONE%
+  EXPECT_EQ(codesOn(x, 8), std::vector<std::string>{"unused-procedure"});     // ALONE%
   EXPECT_EQ(codesOn(x, 4), std::vector<std::string>{"undefined-procedure"});  // CALL LIB
   EXPECT_EQ(codesOn(x, 1), std::vector<std::string>{"undefined-procedure"});  // FNNONE
   EXPECT_EQ(codesOn(x, 5), std::vector<std::string>{});
@@ -217,9 +220,9 @@ struct Gathered : platform::OutputFile {
 // A source is hostile input: code page 437 letters (blanks to the scan, but kept in an include's
 // name), quotes and backslashes in literals; the JSON stays valid UTF-8 and the tags too.
 TEST(WhereUsed, TheJsonAndTagsCarryAnyTextAsUtf8) {
-  const auto x = crossReference(
-      "Caf\x90% = 1: PRINT \"a\\\"b\": GOSUB Deep\r\n$INCLUDE \"\x8E.INC\"\r\n",
-      {{"\x8E.INC", "Deep:\r\n  RETURN\r\n"}});
+  const auto x =
+      crossReference("Caf\x90% = 1: PRINT \"a\\\"b\": GOSUB Deep\r\n$INCLUDE \"\x8E.INC\"\r\n",
+                     {{"\x8E.INC", "Deep:\r\n  RETURN\r\n"}});
   Gathered json, tags;
   xref::writeJson(x, json);
   xref::writeTags(x, "/", tags);
@@ -236,11 +239,22 @@ TEST(WhereUsed, DiagnosticsReadAsACompilerWritesThem) {
   const auto x = crossReference("GOTO 1200\r\nL:\r\nPRINT Tpyo\r\n");
   const auto lines = xref::diagnosticLines(x, "/nowhere");
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], x.files[0].hostPath +
-                          ":1: error: GOTO 1200: no line 1200 in the files read [undefined-target]");
-  EXPECT_NE(lines[1].find(":2: note: label L: no branch names it [unused-label]"), std::string::npos);
+  EXPECT_EQ(lines[0],
+            x.files[0].hostPath +
+                ":1: error: GOTO 1200: no line 1200 in the files read [undefined-target]");
+  EXPECT_NE(lines[1].find(":2: note: label L: no branch names it [unused-label]"),
+            std::string::npos);
   EXPECT_NE(lines[2].find(":3: note: TPYO: occurs once in the program [single-use-name]"),
             std::string::npos);
+}
+
+TEST(WhereUsed, FindingsOnOneLineComeInADefinedOrder) {
+  // Names used once, all on one line: by their messages, whatever order they are found in.
+  const auto x = crossReference("PRINT Kq, Bz, Xw, Am, Pt, Ce, Ny, Dv, Lo, Gh\r\n");
+  std::vector<std::string> messages;
+  for (const auto& d : x.diagnostics) messages.push_back(d.message);
+  ASSERT_EQ(messages.size(), 10u);
+  EXPECT_TRUE(std::is_sorted(messages.begin(), messages.end()));
 }
 
 }  // namespace

@@ -37,6 +37,17 @@ std::string_view withoutParentheses(std::string_view name) {
   return name;
 }
 
+// The order in which the findings are made: a second definition, a target, a procedure, a
+// label, a name used once.
+int findingRank(std::string_view code) {
+  if (code == "duplicate-definition") return 0;
+  if (code == "undefined-target") return 1;
+  if (code == "undefined-procedure" || code == "unused-procedure") return 2;
+  if (code == "unused-label") return 3;
+  return 4;
+}
+constexpr int kFirstHashedFinding = 2;
+
 bool before(const Position& a, const Position& b) {
   return std::tie(a.file, a.line) < std::tie(b.file, b.line);
 }
@@ -123,11 +134,16 @@ ParsedRecord parseRecord(std::string_view r) {
     if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
     const size_t blank = inner.find(' ');
     const std::string_view word = inner.substr(0, blank);
-    if (word == "GOTO") p.keyword = BranchKeyword::gotoKeyword;
-    else if (word == "GOSUB") p.keyword = BranchKeyword::gosubKeyword;
-    else if (word == "RETURN") p.keyword = BranchKeyword::returnKeyword;
-    else if (word == "RESUME") p.keyword = BranchKeyword::resumeKeyword;
-    else return p;
+    if (word == "GOTO")
+      p.keyword = BranchKeyword::gotoKeyword;
+    else if (word == "GOSUB")
+      p.keyword = BranchKeyword::gosubKeyword;
+    else if (word == "RETURN")
+      p.keyword = BranchKeyword::returnKeyword;
+    else if (word == "RESUME")
+      p.keyword = BranchKeyword::resumeKeyword;
+    else
+      return p;
     const std::string_view targets =
         blank == std::string_view::npos ? std::string_view() : trim(inner.substr(blank + 1));
     named(RecordForm::branch, targets);
@@ -137,7 +153,8 @@ ParsedRecord parseRecord(std::string_view r) {
     p.form = RecordForm::branch;
     return p;
   }
-  if (r.front() == '%' && r.find(' ') == std::string_view::npos) return named(RecordForm::constant, r);
+  if (r.front() == '%' && r.find(' ') == std::string_view::npos)
+    return named(RecordForm::constant, r);
   if (r.starts_with("SUB ")) return named(RecordForm::sub, headName(r.substr(4)));
   if (r.starts_with("FUNCTION ")) return named(RecordForm::function, headName(r.substr(9)));
   if (r.starts_with("DEF FN")) return named(RecordForm::defFn, headName(r.substr(4)));
@@ -152,7 +169,8 @@ ParsedRecord parseRecord(std::string_view r) {
   return named(RecordForm::name, r);
 }
 
-Analysis::Analysis(std::vector<SourceFile> files) : files_(std::move(files)), facts_(files_.size()) {}
+Analysis::Analysis(std::vector<SourceFile> files)
+    : files_(std::move(files)), facts_(files_.size()) {}
 
 void Analysis::facts(std::uint32_t file, FileFacts facts) {
   if (file < facts_.size()) facts_[file] = std::move(facts);
@@ -177,7 +195,8 @@ Position Analysis::placed(std::string_view key, Position at, int k) const {
       const bool startsWord = p == 0 || !isNameByte(t[p - 1]);
       const size_t end = p + key.size();
       const bool endsWord = end >= t.size() || !isNameByte(t[end]) || !isNameByte(key.back());
-      if (startsWord && endsWord && k-- == 0) return {at.file, c->first + static_cast<std::uint32_t>(i)};
+      if (startsWord && endsWord && k-- == 0)
+        return {at.file, c->first + static_cast<std::uint32_t>(i)};
     }
   }
   return at;
@@ -240,8 +259,8 @@ void Analysis::placeContinuedLines() {
   for (Branch& b : branches_) place(keywordName(b.keyword), b.at);
 }
 
-void Analysis::define(Names& names, SymbolKind kind, std::string_view name, std::string_view written,
-                      Position at) {
+void Analysis::define(Names& names, SymbolKind kind, std::string_view name,
+                      std::string_view written, Position at) {
   bool fresh = false;
   settle(entry(names, name, &fresh), fresh, kind, name, written, at);
 }
@@ -444,7 +463,8 @@ Symbol* Analysis::find(Names& names, std::string_view name) {
 // One pass over each name's uses for all of its facts: a constant may be defined and used on
 // thousands of lines.
 template <class Taken>
-void Analysis::takeOut(Names& names, std::unordered_map<std::string, std::vector<Removal>>& removals,
+void Analysis::takeOut(Names& names,
+                       std::unordered_map<std::string, std::vector<Removal>>& removals,
                        Taken&& taken) {
   for (auto& [name, wanted] : removals) {
     auto it = names.find(name);
@@ -513,9 +533,9 @@ void Analysis::applyFacts() {
   }
   takeOut(constants_, constants, [&](const std::string& name, Symbol& n, Position p) {
     if (!n.definitions.empty())
-      duplicates_.push_back({Severity::error, "duplicate-definition", p,
-                             "constant " + name + " defined again (first at " +
-                                 where(n.definitions.front()) + ")"});
+      duplicates_.push_back(
+          {Severity::error, "duplicate-definition", p,
+           "constant " + name + " defined again (first at " + where(n.definitions.front()) + ")"});
     n.definitions.push_back(p);
     auto w = constantWritten.find(name);
     if (n.definitions.size() == 1 && w != constantWritten.end()) n.written = w->second;
@@ -524,7 +544,8 @@ void Analysis::applyFacts() {
   std::vector<std::pair<std::string, Position>> found;
   takeOut(variables_, labels,
           [&](const std::string& name, Symbol&, Position p) { found.emplace_back(name, p); });
-  for (const auto& [name, p] : found) define(labels_, SymbolKind::label, name, labelWritten[name], p);
+  for (const auto& [name, p] : found)
+    define(labels_, SymbolKind::label, name, labelWritten[name], p);
 }
 
 void Analysis::resolveUses() {
@@ -577,15 +598,15 @@ void Analysis::diagnose(CrossReference& x) {
     const std::string& name = n.name;
     if (n.definitions.empty()) {
       if (n.uses.empty()) continue;
-      const std::string message =
-          n.kind == SymbolKind::defFn
-              ? name + ": no DEF " + name + " in the files read"
-              : "CALL " + name + ": no SUB " + name + " in the files read (it may live in a library)";
+      const std::string message = n.kind == SymbolKind::defFn
+                                      ? name + ": no DEF " + name + " in the files read"
+                                      : "CALL " + name + ": no SUB " + name +
+                                            " in the files read (it may live in a library)";
       x.diagnostics.push_back({Severity::warning, "undefined-procedure", n.uses.front(), message});
     } else if (!usedOutsideItsBody(n)) {
-      x.diagnostics.push_back({Severity::note, "unused-procedure", n.definitions.front(),
-                               std::string(procedureWord(n.kind)) + " " + name +
-                                   ": defined, never called or used"});
+      x.diagnostics.push_back(
+          {Severity::note, "unused-procedure", n.definitions.front(),
+           std::string(procedureWord(n.kind)) + " " + name + ": defined, never called or used"});
     }
   }
   for (auto& [key, i] : labels_) {
@@ -602,8 +623,16 @@ void Analysis::diagnose(CrossReference& x) {
       x.diagnostics.push_back({Severity::note, "single-use-name", n.uses.front(),
                                name + ": occurs once in the program"});
   }
+  // Ties on one line are put in a defined order (the kind of finding, then, for the findings
+  // made by walking hash maps, whose order no reader should see, the message).
   std::stable_sort(x.diagnostics.begin(), x.diagnostics.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return before(a.at, b.at); });
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     if (before(a.at, b.at)) return true;
+                     if (before(b.at, a.at)) return false;
+                     const int ra = findingRank(a.code), rb = findingRank(b.code);
+                     if (ra != rb) return ra < rb;
+                     return ra >= kFirstHashedFinding && a.message < b.message;
+                   });
 }
 
 // The store's live symbols in order, each moved once to its place: the store becomes the
