@@ -292,7 +292,7 @@ void Analysis::branch(BranchKeyword keyword, std::string_view targets, Position 
     // A line is named by its value (GOTO 0100 is line 100); no line has the number 0: ON
     // ERROR GOTO 0 and RESUME 0 name none.
     if (allDigits(t)) t = t.substr(std::min(t.find_first_not_of('0'), t.size()));
-    if (!t.empty()) b.targets.emplace_back(t);
+    if (!t.empty()) b.targets.push_back(t);
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
@@ -581,7 +581,7 @@ void Analysis::diagnose(CrossReference& x) {
   std::sort(functionEnds_.begin(), functionEnds_.end(), before);
   x.diagnostics = std::move(duplicates_);
   for (const Branch& b : branches_) {
-    for (const std::string& t : b.targets) {
+    for (const std::string_view t : b.targets) {
       const bool number = allDigits(t);
       Symbol* target = number ? findLine(t) : find(labels_, t);
       if (target != nullptr && !target->definitions.empty()) {
@@ -589,8 +589,9 @@ void Analysis::diagnose(CrossReference& x) {
         continue;
       }
       x.diagnostics.push_back({Severity::error, "undefined-target", b.at,
-                               std::string(keywordName(b.keyword)) + " " + t + ": no " +
-                                   (number ? "line " : "label ") + t + " in the files read"});
+                               std::string(keywordName(b.keyword)) + " " + std::string(t) + ": no " +
+                                   (number ? "line " : "label ") + std::string(t) +
+                                   " in the files read"});
     }
   }
   for (auto& [key, i] : procedures_) {
