@@ -78,7 +78,8 @@ struct Seen {
 std::vector<Seen> branchesOn(const xref::CrossReference& x, std::uint32_t line) {
   std::vector<Seen> out;
   for (const auto& b : x.branches)
-    if (b.at.line == line) out.push_back({b.at.line, b.keyword, b.targets});
+    if (b.at.line == line)
+      out.push_back({b.at.line, b.keyword, {b.targets.begin(), b.targets.end()}});
   return out;
 }
 

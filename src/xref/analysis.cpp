@@ -52,10 +52,10 @@ bool before(const Position& a, const Position& b) {
   return std::tie(a.file, a.line) < std::tie(b.file, b.line);
 }
 
-// A name's first eight bytes as a number that orders as the bytes do.
-std::uint64_t headOf(std::string_view name) {
+// `count` of a name's bytes from `from` as a number that orders as the bytes do.
+std::uint64_t headOf(std::string_view name, size_t from = 0, size_t count = 8) {
   std::uint64_t head = 0;
-  for (size_t i = 0; i < 8; ++i)
+  for (size_t i = from; i < from + count; ++i)
     head = head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
   return head;
 }
@@ -292,7 +292,7 @@ void Analysis::branch(BranchKeyword keyword, std::string_view targets, Position 
     // A line is named by its value (GOTO 0100 is line 100); no line has the number 0: ON
     // ERROR GOTO 0 and RESUME 0 name none.
     if (allDigits(t)) t = t.substr(std::min(t.find_first_not_of('0'), t.size()));
-    if (!t.empty()) b.targets.emplace_back(t);
+    if (!t.empty()) b.targets.push_back(t);
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
@@ -581,7 +581,7 @@ void Analysis::diagnose(CrossReference& x) {
   std::sort(functionEnds_.begin(), functionEnds_.end(), before);
   x.diagnostics = std::move(duplicates_);
   for (const Branch& b : branches_) {
-    for (const std::string& t : b.targets) {
+    for (const std::string_view t : b.targets) {
       const bool number = allDigits(t);
       Symbol* target = number ? findLine(t) : find(labels_, t);
       if (target != nullptr && !target->definitions.empty()) {
@@ -589,8 +589,9 @@ void Analysis::diagnose(CrossReference& x) {
         continue;
       }
       x.diagnostics.push_back({Severity::error, "undefined-target", b.at,
-                               std::string(keywordName(b.keyword)) + " " + t + ": no " +
-                                   (number ? "line " : "label ") + t + " in the files read"});
+                               std::string(keywordName(b.keyword)) + " " + std::string(t) + ": no " +
+                                   (number ? "line " : "label ") + std::string(t) +
+                                   " in the files read"});
     }
   }
   for (auto& [key, i] : procedures_) {
@@ -638,12 +639,15 @@ void Analysis::diagnose(CrossReference& x) {
 // The store's live symbols in order, each moved once to its place: the store becomes the
 // model's list, so that no second copy of the symbols is ever made.
 std::deque<Symbol> Analysis::takeSymbols() {
-  // The name's first bytes ride in the entry: most comparisons end there, without a visit to
-  // the symbol.
+  // The name's first twelve bytes ride in the entry: names share long stems (COUNT12,
+  // COUNT13), and most comparisons still end there, without a visit to the symbol.
   struct Entry {
     std::uint64_t head;
+    std::uint32_t next;
     std::uint32_t at;
-    SymbolKind kind;
+  };
+  auto next = [](std::string_view name) {
+    return static_cast<std::uint32_t>(headOf(name, 8, 4));
   };
   std::vector<Entry> entries;
   entries.reserve(lineSlots_.used + labels_.size() + procedures_.size() + constants_.size() +
@@ -654,7 +658,7 @@ std::deque<Symbol> Analysis::takeSymbols() {
     s.kind = SymbolKind::lineNumber;
     if (s.written.empty()) s.written = s.name;
     s.uses = sorted(std::move(s.uses));
-    entries.push_back({headOf(s.name), line.at, s.kind});
+    entries.push_back({headOf(s.name), next(s.name), line.at});
   }
   lineSlots_ = {};
   const std::pair<Names*, SymbolKind> groups[] = {{&labels_, SymbolKind::label},
@@ -667,14 +671,16 @@ std::deque<Symbol> Analysis::takeSymbols() {
       if (names != &procedures_) s.kind = kind;
       if (s.written.empty()) s.written = s.name;
       s.uses = sorted(std::move(s.uses));
-      entries.push_back({headOf(name), i, s.kind});
+      entries.push_back({headOf(name), next(name), i});
     }
     *names = Names();  // the symbols' places are in the entries now
   }
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.head != b.head) return a.head < b.head;
-    const int c = store_[a.at].name.compare(store_[b.at].name);
-    return c != 0 ? c < 0 : a.kind < b.kind;
+    if (a.next != b.next) return a.next < b.next;
+    const Symbol &x = store_[a.at], &y = store_[b.at];
+    const int c = x.name.compare(y.name);
+    return c != 0 ? c < 0 : x.kind < y.kind;
   });
   // from[k]: the store index whose symbol goes to place k; the dead ones (variables taken for
   // procedures or letters) go last and are dropped.

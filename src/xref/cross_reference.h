@@ -160,10 +160,63 @@ enum class BranchKeyword {
   runKeyword
 };
 
+// A branch's targets in one string, each ended by a comma (a target never holds one): a
+// program has hundreds of thousands of branches, nearly all naming one short target, which
+// then fits in the string itself with no allocation of its own. Read with range-for
+// (std::string_view values), size() and empty(); built with push_back.
+class TargetList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::string_view*;
+    using reference = std::string_view;
+    const_iterator() = default;
+    explicit const_iterator(std::string_view rest) : rest_(rest) {}
+    std::string_view operator*() const { return rest_.substr(0, rest_.find(',')); }
+    const_iterator& operator++() {
+      rest_.remove_prefix(rest_.find(',') + 1);
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& o) const { return rest_.size() == o.rest_.size(); }
+
+   private:
+    std::string_view rest_;
+  };
+  using iterator = const_iterator;
+  using value_type = std::string_view;
+
+  TargetList() = default;
+  TargetList(std::initializer_list<std::string_view> targets) {
+    for (std::string_view t : targets) push_back(t);
+  }
+  void push_back(std::string_view target) {
+    text_.append(target);
+    text_.push_back(',');
+    ++size_;
+  }
+  const_iterator begin() const { return const_iterator(text_); }
+  const_iterator end() const { return const_iterator(std::string_view(text_).substr(text_.size())); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  friend bool operator==(const TargetList&, const TargetList&) = default;
+
+ private:
+  std::string text_;
+  std::uint32_t size_ = 0;
+};
+
 struct Branch {
   Position at;
   BranchKeyword keyword = BranchKeyword::gotoKeyword;
-  std::vector<std::string> targets;  // upper case, as Symbol::name
+  TargetList targets;  // upper case, as Symbol::name
 };
 
 enum class Severity { error, warning, note };

@@ -111,7 +111,7 @@ void writeJson(const CrossReference& x, platform::OutputFile& out) {
   first = true;
   for (const Branch& br : x.branches) {
     nlohmann::json targets = nlohmann::json::array();
-    for (const std::string& t : br.targets) targets.push_back(utf8(t));
+    for (const std::string_view t : br.targets) targets.push_back(utf8(t));
     b << (first ? "\n" : ",\n") << "{\"file\":" << br.at.file << ",\"line\":" << br.at.line
       << ",\"keyword\":" << nlohmann::json(std::string(keywordName(br.keyword))).dump()
       << ",\"targets\":" << targets.dump() << "}";
