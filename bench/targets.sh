@@ -60,6 +60,16 @@ tsize() {
 # tfig FIGURE SHAPE_N: a figure tsize set.
 tfig() { local v="${1}_${2}"; echo "${!v}"; }
 
+# ratio_row LABEL BOUND QX_FIGURE CTAGS_FIGURE SIZE: one row of qxref's figure over ctags'.
+ratio_row() {
+  local row="| $1 | <= $2 |" s a b
+  for s in "${shapes[@]}"; do
+    a=$(tfig "$3" "${s}_$5"); b=$(tfig "$4" "${s}_$5")
+    row+=" $(tcalc '%.2f' "$a / $b") ($(tcalc '%.3f' "$a") s / $(tcalc '%.3f' "$b") s) |"
+  done
+  echo "$row"
+}
+
 run_targets() {
   command -v taskset >/dev/null || die "taskset is needed for --targets"
   local shapes=(project numbered) gens=(gen_source.py gen_numbered.py) big=$((lines * 10))
@@ -82,31 +92,11 @@ run_targets() {
   echo "| target | bound | project | numbered |"
   echo "|---|---|---|---|"
   local row
-  row="| CPU qxref/ctags, $one_l lines | <= 1.00 |"
-  for s in "${shapes[@]}"; do
-    local p="${s}_${lines}"
-    local a b; a=$(tfig qxcpu "$p"); b=$(tfig ctcpu "$p")
-    row+=" $(tcalc '%.2f' "$a / $b") ($(tcalc '%.3f' "$a") s / $(tcalc '%.3f' "$b") s) |"
-  done
-  echo "$row"
-  row="| wall qxref/ctags, $one_l lines | <= 0.60 |"
-  for s in "${shapes[@]}"; do
-    local p="${s}_${lines}" a b; a=$(tfig qx "$p"); b=$(tfig ct "$p")
-    row+=" $(tcalc '%.2f' "$a / $b") ($(tcalc '%.3f' "$a") s / $(tcalc '%.3f' "$b") s) |"
-  done
-  echo "$row"
-  row="| wall qxref/ctags, one processor (taskset -c $cpu_pin), $one_l lines | <= 1.00 |"
-  for s in "${shapes[@]}"; do
-    local p="${s}_${lines}" a b; a=$(tfig qxpin "$p"); b=$(tfig ctpin "$p")
-    row+=" $(tcalc '%.2f' "$a / $b") ($(tcalc '%.3f' "$a") s / $(tcalc '%.3f' "$b") s) |"
-  done
-  echo "$row"
-  row="| wall qxref/ctags, $big_l lines | <= 0.80 |"
-  for s in "${shapes[@]}"; do
-    local p="${s}_${big}" a b; a=$(tfig qx "$p"); b=$(tfig ct "$p")
-    row+=" $(tcalc '%.2f' "$a / $b") ($(tcalc '%.3f' "$a") s / $(tcalc '%.3f' "$b") s) |"
-  done
-  echo "$row"
+  ratio_row "CPU qxref/ctags, $one_l lines" "1.00" qxcpu ctcpu "$lines"
+  ratio_row "wall qxref/ctags, $one_l lines" "0.60" qx ct "$lines"
+  ratio_row "wall qxref/ctags, one processor (taskset -c $cpu_pin), $one_l lines" "1.00" \
+    qxpin ctpin "$lines"
+  ratio_row "wall qxref/ctags, $big_l lines" "0.80" qx ct "$big"
   row="| qxref wall, $big_l lines / $one_l lines | <= 11.0 |"
   for s in "${shapes[@]}"; do
     local a b; a=$(tfig qx "${s}_${big}"); b=$(tfig qx "${s}_${lines}")
