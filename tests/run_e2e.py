@@ -65,13 +65,19 @@ the whole suite once more so, with the same expected files.
 """
 import argparse, datetime, difflib, json, os, re, resource, shlex, shutil, subprocess, sys, tempfile
 
-# Free space differs from machine to machine: its figure is not compared.
-FREE = re.compile(rb"-?\d[\d,]*(\s+[Bb]ytes free)")
+# Free space differs from machine to machine: its figure is not compared. It is right-aligned,
+# so the blanks before it are taken as they would stand before an eleven-digit figure (the
+# goldens' own), and the column it ends in is still checked.
+FREE = re.compile(rb"( *)(-?\d[\d,]*)(\s+[Bb]ytes free)")
+GOLDEN_FIGURE_DIGITS = 11
 EVIDENCE = ("derived by hand: ", "independent script: ", "accepted after review: ")
 PICTURE_ROWS, PICTURE_COLUMNS = 25, 80  # the log cuts the blanks that end a row
 
 def normalise(data):
-    return FREE.sub(rb"<N>\1", data)
+    def figure(m):
+        blanks = max(0, len(m.group(1)) + len(m.group(2)) - GOLDEN_FIGURE_DIGITS)
+        return b" " * blanks + b"<N>" + m.group(3)
+    return FREE.sub(figure, data)
 
 SKIPPED = 77
 

@@ -100,6 +100,16 @@ class DriverTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("standard output differs", r.stdout)
 
+    def test_free_space_of_any_width_matches_the_golden(self):
+        # The figure is right-aligned in its field: another machine's disk has more or fewer
+        # digits, so the blanks before it move too.
+        self.write_case(expect={"lpt1.prn": "expected/lpt1.prn"})
+        self.golden("lpt1.prn", b"A.BAS" + b" " * 17 + b"<N> bytes free\r\n")
+        for figure in ("12345678901", "1234567890", "123456789012", "7"):
+            line = "A.BAS" + figure.rjust(28) + " bytes free\r\n"
+            r = self.run_driver(prn=line)
+            self.assertEqual(r.returncode, 0, figure + ": " + r.stdout + r.stderr)
+
     def test_every_case_says_how_its_goldens_were_obtained(self):
         cases = [
             (None, 1), ("", 1), ("looked fine", 1), ("accepted after review: ", 1),
