@@ -18,6 +18,8 @@ LinePipeline::LinePipeline(classify::ItemSink& items, Progress& progress, Hooks&
                            size_t scanThreads)
     : items_(items),
       progress_(progress),
+      listOne_(dynamic_cast<ListOneSink*>(&items)),
+      console_(dynamic_cast<ConsoleProgress*>(&progress)),
       hooks_(hooks),
       scanThreads_(std::clamp<size_t>(scanThreads, 1, kMaxScanThreads)) {
   for (Batch& b : batches_) {
@@ -121,12 +123,10 @@ void LinePipeline::play(Batch& b) {
   }
   const char* at = b.tape.bytes().data();
   const char* end = at + b.tape.bytes().size();
-  for (size_t i = 0; i < b.scanned; ++i) {
-    hooks_.beforeLine(b.lines[i].number);
-    const TapedLineEnd line = playLine(at, end, b.lines[i].number, items_, progress_);
-    lastOutcome_ = line.outcome;
-    lastIncludeCopy_.assign(line.includeCopy);
-  }
+  if (listOne_ != nullptr && console_ != nullptr) [[likely]]
+    playLines(b, at, end, *listOne_, *console_);
+  else
+    playLines(b, at, end, items_, progress_);
   if (b.failure) {
     // What the failed line gave before it failed goes out, then the failure.
     hooks_.beforeLine(b.lines[b.scanned].number);
@@ -140,6 +140,21 @@ void LinePipeline::play(Batch& b) {
   inStepPending_ = b.after;
   clear(b);
   ++played_;
+}
+
+template <class Items, class Prog>
+void LinePipeline::playLines(const Batch& b, const char*& at, const char* end, Items& items,
+                             Prog& progress) {
+  TapedLineEnd line;
+  for (size_t i = 0; i < b.scanned; ++i) {
+    hooks_.beforeLine(b.lines[i].number);
+    line = playLineTo(at, end, b.lines[i].number, items, progress);
+  }
+  // Only the last line's end is ever asked for (drain).
+  if (b.scanned != 0) {
+    lastOutcome_ = line.outcome;
+    lastIncludeCopy_.assign(line.includeCopy);
+  }
 }
 
 void LinePipeline::scanInStep(Batch& b) {

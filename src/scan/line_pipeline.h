@@ -12,6 +12,7 @@
 
 #include "classify/item_sink.h"
 #include "scan/logical_line.h"
+#include "scan/pass_sinks.h"
 #include "scan/progress.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tape.h"
@@ -123,6 +124,9 @@ class LinePipeline {
   void awaitFinished(size_t count);  // until the first `count` batches are finished
   bool anyFinished();                // whether the oldest batch not played is finished
   void play(Batch& b);
+  // The batch's lines played to `items` and `progress`; what became of the last one is kept.
+  template <class Items, class Prog>
+  void playLines(const Batch& b, const char*& at, const char* end, Items& items, Prog& progress);
   // The scan on this thread, straight to the real sinks.
   void scanInStep(Batch& b);
   void scanHere(std::string_view line, long number);
@@ -135,6 +139,9 @@ class LinePipeline {
 
   classify::ItemSink& items_;
   Progress& progress_;
+  // The pass's own sinks, when they are the ones given: their calls are then made directly.
+  ListOneSink* listOne_;
+  ConsoleProgress* console_;
   Hooks& hooks_;
   std::array<Batch, kBatches> batches_;
   // The reading thread's alone.
