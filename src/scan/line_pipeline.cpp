@@ -53,7 +53,7 @@ void LinePipeline::stop() {
 }
 
 void LinePipeline::submit() {
-  Batch& b = batches_[submitted_ % kBatches];
+  Batch& b = *filling_;
   if (b.lines.empty()) return;
   Scanner& s = scanners_[scannerOf(submitted_)];
   bool wake;
@@ -61,6 +61,7 @@ void LinePipeline::submit() {
     std::lock_guard lock(mutex_);
     b.done = false;
     handedOver_ = ++submitted_;
+    filling_ = &batches_[submitted_ % kBatches];
     // A scan that waits is woken for two batches at once: waking it costs this thread more
     // than playing a batch. Before this thread waits, it wakes every scan that has one.
     wake = s.idle && ++s.heldBack >= 2;
@@ -77,7 +78,7 @@ void LinePipeline::submit() {
 void LinePipeline::drain() {
   // A few lines (an $INCLUDE line soon after another) are scanned here, once the lines before
   // them are played: handing them over would cost more than their scan.
-  Batch& b = batches_[submitted_ % kBatches];
+  Batch& b = *filling_;
   const bool inStep = b.lines.size() <= kInStepLines;
   if (!inStep) submit();
   while (played_ < submitted_) {
@@ -157,9 +158,17 @@ void LinePipeline::playLines(const Batch& b, const char*& at, const char* end, I
   }
 }
 
+void LinePipeline::LineBytes::grow(size_t n) {
+  const size_t capacity = std::max({capacity_ * 2, size_ + n, size_t{4096}});
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
 void LinePipeline::scanInStep(Batch& b) {
   for (const LineSlot& line : b.lines)
-    scanLine(std::string_view(b.bytes).substr(line.offset, line.length), line.number);
+    scanLine(b.bytes.view().substr(line.offset, line.length), line.number);
 }
 
 void LinePipeline::scanHere(std::string_view line, long number) {
@@ -192,7 +201,7 @@ void LinePipeline::clear(Batch& b) {
   b.bytes.clear();
   b.lines.clear();
   b.tape.clear();
-  if (b.bytes.capacity() > kKeepBytes) std::string().swap(b.bytes);
+  if (b.bytes.capacity() > kKeepBytes) b.bytes.release();
   b.tape.trim(kKeepBytes * 4);
 }
 
@@ -206,7 +215,7 @@ void LinePipeline::scan(Batch& b, Scanner& s) {
       s.state.physicalLineCount = line.number;
       b.tape.beginLine(line.number);
       const LineOutcome outcome = processLogicalLine(
-          s.lineScan, std::string_view(b.bytes).substr(line.offset, line.length));
+          s.lineScan, b.bytes.view().substr(line.offset, line.length));
       follow(s.pending, s.state.pendingContinuation, line.number);
       b.tape.lineEnd(outcome, s.state.includeLineCopy);
       ++b.scanned;

@@ -3,7 +3,9 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -69,7 +71,7 @@ class LinePipeline {
   void add(std::string_view line, long number) {
     if (line.size() > kHugeLine) [[unlikely]]
       return scanHere(line, number);
-    Batch& b = batches_[submitted_ % kBatches];
+    Batch& b = *filling_;
     b.lines.push_back({b.bytes.size(), line.size(), number});
     b.bytes.append(line);
     if (b.lines.size() >= kBatchLines || b.bytes.size() >= kBatchBytes) submit();
@@ -94,10 +96,42 @@ class LinePipeline {
     bool operator==(const Continuation&) const = default;
   };
   static void follow(Continuation& c, const std::string& pending, long number);
+  // A batch's line bytes. Every line is appended here: copied by a few moves sized to it
+  // rather than by a call to memcpy.
+  class LineBytes {
+   public:
+    std::string_view view() const { return {data_.get(), size_}; }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    void reserve(size_t n) {
+      if (n > capacity_) grow(n - size_);
+    }
+    void append(std::string_view line) {
+      if (capacity_ - size_ < line.size()) [[unlikely]]
+        grow(line.size());
+      copy(data_.get() + size_, line.data(), line.size());
+      size_ += line.size();
+    }
+    void clear() { size_ = 0; }
+    // Gives the memory back.
+    void release() {
+      data_.reset();
+      size_ = capacity_ = 0;
+    }
+
+   private:
+    [[gnu::noinline]] void grow(size_t n);
+    static void copy(char* to, const char* from, size_t n);
+    template <size_t N>
+    static void move(char* to, const char* from);
+
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+  };
   // Each on cache lines of its own: a scan writes one batch's tape while the reading thread
   // fills another.
   struct alignas(64) Batch {
-    std::string bytes;
+    LineBytes bytes;
     std::vector<LineSlot> lines;
     Tape tape;
     size_t scanned = 0;          // lines whose calls are on the tape in full
@@ -144,6 +178,7 @@ class LinePipeline {
   ConsoleProgress* console_;
   Hooks& hooks_;
   std::array<Batch, kBatches> batches_;
+  Batch* filling_ = &batches_[0];  // the one lines are added to: batches_[submitted_ % kBatches]
   // The reading thread's alone.
   size_t submitted_ = 0;
   size_t played_ = 0;
@@ -164,5 +199,30 @@ class LinePipeline {
   size_t scanThreads_;
   std::array<Scanner, kMaxScanThreads> scanners_;
 };
+
+template <size_t N>
+void LinePipeline::LineBytes::move(char* to, const char* from) {
+  char bytes[N];
+  std::memcpy(bytes, from, N);
+  std::memcpy(to, bytes, N);
+}
+
+inline void LinePipeline::LineBytes::copy(char* to, const char* from, size_t n) {
+  // Moves that overlap where n is not a multiple of theirs; none reads or writes past the line.
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) move<16>(to + i, from + i);
+    move<16>(to + n - 16, from + n - 16);
+  } else if (n >= 8) {
+    move<8>(to, from);
+    move<8>(to + n - 8, from + n - 8);
+  } else if (n >= 4) {
+    move<4>(to, from);
+    move<4>(to + n - 4, from + n - 4);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
 
 }  // namespace qx::scan
