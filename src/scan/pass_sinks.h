@@ -78,7 +78,9 @@ inline void ListOneSink::cellOutput(std::string_view text, output::CellAction ac
   }
 }
 
-inline void ListOneSink::appendRecord(std::string_view upperText) {
+// Always inline: out of line, its frame (the handler around the write) cost as much as the
+// write of a short record.
+[[gnu::always_inline]] inline void ListOneSink::appendRecord(std::string_view upperText) {
   // The line count is the played line's: both scanners set it before a line's items.
   if (positions_ != nullptr) [[unlikely]]
     noteRecord(upperText);
