@@ -3,7 +3,6 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "classify/item_sink.h"
+#include "scan/byte_moves.h"
 #include "scan/logical_line.h"
 #include "scan/pass_sinks.h"
 #include "scan/progress.h"
@@ -96,8 +96,7 @@ class LinePipeline {
     bool operator==(const Continuation&) const = default;
   };
   static void follow(Continuation& c, const std::string& pending, long number);
-  // A batch's line bytes. Every line is appended here: copied by a few moves sized to it
-  // rather than by a call to memcpy.
+  // A batch's line bytes; every line is appended here.
   class LineBytes {
    public:
     std::string_view view() const { return {data_.get(), size_}; }
@@ -109,7 +108,7 @@ class LinePipeline {
     void append(std::string_view line) {
       if (capacity_ - size_ < line.size()) [[unlikely]]
         grow(line.size());
-      copy(data_.get() + size_, line.data(), line.size());
+      copyBytes(data_.get() + size_, line.data(), line.size());
       size_ += line.size();
     }
     void clear() { size_ = 0; }
@@ -121,9 +120,6 @@ class LinePipeline {
 
    private:
     [[gnu::noinline]] void grow(size_t n);
-    static void copy(char* to, const char* from, size_t n);
-    template <size_t N>
-    static void move(char* to, const char* from);
 
     std::unique_ptr<char[]> data_;
     size_t size_ = 0, capacity_ = 0;
@@ -199,30 +195,5 @@ class LinePipeline {
   size_t scanThreads_;
   std::array<Scanner, kMaxScanThreads> scanners_;
 };
-
-template <size_t N>
-void LinePipeline::LineBytes::move(char* to, const char* from) {
-  char bytes[N];
-  std::memcpy(bytes, from, N);
-  std::memcpy(to, bytes, N);
-}
-
-inline void LinePipeline::LineBytes::copy(char* to, const char* from, size_t n) {
-  // Moves that overlap where n is not a multiple of theirs; none reads or writes past the line.
-  if (n >= 16) {
-    for (size_t i = 0; i + 16 < n; i += 16) move<16>(to + i, from + i);
-    move<16>(to + n - 16, from + n - 16);
-  } else if (n >= 8) {
-    move<8>(to, from);
-    move<8>(to + n - 8, from + n - 8);
-  } else if (n >= 4) {
-    move<4>(to, from);
-    move<4>(to + n - 4, from + n - 4);
-  } else if (n != 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
 
 }  // namespace qx::scan
