@@ -1,6 +1,8 @@
 #include "scan/line_pipeline.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "platform/signal_free_thread.h"
