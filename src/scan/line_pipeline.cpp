@@ -1,6 +1,8 @@
 #include "scan/line_pipeline.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "platform/signal_free_thread.h"
@@ -18,6 +20,8 @@ LinePipeline::LinePipeline(classify::ItemSink& items, Progress& progress, Hooks&
                            size_t scanThreads)
     : items_(items),
       progress_(progress),
+      listOne_(dynamic_cast<ListOneSink*>(&items)),
+      console_(dynamic_cast<ConsoleProgress*>(&progress)),
       hooks_(hooks),
       scanThreads_(std::clamp<size_t>(scanThreads, 1, kMaxScanThreads)) {
   for (Batch& b : batches_) {
@@ -51,7 +55,7 @@ void LinePipeline::stop() {
 }
 
 void LinePipeline::submit() {
-  Batch& b = batches_[submitted_ % kBatches];
+  Batch& b = *filling_;
   if (b.lines.empty()) return;
   Scanner& s = scanners_[scannerOf(submitted_)];
   bool wake;
@@ -59,6 +63,7 @@ void LinePipeline::submit() {
     std::lock_guard lock(mutex_);
     b.done = false;
     handedOver_ = ++submitted_;
+    filling_ = &batches_[submitted_ % kBatches];
     // A scan that waits is woken for two batches at once: waking it costs this thread more
     // than playing a batch. Before this thread waits, it wakes every scan that has one.
     wake = s.idle && ++s.heldBack >= 2;
@@ -75,7 +80,7 @@ void LinePipeline::submit() {
 void LinePipeline::drain() {
   // A few lines (an $INCLUDE line soon after another) are scanned here, once the lines before
   // them are played: handing them over would cost more than their scan.
-  Batch& b = batches_[submitted_ % kBatches];
+  Batch& b = *filling_;
   const bool inStep = b.lines.size() <= kInStepLines;
   if (!inStep) submit();
   while (played_ < submitted_) {
@@ -121,12 +126,10 @@ void LinePipeline::play(Batch& b) {
   }
   const char* at = b.tape.bytes().data();
   const char* end = at + b.tape.bytes().size();
-  for (size_t i = 0; i < b.scanned; ++i) {
-    hooks_.beforeLine(b.lines[i].number);
-    const TapedLineEnd line = playLine(at, end, b.lines[i].number, items_, progress_);
-    lastOutcome_ = line.outcome;
-    lastIncludeCopy_.assign(line.includeCopy);
-  }
+  if (listOne_ != nullptr && console_ != nullptr) [[likely]]
+    playLines(b, at, end, *listOne_, *console_);
+  else
+    playLines(b, at, end, items_, progress_);
   if (b.failure) {
     // What the failed line gave before it failed goes out, then the failure.
     hooks_.beforeLine(b.lines[b.scanned].number);
@@ -142,9 +145,32 @@ void LinePipeline::play(Batch& b) {
   ++played_;
 }
 
+template <class Items, class Prog>
+void LinePipeline::playLines(const Batch& b, const char*& at, const char* end, Items& items,
+                             Prog& progress) {
+  TapedLineEnd line;
+  for (size_t i = 0; i < b.scanned; ++i) {
+    hooks_.beforeLine(b.lines[i].number);
+    line = playLineTo(at, end, b.lines[i].number, items, progress);
+  }
+  // Only the last line's end is ever asked for (drain).
+  if (b.scanned != 0) {
+    lastOutcome_ = line.outcome;
+    lastIncludeCopy_.assign(line.includeCopy);
+  }
+}
+
+void LinePipeline::LineBytes::grow(size_t n) {
+  const size_t capacity = std::max({capacity_ * 2, size_ + n, size_t{4096}});
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
 void LinePipeline::scanInStep(Batch& b) {
   for (const LineSlot& line : b.lines)
-    scanLine(std::string_view(b.bytes).substr(line.offset, line.length), line.number);
+    scanLine(b.bytes.view().substr(line.offset, line.length), line.number);
 }
 
 void LinePipeline::scanHere(std::string_view line, long number) {
@@ -177,7 +203,7 @@ void LinePipeline::clear(Batch& b) {
   b.bytes.clear();
   b.lines.clear();
   b.tape.clear();
-  if (b.bytes.capacity() > kKeepBytes) std::string().swap(b.bytes);
+  if (b.bytes.capacity() > kKeepBytes) b.bytes.release();
   b.tape.trim(kKeepBytes * 4);
 }
 
@@ -191,7 +217,7 @@ void LinePipeline::scan(Batch& b, Scanner& s) {
       s.state.physicalLineCount = line.number;
       b.tape.beginLine(line.number);
       const LineOutcome outcome = processLogicalLine(
-          s.lineScan, std::string_view(b.bytes).substr(line.offset, line.length));
+          s.lineScan, b.bytes.view().substr(line.offset, line.length));
       follow(s.pending, s.state.pendingContinuation, line.number);
       b.tape.lineEnd(outcome, s.state.includeLineCopy);
       ++b.scanned;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "classify/item_sink.h"
+#include "scan/byte_moves.h"
 #include "scan/logical_line.h"
+#include "scan/pass_sinks.h"
 #include "scan/progress.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tape.h"
@@ -68,7 +71,7 @@ class LinePipeline {
   void add(std::string_view line, long number) {
     if (line.size() > kHugeLine) [[unlikely]]
       return scanHere(line, number);
-    Batch& b = batches_[submitted_ % kBatches];
+    Batch& b = *filling_;
     b.lines.push_back({b.bytes.size(), line.size(), number});
     b.bytes.append(line);
     if (b.lines.size() >= kBatchLines || b.bytes.size() >= kBatchBytes) submit();
@@ -93,10 +96,38 @@ class LinePipeline {
     bool operator==(const Continuation&) const = default;
   };
   static void follow(Continuation& c, const std::string& pending, long number);
+  // A batch's line bytes; every line is appended here.
+  class LineBytes {
+   public:
+    std::string_view view() const { return {data_.get(), size_}; }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    void reserve(size_t n) {
+      if (n > capacity_) grow(n - size_);
+    }
+    void append(std::string_view line) {
+      if (capacity_ - size_ < line.size()) [[unlikely]]
+        grow(line.size());
+      copyBytes(data_.get() + size_, line.data(), line.size());
+      size_ += line.size();
+    }
+    void clear() { size_ = 0; }
+    // Gives the memory back.
+    void release() {
+      data_.reset();
+      size_ = capacity_ = 0;
+    }
+
+   private:
+    [[gnu::noinline]] void grow(size_t n);
+
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+  };
   // Each on cache lines of its own: a scan writes one batch's tape while the reading thread
   // fills another.
   struct alignas(64) Batch {
-    std::string bytes;
+    LineBytes bytes;
     std::vector<LineSlot> lines;
     Tape tape;
     size_t scanned = 0;          // lines whose calls are on the tape in full
@@ -123,6 +154,9 @@ class LinePipeline {
   void awaitFinished(size_t count);  // until the first `count` batches are finished
   bool anyFinished();                // whether the oldest batch not played is finished
   void play(Batch& b);
+  // The batch's lines played to `items` and `progress`; what became of the last one is kept.
+  template <class Items, class Prog>
+  void playLines(const Batch& b, const char*& at, const char* end, Items& items, Prog& progress);
   // The scan on this thread, straight to the real sinks.
   void scanInStep(Batch& b);
   void scanHere(std::string_view line, long number);
@@ -135,8 +169,12 @@ class LinePipeline {
 
   classify::ItemSink& items_;
   Progress& progress_;
+  // The pass's own sinks, when they are the ones given: their calls are then made directly.
+  ListOneSink* listOne_;
+  ConsoleProgress* console_;
   Hooks& hooks_;
   std::array<Batch, kBatches> batches_;
+  Batch* filling_ = &batches_[0];  // the one lines are added to: batches_[submitted_ % kBatches]
   // The reading thread's alone.
   size_t submitted_ = 0;
   size_t played_ = 0;

@@ -17,7 +17,7 @@
 // and the progress rows on the working screen (deferred by the console, so they cost nothing).
 namespace qx::scan {
 
-class ListOneSink : public classify::ItemSink {
+class ListOneSink final : public classify::ItemSink {
  public:
   // `positions`, when a where-used output is asked for, notes where each item is played.
   ListOneSink(session::Session& session, output::OutputState& output, report::ReportState& report,
@@ -28,6 +28,7 @@ class ListOneSink : public classify::ItemSink {
         positions_(positions),
         port_(session, output.channel),
         engine_(output::engineFor(output, port_)) {}
+  // Inline: the pass's replay calls them directly, for every word.
   void cellOutput(std::string_view text, output::CellAction action) override;
   void appendRecord(std::string_view upperText) override;
   int layoutWidth() override;
@@ -50,14 +51,45 @@ class ListOneSink : public classify::ItemSink {
   output::Engine engine_;
 };
 
-class ConsoleProgress : public Progress {
+class ConsoleProgress final : public Progress {
  public:
   explicit ConsoleProgress(session::Session& session);
-  void workingRow(WorkingLabel label) override;
-  void lineProgress(long count) override;
+  // Inline: the pass's replay calls them directly, for every word.
+  void workingRow(WorkingLabel label) override {
+    console_.deferConstantWorkingRow(workingText(label));
+  }
+  void lineProgress(long count) override { console_.deferLineProgress(count); }
 
  private:
   platform::Console& console_;  // asked for once: the rows change for every word
 };
+
+inline void ListOneSink::cellOutput(std::string_view text, output::CellAction action) {
+  if (positions_ != nullptr && action == output::kAddCell) [[unlikely]]
+    noteCell(text);
+  // The two actions of nearly every item go straight to the engine while the console defers
+  // the cursor move.
+  if (action == output::kAddCell && port_.enterCellOutputDeferred()) [[likely]] {
+    engine_.addCell(text);
+  } else if (action == output::kEndRow && port_.enterCellOutputDeferred()) {
+    engine_.endRow(text);
+  } else {
+    engine_.cellOutput(text, action);
+  }
+}
+
+// Always inline: out of line, its frame (the handler around the write) cost as much as the
+// write of a short record.
+[[gnu::always_inline]] inline void ListOneSink::appendRecord(std::string_view upperText) {
+  // The line count is the played line's: both scanners set it before a line's items.
+  if (positions_ != nullptr) [[unlikely]]
+    noteRecord(upperText);
+  try {
+    report_.workFile.write(upperText);
+  } catch (const platform::DosError& e) {
+    retryRecordAfter(upperText, e);
+  }
+  ++session_.position.recordCount;
+}
 
 }  // namespace qx::scan

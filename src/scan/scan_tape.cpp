@@ -4,32 +4,6 @@
 
 namespace qx::scan {
 
-namespace {
-
-template <class T>
-T take(const char*& at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  at += sizeof value;
-  return value;
-}
-
-std::string_view takeShort(const char*& at) {
-  const auto n = static_cast<unsigned char>(*at++);
-  const std::string_view text(at, n);
-  at += n;
-  return text;
-}
-
-std::string_view takeLong(const char*& at) {
-  const auto n = take<size_t>(at);
-  const std::string_view text(at, n);
-  at += n;
-  return text;
-}
-
-}  // namespace
-
 void Tape::trim(size_t keep) {
   if (capacity_ > keep) {
     data_.reset();
@@ -92,71 +66,7 @@ void Tape::lineEnd(LineOutcome outcome, std::string_view includeCopy) {
 
 TapedLineEnd playLine(const char*& at, const char* end, long number, classify::ItemSink& items,
                       Progress& progress) {
-  while (at < end) {
-    switch (*at++) {
-      case Tape::kCountThenWord:
-        progress.lineProgress(number);
-        ++at;  // the word item's own tag
-        [[fallthrough]];
-      case Tape::kWordItem: {
-        const auto label = static_cast<WorkingLabel>(*at);
-        at += 2;
-        const std::string_view cell = takeShort(at);
-        ++at;
-        const std::string_view record = takeShort(at);
-        progress.workingRow(label);
-        items.cellOutput(cell, output::kAddCell);
-        items.appendRecord(record);
-        break;
-      }
-      case Tape::kAddCell:
-        items.cellOutput(takeShort(at), output::kAddCell);
-        break;
-      case Tape::kAddCellLong:
-        items.cellOutput(takeLong(at), output::kAddCell);
-        break;
-      case Tape::kEndRow:
-        items.cellOutput(takeShort(at), output::kEndRow);
-        break;
-      case Tape::kEndRowLong:
-        items.cellOutput(takeLong(at), output::kEndRow);
-        break;
-      case Tape::kOtherCell: {
-        const auto action = take<output::CellAction>(at);
-        items.cellOutput(takeLong(at), action);
-        break;
-      }
-      case Tape::kRecord:
-        items.appendRecord(takeShort(at));
-        break;
-      case Tape::kRecordLong:
-        items.appendRecord(takeLong(at));
-        break;
-      case Tape::kRule:
-        items.ruleCell(*at++);
-        break;
-      case Tape::kWorking:
-        progress.workingRow(static_cast<WorkingLabel>(*at++));
-        break;
-      case Tape::kLineCount:
-        progress.lineProgress(number);
-        break;
-      case Tape::kOtherCount:
-        progress.lineProgress(take<long>(at));
-        break;
-      case Tape::kWorkingLineEnd: {
-        progress.workingRow(static_cast<WorkingLabel>(at[0]));
-        const auto outcome = static_cast<LineOutcome>(at[1]);
-        at += 2;
-        return {true, outcome, {}};
-      }
-      case Tape::kLineEnd:
-        return {true, static_cast<LineOutcome>(*at++), {}};
-      default:  // Tape::kIncludeLineEnd
-        return {true, LineOutcome::complete, takeLong(at)};
-    }
-  }
-  return {};
+  return playLineTo(at, end, number, items, progress);
 }
 
 }  // namespace qx::scan

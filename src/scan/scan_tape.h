@@ -7,6 +7,7 @@
 
 #include "classify/item_sink.h"
 #include "output/cell_action.h"
+#include "scan/byte_moves.h"
 #include "scan/logical_line.h"
 #include "scan/progress.h"
 
@@ -85,7 +86,7 @@ class Tape {
     char* p = room(2 + n);
     p[0] = shortTag;
     p[1] = static_cast<char>(n);
-    std::memcpy(p + 2, text.data(), n);
+    copyBytes(p + 2, text.data(), n);
     size_ += 2 + n;
   }
   void longText(char tag, std::string_view text);
@@ -153,8 +154,109 @@ struct TapedLineEnd {
   std::string_view includeCopy;  // into the tape
 };
 
+namespace tape_detail {
+
+template <class T>
+T take(const char*& at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+inline std::string_view takeShort(const char*& at) {
+  const auto n = static_cast<unsigned char>(*at++);
+  const std::string_view text(at, n);
+  at += n;
+  return text;
+}
+
+inline std::string_view takeLong(const char*& at) {
+  const auto n = take<size_t>(at);
+  const std::string_view text(at, n);
+  at += n;
+  return text;
+}
+
+}  // namespace tape_detail
+
 // Gives the calls of the `number`-th physical line, from `at` on, to the sinks, and moves `at`
-// past its end.
+// past its end. Given sinks of final classes, the calls are made directly and may be inlined:
+// the tape of a run holds a few calls for every word.
+template <class Items, class Prog>
+TapedLineEnd playLineTo(const char*& at, const char* end, long number, Items& items,
+                        Prog& progress) {
+  using tape_detail::take;
+  using tape_detail::takeLong;
+  using tape_detail::takeShort;
+  while (at < end) {
+    switch (*at++) {
+      case Tape::kCountThenWord:
+        progress.lineProgress(number);
+        ++at;  // the word item's own tag
+        [[fallthrough]];
+      case Tape::kWordItem: {
+        const auto label = static_cast<WorkingLabel>(*at);
+        at += 2;
+        const std::string_view cell = takeShort(at);
+        ++at;
+        const std::string_view record = takeShort(at);
+        progress.workingRow(label);
+        items.cellOutput(cell, output::kAddCell);
+        items.appendRecord(record);
+        break;
+      }
+      case Tape::kAddCell:
+        items.cellOutput(takeShort(at), output::kAddCell);
+        break;
+      case Tape::kAddCellLong:
+        items.cellOutput(takeLong(at), output::kAddCell);
+        break;
+      case Tape::kEndRow:
+        items.cellOutput(takeShort(at), output::kEndRow);
+        break;
+      case Tape::kEndRowLong:
+        items.cellOutput(takeLong(at), output::kEndRow);
+        break;
+      case Tape::kOtherCell: {
+        const auto action = take<output::CellAction>(at);
+        items.cellOutput(takeLong(at), action);
+        break;
+      }
+      case Tape::kRecord:
+        items.appendRecord(takeShort(at));
+        break;
+      case Tape::kRecordLong:
+        items.appendRecord(takeLong(at));
+        break;
+      case Tape::kRule:
+        items.ruleCell(*at++);
+        break;
+      case Tape::kWorking:
+        progress.workingRow(static_cast<WorkingLabel>(*at++));
+        break;
+      case Tape::kLineCount:
+        progress.lineProgress(number);
+        break;
+      case Tape::kOtherCount:
+        progress.lineProgress(take<long>(at));
+        break;
+      case Tape::kWorkingLineEnd: {
+        progress.workingRow(static_cast<WorkingLabel>(at[0]));
+        const auto outcome = static_cast<LineOutcome>(at[1]);
+        at += 2;
+        return {true, outcome, {}};
+      }
+      case Tape::kLineEnd:
+        return {true, static_cast<LineOutcome>(*at++), {}};
+      default:  // Tape::kIncludeLineEnd
+        return {true, LineOutcome::complete, takeLong(at)};
+    }
+  }
+  return {};
+}
+
+// playLineTo through the sinks' interfaces.
 TapedLineEnd playLine(const char*& at, const char* end, long number, classify::ItemSink& items,
                       Progress& progress);
 
