@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/memory_figures.h"
+#include "platform/signal_free_thread.h"
+
 namespace qx::xref {
 
 namespace {
@@ -227,6 +230,17 @@ void Analysis::placeList(PositionList& list, std::string_view key) const {
   list = std::move(out);
 }
 
+template <class Op>
+void Analysis::forEachLiveInParts(Slots& slots, Op&& op) {
+  const size_t n = slots.slots.size();
+  platform::runInParallel(parts_, [&](unsigned part) {
+    for (size_t i = n * part / parts_; i < n * (part + 1) / parts_; ++i) {
+      Slot& slot = slots.slots[i];
+      if (slot.at != 0 && !(slot.at & kDead)) op(slot, symbolOf(slot));
+    }
+  });
+}
+
 void Analysis::placeContinuedLines() {
   bool any = false;
   for (const FileFacts& f : facts_) any = any || !f.continued.empty();
@@ -238,12 +252,12 @@ void Analysis::placeContinuedLines() {
     continuedEnds_[f].resize(continued.back().last + 1);
     for (const ContinuedLine& c : continued) continuedEnds_[f][c.last] = true;
   }
-  forEachLive(lineSlots_, [&](Slot&, Symbol& s) { placeList(s.definitions, s.name); });
+  forEachLiveInParts(lineSlots_, [&](Slot&, Symbol& s) { placeList(s.definitions, s.name); });
   for (auto& [name, i] : procedures_)
     placeList(store_[i].definitions, procedureWord(store_[i].kind));
   for (auto& [name, i] : constants_) placeList(store_[i].uses, name);
-  forEachLive(variables_,
-              [&](Slot&, Symbol& s) { placeList(s.uses, withoutParentheses(s.name)); });
+  forEachLiveInParts(variables_,
+                     [&](Slot&, Symbol& s) { placeList(s.uses, withoutParentheses(s.name)); });
   // Calls and branches: counted by their keyword on each continued line.
   std::unordered_map<std::string, int> seen;
   Position last{~0u, 0};
@@ -562,15 +576,20 @@ void Analysis::resolveUses() {
     for (Position p : s.uses) proc->uses.push_back(p);
     takenOut(variables_, slot);
   });
+  // Each used name is looked up once, at its first use, which also gives a new one its kind.
+  std::vector<Symbol*> procedureOf(usedNames_.size(), nullptr);
   for (Use& u : uses_) {
-    bool fresh = false;
-    const std::string& name = usedNames_[u.name];
-    Symbol& proc = entry(procedures_, name, &fresh);
-    if (fresh) {
-      proc.kind = u.call ? SymbolKind::sub : SymbolKind::defFn;
-      proc.written = name;
+    Symbol*& proc = procedureOf[u.name];
+    if (proc == nullptr) {
+      bool fresh = false;
+      const std::string& name = usedNames_[u.name];
+      proc = &entry(procedures_, name, &fresh);
+      if (fresh) {
+        proc->kind = u.call ? SymbolKind::sub : SymbolKind::defFn;
+        proc->written = name;
+      }
     }
-    proc.uses.push_back(u.at);
+    proc->uses.push_back(u.at);
   }
 }
 
@@ -651,20 +670,42 @@ std::deque<Symbol> Analysis::takeSymbols() {
   auto next = [](std::string_view name) {
     return static_cast<std::uint32_t>(headOf(name, 8, 4));
   };
+  const size_t tabled = lineSlots_.used + variables_.used - variables_.dead;
   std::vector<Entry> entries;
-  entries.reserve(lineSlots_.used + labels_.size() + procedures_.size() + constants_.size() +
-                  variables_.used - variables_.dead);
+  entries.reserve(tabled + labels_.size() + procedures_.size() + constants_.size());
+  entries.resize(tabled);
+  // Each run of slots fills its own stretch of the entries, counted beforehand: the entries
+  // are in slot order whatever the number of runs.
   const std::pair<Slots*, SymbolKind> tables[] = {{&lineSlots_, SymbolKind::lineNumber},
                                                   {&variables_, SymbolKind::variable}};
+  size_t filled = 0;
   for (const auto& [slots, kind] : tables) {
-    forEachLive(*slots, [&](Slot& slot, Symbol& s) {
-      s.kind = kind;
-      if (s.written.empty()) s.written = s.name;
-      s.uses = sorted(std::move(s.uses));
-      entries.push_back({headOf(s.name), next(s.name), (slot.at & ~kDead) - 1});
+    const size_t n = slots->slots.size();
+    std::vector<size_t> start(parts_ + 1, filled);
+    for (unsigned part = 0; part < parts_; ++part) {
+      size_t live = 0;
+      for (size_t i = n * part / parts_; i < n * (part + 1) / parts_; ++i)
+        live += slots->slots[i].at != 0 && !(slots->slots[i].at & kDead);
+      start[part + 1] = start[part] + live;
+    }
+    platform::runInParallel(parts_, [&, slots = slots, kind = kind](unsigned part) {
+      size_t k = start[part];
+      for (size_t i = n * part / parts_; i < n * (part + 1) / parts_; ++i) {
+        const Slot slot = slots->slots[i];
+        if (slot.at == 0 || (slot.at & kDead)) continue;
+        Symbol& s = symbolOf(slot);
+        s.kind = kind;
+        if (s.written.empty()) s.written = s.name;
+        s.uses = sorted(std::move(s.uses));
+        entries[k++] = {headOf(s.name), next(s.name), (slot.at & ~kDead) - 1};
+      }
     });
+    filled = start[parts_];
     *slots = {};
   }
+  // The lists the runs made again stand in their threads' heaps: the ones they replaced
+  // leave holes in this one's, given back before the tables of the reordering are made.
+  if (parts_ > 1) platform::returnFreeMemory();
   const std::pair<Names*, SymbolKind> groups[] = {{&labels_, SymbolKind::label},
                                                   {&procedures_, SymbolKind::sub},
                                                   {&constants_, SymbolKind::constant}};
@@ -717,7 +758,8 @@ std::deque<Symbol> Analysis::takeSymbols() {
   return std::move(store_);
 }
 
-CrossReference Analysis::finish() {
+CrossReference Analysis::finish(unsigned parts) {
+  parts_ = parts == 0 ? 1 : parts;
   usedNameIndex_ = {};
   placeContinuedLines();
   applyFacts();

@@ -25,7 +25,8 @@ class Analysis {
   // One record of the pass (upper case, as the work file has it), at the line it was played
   // on; `written` is the name of a definition as written, or empty.
   void record(std::string_view upper, std::string_view written, Position at);
-  CrossReference finish();
+  // `parts`: the threads the work on each symbol may be split over (1: this one alone).
+  CrossReference finish(unsigned parts = 1);
 
  private:
   struct Hash {
@@ -62,6 +63,10 @@ class Analysis {
     for (Slot& slot : slots.slots)
       if (slot.at != 0 && !(slot.at & kDead)) op(slot, symbolOf(slot));
   }
+  // The same, the slots split into parts_ runs, each on a thread of its own: a symbol is in
+  // one run alone, and `op` must touch nothing but its symbol.
+  template <class Op>
+  void forEachLiveInParts(Slots& slots, Op&& op);
   static void takenOut(Slots& slots, Slot& slot) {
     slot.at |= kDead;
     ++slots.dead;
@@ -105,6 +110,7 @@ class Analysis {
   void diagnose(CrossReference& x);
   std::string where(Position p) const;
 
+  unsigned parts_ = 1;
   std::vector<SourceFile> files_;
   std::vector<FileFacts> facts_;
   std::deque<Symbol> store_;  // every symbol made; a deque, so that none moves as it grows
