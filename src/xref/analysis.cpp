@@ -763,12 +763,20 @@ CrossReference Analysis::finish(unsigned parts) {
   usedNameIndex_ = {};
   placeContinuedLines();
   applyFacts();
+  // Each of these is done with from here on: given back before the symbols are ordered, the
+  // run's peak of memory.
+  facts_ = {};
+  continuedEnds_ = {};
   resolveUses();
+  uses_ = {};
+  usedNames_ = {};
   std::stable_sort(branches_.begin(), branches_.end(),
                    [](const Branch& a, const Branch& b) { return before(a.at, b.at); });
   CrossReference x;
   x.program = files_.empty() ? std::string() : files_.front().dosName;
   diagnose(x);
+  declared_ = {};
+  functionEnds_ = {};
   x.files = std::move(files_);
   x.branches = std::move(branches_);
   x.symbols = takeSymbols();
