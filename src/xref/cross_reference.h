@@ -236,7 +236,7 @@ struct Symbol {
   PositionList uses;
 };
 
-enum class BranchKeyword {
+enum class BranchKeyword : std::uint8_t {
   gotoKeyword,
   gosubKeyword,
   returnKeyword,
@@ -245,9 +245,9 @@ enum class BranchKeyword {
   runKeyword
 };
 
-// A branch's targets in one string, each ended by a comma (a target never holds one): a
+// A branch's targets in one text, each ended by a comma (a target never holds one): a
 // program has hundreds of thousands of branches, nearly all naming one short target, which
-// then fits in the string itself with no allocation of its own. Read with range-for
+// then fits in the text itself with no allocation of its own. Read with range-for
 // (std::string_view values), size() and empty(); built with push_back.
 class TargetList {
  public:
@@ -283,18 +283,21 @@ class TargetList {
     for (std::string_view t : targets) push_back(t);
   }
   void push_back(std::string_view target) {
-    text_.append(target);
-    text_.push_back(',');
+    // The few lists of several targets are made again at each: ON ... GOTO lists are short.
+    std::string text(text_.view());
+    text.append(target);
+    text.push_back(',');
+    text_ = ShortText(text);
     ++size_;
   }
-  const_iterator begin() const { return const_iterator(text_); }
-  const_iterator end() const { return const_iterator(std::string_view(text_).substr(text_.size())); }
+  const_iterator begin() const { return const_iterator(text_.view()); }
+  const_iterator end() const { return const_iterator(text_.view().substr(text_.size())); }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   friend bool operator==(const TargetList&, const TargetList&) = default;
 
  private:
-  std::string text_;
+  ShortText text_;
   std::uint32_t size_ = 0;
 };
 

@@ -72,6 +72,19 @@ TEST(ShortText, KeepsTextsOfEveryLength) {
   EXPECT_LT(ShortText(std::string(20, 'A')), ShortText(std::string(20, 'A') + "B"));
 }
 
+// One short target in the list's own bytes, an ON ... GOTO list past them.
+TEST(TargetList, GivesBackItsTargetsInOrder) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {}, {"10"}, {"10", "20"}, {"100", "LONGLABELNAME", "30", "ANOTHER.LABEL", "5", "60000"}};
+  for (const auto& targets : cases) {
+    TargetList list;
+    for (std::string_view t : targets) list.push_back(t);
+    EXPECT_EQ(std::vector<std::string_view>(list.begin(), list.end()), targets);
+    EXPECT_EQ(list.size(), targets.size());
+    EXPECT_EQ(TargetList(list), list);
+  }
+}
+
 TEST(PositionList, KnowsWhetherItIsInFileAndLineOrder) {
   EXPECT_TRUE((PositionList{{0, 1}, {0, 1}, {0, 9}, {2, 1}}).inOrder());
   EXPECT_FALSE((PositionList{{0, 9}, {0, 1}}).inOrder());
