@@ -61,6 +61,8 @@ class CompactBytes {
     if (size_ == kLocal || std::has_single_bit(size_)) grow();
     heap()[size_++] = b;
   }
+  // A hint that the next byte will soon be written.
+  void prefetchEnd() const { __builtin_prefetch(data() + size_, 1); }
   friend bool operator==(const CompactBytes& a, const CompactBytes& b);
 
  private:
@@ -196,6 +198,8 @@ class PositionList {
     for (Position p : positions) push_back(p);
   }
   void push_back(Position p);
+  // A hint that a position will soon be added.
+  void prefetchEnd() const { bytes_.prefetchEnd(); }
   const_iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
   const_iterator end() const {
     const std::uint8_t* e = bytes_.data() + bytes_.size();
