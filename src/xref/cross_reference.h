@@ -29,7 +29,9 @@ struct Position {
 // Bytes kept in the object itself while they are few (most lists hold a position or two),
 // else on the heap: sixteen bytes, with no alignment beyond a word's, so that a symbol's two
 // lists and its names pack tight. The heap's capacity follows from the size (the next power
-// of two), so it needs no field of its own.
+// of two), so it needs no field of its own; the heap's block starts with kHeader bytes for the
+// owner's use (a position list keeps its last position there), which cost no more memory:
+// the allocator rounds a power of two up past them anyway.
 class CompactBytes {
  public:
   CompactBytes() {}
@@ -51,7 +53,10 @@ class CompactBytes {
   }
   ~CompactBytes() { release(); }
 
-  const std::uint8_t* data() const { return onHeap() ? heap() : raw_; }
+  static constexpr std::uint32_t kHeader = 8;
+  const std::uint8_t* data() const { return onHeap() ? heap() + kHeader : raw_; }
+  // The owner's bytes on the heap, or null while the bytes are kept here.
+  std::uint8_t* header() const { return onHeap() ? heap() : nullptr; }
   size_t size() const { return size_; }
   void push_back(std::uint8_t b) {
     if (size_ < kLocal) {
@@ -59,7 +64,7 @@ class CompactBytes {
       return;
     }
     if (size_ == kLocal || std::has_single_bit(size_)) grow();
-    heap()[size_++] = b;
+    heap()[kHeader + size_++] = b;
   }
   // A hint that the next byte will soon be written.
   void prefetchEnd() const { __builtin_prefetch(data() + size_, 1); }
@@ -215,10 +220,12 @@ class PositionList {
   }
 
  private:
+  // Where the distances of the next one start from: kept in the bytes' heap block, and read
+  // again from the few bytes kept in the object itself.
+  Position last() const;
   CompactBytes bytes_;
   std::uint32_t size_ : 31 = 0;
   std::uint32_t outOfOrder_ : 1 = 0;
-  Position last_;  // where the distances of the next one start from
 };
 
 struct SourceFile {

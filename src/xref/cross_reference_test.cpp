@@ -37,9 +37,14 @@ TEST(PositionList, CopiesGrowLikeTheOriginal) {
   std::vector<Position> put;
   for (std::uint32_t i = 0; i < 80; ++i) {
     PositionList copy = list;
-    for (std::uint32_t j = 0; j < 40; ++j) copy.push_back({i % 3, 1000 * i + j});
+    std::vector<Position> expected = put;
+    for (std::uint32_t j = 0; j < 40; ++j) {
+      copy.push_back({i % 3, 1000 * i + j});
+      expected.push_back({i % 3, 1000 * i + j});
+    }
     PositionList moved = std::move(copy);
-    EXPECT_EQ(moved.size(), list.size() + 40);
+    EXPECT_EQ(std::vector<Position>(moved.begin(), moved.end()), expected);
+    EXPECT_EQ(moved.size(), expected.size());
     put.push_back({i % 3, 1000000 + i});
     list.push_back(put.back());
     PositionList assigned;
