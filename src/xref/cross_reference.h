@@ -140,7 +140,14 @@ class ShortText {
   std::string_view view() const { return {data(), size()}; }
   operator std::string_view() const { return view(); }
   int compare(std::string_view o) const { return view().compare(o); }
+  // One for each kind of text it meets, so that none needs a conversion another could take.
+  friend bool operator==(const ShortText& a, const ShortText& b) { return a.view() == b.view(); }
   friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const ShortText& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const ShortText& a, const char* b) { return a.view() == b; }
+  friend std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) {
+    return a.view() <=> b.view();
+  }
   friend std::strong_ordering operator<=>(const ShortText& a, std::string_view b) {
     return a.view() <=> b;
   }
