@@ -56,9 +56,11 @@ struct XrefHost : platform::testing::TestHost {
 };
 
 xref::CrossReference crossReference(const std::string& source,
-                                    std::map<std::string, std::string> includes = {}) {
+                                    std::map<std::string, std::string> includes = {},
+                                    unsigned threads = 0) {
   includes["A.BAS"] = source;
   XrefHost host(includes);
+  if (threads != 0) host.ctx.threads = platform::ThreadBudget(threads);
   try {
     return host.run();
   } catch (const platform::InputExhausted&) {
@@ -234,6 +236,37 @@ TEST(WhereUsed, TheJsonAndTagsCarryAnyTextAsUtf8) {
   for (const auto& s : doc["symbols"]) names.push_back(s["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"%", "B", "CAF", "DEEP"}));
   EXPECT_NE(tags.text.find("Deep\t"), std::string::npos) << tags.text;
+}
+
+// Far more names than are taken together at a time: each still stands on its own line, in
+// the order read, and the last few (no full batch) are not lost.
+TEST(WhereUsed, ManyNamesKeepTheirLinesAndOrder) {
+  std::string source;
+  std::vector<Position> v;
+  for (std::uint32_t line = 1; line <= 101; ++line) {
+    source += line == 50 ? "W = 1\r\n" : "V = V + 1\r\n";
+    if (line != 50) v.insert(v.end(), 2, Position{0, line});
+  }
+  const auto x = crossReference(source);
+  EXPECT_EQ(uses(x, "V"), v);
+  EXPECT_EQ(uses(x, "W"), (std::vector<Position>{{0, 50}}));
+}
+
+// The work on the symbols split over threads: thousands of names, so that every run of the
+// tables holds some, used on both sides of an include (out of order) and on continued lines.
+TEST(WhereUsed, ThreadsGiveTheSameCrossReference) {
+  std::string main, inc;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    main += n + "0 V" + n + " = W" + n + " + _\r\n  V" + n + " + U" + n + "%\r\n";
+    inc += "L" + n + ": GOSUB " + std::to_string(i * 7 % 3000) + "0: CALL P" + n + "\r\n";
+    if (i == 1500) main += "$INCLUDE \"B.INC\"\r\n";
+  }
+  Gathered one, four;
+  xref::writeJson(crossReference(main, {{"B.INC", inc}}, 1), one);
+  xref::writeJson(crossReference(main, {{"B.INC", inc}}, 4), four);
+  EXPECT_GT(one.text.size(), 500000u);
+  EXPECT_TRUE(one.text == four.text);
 }
 
 TEST(WhereUsed, DiagnosticsReadAsACompilerWritesThem) {
