@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "html/line_index.h"
+#include "html/parallel.h"
 #include "platform/signal_free_thread.h"
 #include "html/physical_lines.h"
 #include "html/site_plan.h"
@@ -36,18 +37,12 @@ void buildSite(const xref::CrossReference& xref, const RunFacts& facts, const So
   }
   SitePlan plan(xref);
   const SourcePagesContext context{xref, *lineIndex, plan, pageBudget, workers};
+  FileLines lines(xref.files.size());
+  forEachParallel(lines.size(), workers, [&](std::size_t f) { lines[f] = splitPhysicalLines(bytes[f]); });
   StatementNotes notes;
-  std::vector<std::vector<std::string_view>> lines(xref.files.size());
-  for (std::uint32_t f = 0; f < xref.files.size(); ++f) {
-    lines[f] = splitPhysicalLines(bytes[f]);
-    planSourceParts(context, f, lines[f], notes);
-  }
+  planSourceParts(context, lines, notes);
   writeIndexPages(xref, facts, notes, plan, pageBudget, sink, workers);
-  for (std::uint32_t f = 0; f < xref.files.size(); ++f) {
-    writeSourcePages(context, f, lines[f], sink);
-    lines[f] = {};
-    bytes[f] = {};
-  }
+  writeSourcePages(context, lines, sink);
 }
 
 }  // namespace qx::html
