@@ -227,17 +227,18 @@ class IndexWriter {
         book_(plan, budget, sink, xref.program, workers), chunk_(budget / 4), workers_(workers) {}
 
   void write() {
+    const Prepared prepared = prepare();
     files();
     diagnostics();
     book_.section("labels", "Labels and line numbers");
     symbols({SymbolKind::lineNumber, SymbolKind::label});
-    branches();
+    branches(prepared.branches);
     book_.section("functions", "Functions");
     symbols({SymbolKind::function, SymbolKind::defFn});
     book_.section("procedures", "Procedures");
     symbols({SymbolKind::sub});
-    statements("metastatements", "Metastatements", notes_.metastatements);
-    statements("other", "Other items (SHARED, STATIC, LOCAL)", notes_.declarations);
+    statements("metastatements", "Metastatements", prepared.metastatements);
+    statements("other", "Other items (SHARED, STATIC, LOCAL)", prepared.declarations);
     variables();
     book_.finish(head());
   }
@@ -440,21 +441,46 @@ class IndexWriter {
     return done;
   }
 
-  void branches() {
-    book_.section("branches", "GOTO, GOSUB, RETURN and RESUME targets");
-    std::unordered_map<std::string, std::uint32_t> targets;
+  // A branch's keyword and target, with the branch it was read from.
+  struct BranchUse {
+    std::string_view keyword, target;
+    std::uint32_t order;
+  };
+  // Every keyword and target once, with every branch that names it: the uses sorted by
+  // keyword, target and source order, and the runs of equal keyword and target among them.
+  struct BranchGroups {
+    std::unordered_map<std::string_view, std::uint32_t> targets;  // label or line number by name
+    std::vector<BranchUse> uses;
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
+  };
+  // The same statement written in several places is one entry, the entries by their text.
+  using StatementGroups = std::vector<std::pair<std::string, xref::PositionList>>;
+
+  // What the sections need beside the model, made side by side before they are written.
+  struct Prepared {
+    BranchGroups branches;
+    StatementGroups metastatements, declarations;
+  };
+
+  Prepared prepare() const {
+    Prepared p;
+    forEachParallel(3, workers_, [&](std::size_t job) {
+      if (job == 0) p.branches = groupBranches();
+      if (job == 1) p.metastatements = groupStatements(notes_.metastatements);
+      if (job == 2) p.declarations = groupStatements(notes_.declarations);
+    });
+    return p;
+  }
+
+  BranchGroups groupBranches() const {
+    BranchGroups g;
     for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
       const auto kind = xref_.symbols[s].kind;
       if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
-        targets.emplace(xref_.symbols[s].name, s);
+        g.targets.emplace(std::string_view(xref_.symbols[s].name), s);
     }
-    // Each keyword and target once, with every branch that names it, in source order. The
-    // uses are sorted by number: each keyword and target stands for its rank by name.
-    struct Use {
-      std::string_view keyword, target;
-      std::uint32_t order;
-    };
-    std::vector<Use> uses;
+    // The uses are sorted by number: each keyword and target stands for its rank by name.
+    std::vector<BranchUse>& uses = g.uses;
     std::unordered_map<std::string_view, std::uint32_t> named;  // each text to its first seen
     std::vector<std::string_view> texts;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;     // (keyword, target) per use
@@ -486,36 +512,39 @@ class IndexWriter {
       for (std::size_t u = 0; u < uses.size(); ++u)
         keys[u] = rank[ids[u].first] << 44 | rank[ids[u].second] << 24 | u;
       std::sort(keys.begin(), keys.end());
-      std::vector<Use> sorted;
+      std::vector<BranchUse> sorted;
       sorted.reserve(uses.size());
       for (std::uint64_t key : keys) sorted.push_back(uses[key & ((1u << 24) - 1)]);
       uses = std::move(sorted);
     } else {
-      std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+      std::sort(uses.begin(), uses.end(), [](const BranchUse& a, const BranchUse& b) {
         return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
       });
     }
-    // The groups of equal keyword and target, then their entries side by side.
-    std::vector<std::pair<std::size_t, std::size_t>> groups;
     for (std::size_t i = 0; i < uses.size();) {
       std::size_t j = i;
       while (j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target) ++j;
-      groups.emplace_back(i, j);
+      g.groups.emplace_back(i, j);
       i = j;
     }
-    const auto make = [&](std::size_t g) {
+    return g;
+  }
+
+  void branches(const BranchGroups& g) {
+    book_.section("branches", "GOTO, GOSUB, RETURN and RESUME targets");
+    const auto make = [&](std::size_t k) {
       xref::PositionList from;
-      for (std::size_t j = groups[g].first; j < groups[g].second; ++j)
-        from.push_back(xref_.branches[uses[j].order].at);
-      const std::string_view keyword = uses[groups[g].first].keyword;
-      const std::string target(uses[groups[g].first].target);
+      for (std::size_t j = g.groups[k].first; j < g.groups[k].second; ++j)
+        from.push_back(xref_.branches[g.uses[j].order].at);
+      const std::string_view keyword = g.uses[g.groups[k].first].keyword;
+      const std::string_view target = g.uses[g.groups[k].first].target;
       std::string out = "<div class=\"e\" data-n=\"";
       appendText(out, target);
       out += "\"><span class=\"nm\">";
       out += keyword;
       out += ' ';
-      const auto found = targets.find(target);
-      if (found != targets.end() && !xref_.symbols[found->second].definitions.empty()) {
+      const auto found = g.targets.find(target);
+      if (found != g.targets.end() && !xref_.symbols[found->second].definitions.empty()) {
         out += "<a class=\"n\" href=\"";
         plan_.appendLineHref(out, kIndexPage, *xref_.symbols[found->second].definitions.begin());
         out += "\">";
@@ -533,13 +562,10 @@ class IndexWriter {
       blocks.push_back(std::move(out));
       return blocks;
     };
-    emit(groups.size(), make, [](std::size_t) { return kNoEntry; });
+    emit(g.groups.size(), make, [](std::size_t) { return kNoEntry; });
   }
 
-  void statements(const std::string& id, const std::string& title,
-                  const std::vector<StatementNote>& list) {
-    book_.section(id, title);
-    // The same statement written in several places is one entry, the entries by their text.
+  static StatementGroups groupStatements(const std::vector<StatementNote>& list) {
     std::vector<std::pair<std::string, std::uint32_t>> keys;
     keys.reserve(list.size());
     for (std::uint32_t n = 0; n < list.size(); ++n) {
@@ -548,11 +574,16 @@ class IndexWriter {
       keys.emplace_back(std::move(key), n);
     }
     std::sort(keys.begin(), keys.end());
-    std::vector<std::pair<std::string, xref::PositionList>> byText;
+    StatementGroups byText;
     for (auto& [key, n] : keys) {
       if (byText.empty() || byText.back().first != key) byText.emplace_back(std::move(key), xref::PositionList{});
       byText.back().second.push_back(list[n].at);
     }
+    return byText;
+  }
+
+  void statements(const std::string& id, const std::string& title, const StatementGroups& byText) {
+    book_.section(id, title);
     const auto make = [&](std::size_t i) {
       const auto& [text, at] = byText[i];
       std::string out = "<div class=\"e\" data-n=\"";
