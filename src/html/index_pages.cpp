@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -68,14 +70,23 @@ class IndexBook {
   IndexBook& operator=(const IndexBook&) = delete;
   ~IndexBook() { stopWriter(); }
 
-  // The first page last: it carries the head and contents, known only now.
-  void finish(const std::string& head) {
-    if (page_ > 0) send({page_, false, std::move(body_)});
+  // Once every entry is placed: the pages not yet written (those waiting for the writer, the
+  // last one, and the first, which carries the head and contents known only now) are left to
+  // the caller, who writes each with writeLeft(i), side by side with other pages.
+  std::size_t finish(std::string head) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      left_.assign(std::make_move_iterator(waiting_.begin()), std::make_move_iterator(waiting_.end()));
+      waiting_.clear();
+    }
     stopWriter();
     if (error_) std::rethrow_exception(error_);
-    head_ = &head;
-    write({0, page_ > 0, {}});
+    if (page_ > 0) left_.push_back({page_, false, std::move(body_)});
+    head_ = std::move(head);
+    left_.push_back({0, page_ > 0, {}});
+    return left_.size();
   }
+  void writeLeft(std::size_t i) const { write(left_[i]); }
 
  private:
   struct Pending {
@@ -149,7 +160,7 @@ class IndexBook {
 
   void write(const Pending& p) const {
     if (p.page == 0) {
-      sink_("index.html", firstPage(*head_, p.hasNext));
+      sink_("index.html", firstPage(head_, p.hasNext));
     } else {
       sink_(plan_.pageName({PageId::kIndex, p.page}), framed(p.page, p.hasNext, p.body));
     }
@@ -208,7 +219,8 @@ class IndexBook {
   std::size_t bodySize_ = 0;
   std::string sectionTitle_;
   std::vector<std::tuple<std::string, std::string, std::uint32_t>> contents_;
-  const std::string* head_ = nullptr;
+  std::string head_;
+  std::vector<Pending> left_;  // what finish() leaves to be written
   std::thread writer_;
   std::mutex lock_;
   std::condition_variable ready_, room_;  // a page waits; there is room for one more
@@ -224,23 +236,26 @@ class IndexWriter {
   IndexWriter(const xref::CrossReference& xref, const RunFacts& facts, const StatementNotes& notes,
               SitePlan& plan, std::size_t budget, const PageSink& sink, unsigned workers)
       : xref_(xref), facts_(facts), notes_(notes), plan_(plan),
-        book_(plan, budget, sink, xref.program, workers), chunk_(budget / 4), workers_(workers) {}
+        book_(std::make_shared<IndexBook>(plan, budget, sink, xref.program, workers)),
+        chunk_(budget / 4),
+        workers_(workers) {}
 
-  void write() {
+  IndexPagesLeft write() {
     const Prepared prepared = prepare();
     files();
     diagnostics();
-    book_.section("labels", "Labels and line numbers");
+    book_->section("labels", "Labels and line numbers");
     symbols({SymbolKind::lineNumber, SymbolKind::label});
     branches(prepared.branches);
-    book_.section("functions", "Functions");
+    book_->section("functions", "Functions");
     symbols({SymbolKind::function, SymbolKind::defFn});
-    book_.section("procedures", "Procedures");
+    book_->section("procedures", "Procedures");
     symbols({SymbolKind::sub});
     statements("metastatements", "Metastatements", prepared.metastatements);
     statements("other", "Other items (SHARED, STATIC, LOCAL)", prepared.declarations);
     variables();
-    book_.finish(head());
+    const std::size_t left = book_->finish(head());
+    return {left, [book = book_](std::size_t i) { book->writeLeft(i); }};
   }
 
  private:
@@ -271,12 +286,12 @@ class IndexWriter {
   }
 
   void files() {
-    book_.section("files", "Files read");
+    book_->section("files", "Files read");
     std::string out = "<table>\n<tr><th>File</th><th>Host path</th><th>Included at</th></tr>\n";
     for (std::uint32_t i = 0; i < xref_.files.size(); ++i) {
       const auto& f = xref_.files[i];
       out += "<tr><td><a href=\"";
-      plan_.appendLineHref(out, book_.pageId(), {i, 1});
+      plan_.appendLineHref(out, book_->pageId(), {i, 1});
       out += "\">";
       appendText(out, f.dosName);
       out += "</a></td><td>";
@@ -285,7 +300,7 @@ class IndexWriter {
       if (f.includedFrom >= 0 && static_cast<std::size_t>(f.includedFrom) < xref_.files.size()) {
         const auto from = static_cast<std::uint32_t>(f.includedFrom);
         out += "<a href=\"";
-        plan_.appendLineHref(out, book_.pageId(), {from, f.includedAtLine});
+        plan_.appendLineHref(out, book_->pageId(), {from, f.includedAtLine});
         out += "\">";
         appendText(out, xref_.files[from].dosName);
         out += " line " + std::to_string(f.includedAtLine) + "</a>";
@@ -295,16 +310,16 @@ class IndexWriter {
       out += "</td></tr>\n";
     }
     out += "</table>\n";
-    book_.add(std::move(out));
+    book_->add(std::move(out));
   }
 
   void diagnostics() {
-    book_.section("diagnostics", "Diagnostics");
-    if (xref_.diagnostics.empty()) book_.add("<p>None.</p>\n");
+    book_->section("diagnostics", "Diagnostics");
+    if (xref_.diagnostics.empty()) book_->add("<p>None.</p>\n");
     std::string out;
     for (const auto& d : xref_.diagnostics) {
       out = "<div class=\"e\"><a href=\"";
-      plan_.appendLineHref(out, book_.pageId(), d.at);
+      plan_.appendLineHref(out, book_->pageId(), d.at);
       out += "\">";
       if (d.at.file < xref_.files.size()) appendText(out, xref_.files[d.at.file].dosName);
       out += ':' + std::to_string(d.at.line) + "</a> ";
@@ -314,7 +329,7 @@ class IndexWriter {
       out += " [";
       appendText(out, d.code);
       out += "]</div>\n";
-      book_.add(std::move(out));
+      book_->add(std::move(out));
     }
   }
 
@@ -337,7 +352,7 @@ class IndexWriter {
   // Blocks 0 .. count-1 made by `make` on the workers a batch at a time, placed in order here.
   template <class Make, class SymbolOf>
   void emit(std::size_t count, const Make& make, const SymbolOf& symbolOf) {
-    if (count == 0) book_.add("<p>None.</p>\n");
+    if (count == 0) book_->add("<p>None.</p>\n");
     constexpr std::size_t kBatch = 16384;
     std::vector<Blocks> batch;
     for (std::size_t from = 0; from < count; from += kBatch) {
@@ -383,8 +398,8 @@ class IndexWriter {
   // An entry's blocks into the book; the symbol's entry is on the page its first landed on.
   void place(Blocks& blocks, std::uint32_t symbol) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-      book_.add(std::move(blocks[i]));
-      if (i == 0 && symbol != kNoEntry) plan_.setEntryPage(symbol, book_.page());
+      book_->add(std::move(blocks[i]));
+      if (i == 0 && symbol != kNoEntry) plan_.setEntryPage(symbol, book_->page());
     }
   }
 
@@ -531,7 +546,7 @@ class IndexWriter {
   }
 
   void branches(const BranchGroups& g) {
-    book_.section("branches", "GOTO, GOSUB, RETURN and RESUME targets");
+    book_->section("branches", "GOTO, GOSUB, RETURN and RESUME targets");
     const auto make = [&](std::size_t k) {
       xref::PositionList from;
       for (std::size_t j = g.groups[k].first; j < g.groups[k].second; ++j)
@@ -583,7 +598,7 @@ class IndexWriter {
   }
 
   void statements(const std::string& id, const std::string& title, const StatementGroups& byText) {
-    book_.section(id, title);
+    book_->section(id, title);
     const auto make = [&](std::size_t i) {
       const auto& [text, at] = byText[i];
       std::string out = "<div class=\"e\" data-n=\"";
@@ -624,7 +639,7 @@ class IndexWriter {
         "Flex-string variables",     "Integer variables",
         "Single-precision variables", "Double-precision variables",
         "BCD variables",             "Other names (no suffix, other suffixes, arrays)"};
-    book_.section("variables", "Variables");
+    book_->section("variables", "Variables");
     std::vector<std::uint32_t> groups[8];
     for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
       const auto& symbol = xref_.symbols[s];
@@ -632,7 +647,7 @@ class IndexWriter {
         groups[variableGroup(symbol)].push_back(s);
     }
     for (int g = 0; g < 8; ++g) {
-      book_.subsection(std::string(kGroups[g]));
+      book_->subsection(std::string(kGroups[g]));
       entries(groups[g]);
     }
   }
@@ -641,7 +656,7 @@ class IndexWriter {
   const RunFacts& facts_;
   const StatementNotes& notes_;
   SitePlan& plan_;
-  IndexBook book_;
+  std::shared_ptr<IndexBook> book_;  // kept by the pages left to write
   std::size_t chunk_;  // an entry's bytes before its list goes on in a continued entry
   unsigned workers_;
   static constexpr std::uint32_t kNoEntry = UINT32_MAX;
@@ -651,10 +666,10 @@ class IndexWriter {
 
 }  // namespace
 
-void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
-                     const StatementNotes& notes, SitePlan& plan, std::size_t pageBudget,
-                     const PageSink& sink, unsigned workers) {
-  IndexWriter(xref, facts, notes, plan, pageBudget, sink, workers).write();
+IndexPagesLeft writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
+                               const StatementNotes& notes, SitePlan& plan, std::size_t pageBudget,
+                               const PageSink& sink, unsigned workers) {
+  return IndexWriter(xref, facts, notes, plan, pageBudget, sink, workers).write();
 }
 
 }  // namespace qx::html

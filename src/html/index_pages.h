@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,11 +20,20 @@ struct RunFacts {
   std::string currentFolder;  // host paths below it are shown relative to it
 };
 
-// Writes index.html (and index-2.html, ... when it outgrows the budget): the program, the
+// The index pages still to be written when writeIndexPages returns: write(i) for each i below
+// count, from any thread, one page each.
+struct IndexPagesLeft {
+  std::size_t count = 0;
+  std::function<void(std::size_t)> write;
+};
+
+// Makes index.html (and index-2.html, ... when it outgrows the budget): the program, the
 // files read, the diagnostics and the sections of the report, each entry linking to its
-// definition and its uses. Sets each symbol's entry page in the plan.
-void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
-                     const StatementNotes& notes, SitePlan& plan, std::size_t pageBudget,
-                     const PageSink& sink, unsigned workers = 1);
+// definition and its uses. Sets each symbol's entry page in the plan. Full pages are written
+// while the entries are placed; the last few are left to the caller, to be written beside
+// the source pages.
+IndexPagesLeft writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
+                               const StatementNotes& notes, SitePlan& plan,
+                               std::size_t pageBudget, const PageSink& sink, unsigned workers = 1);
 
 }  // namespace qx::html

@@ -41,8 +41,8 @@ void buildSite(const xref::CrossReference& xref, const RunFacts& facts, const So
   forEachParallel(lines.size(), workers, [&](std::size_t f) { lines[f] = splitPhysicalLines(bytes[f]); });
   StatementNotes notes;
   planSourceParts(context, lines, notes);
-  writeIndexPages(xref, facts, notes, plan, pageBudget, sink, workers);
-  writeSourcePages(context, lines, sink);
+  const IndexPagesLeft index = writeIndexPages(xref, facts, notes, plan, pageBudget, sink, workers);
+  writeSourcePages(context, lines, sink, index.count, index.write);
 }
 
 }  // namespace qx::html
