@@ -479,21 +479,28 @@ class IndexWriter {
 
   Prepared prepare() const {
     Prepared p;
-    forEachParallel(3, workers_, [&](std::size_t job) {
-      if (job == 0) p.branches = groupBranches();
+    forEachParallel(4, workers_, [&](std::size_t job) {
+      if (job == 0) groupBranches(p.branches);
       if (job == 1) p.metastatements = groupStatements(notes_.metastatements);
       if (job == 2) p.declarations = groupStatements(notes_.declarations);
+      if (job == 3) p.branches.targets = branchTargets();
     });
     return p;
   }
 
-  BranchGroups groupBranches() const {
-    BranchGroups g;
+  std::unordered_map<std::string_view, std::uint32_t> branchTargets() const {
+    std::unordered_map<std::string_view, std::uint32_t> targets;
+    targets.reserve(xref_.symbols.size());
     for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
       const auto kind = xref_.symbols[s].kind;
       if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
-        g.targets.emplace(std::string_view(xref_.symbols[s].name), s);
+        targets.emplace(std::string_view(xref_.symbols[s].name), s);
     }
+    return targets;
+  }
+
+  // The uses and groups of `g` (its targets are found beside it).
+  void groupBranches(BranchGroups& g) const {
     // The uses are sorted by number: each keyword and target stands for its rank by name.
     std::vector<BranchUse>& uses = g.uses;
     std::unordered_map<std::string_view, std::uint32_t> named;  // each text to its first seen
@@ -542,7 +549,6 @@ class IndexWriter {
       g.groups.emplace_back(i, j);
       i = j;
     }
-    return g;
   }
 
   void branches(const BranchGroups& g) {

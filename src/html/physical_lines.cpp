@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "html/parallel.h"
 #include "platform/dos/dos_error.h"
 
 namespace qx::html {
@@ -23,6 +25,28 @@ std::vector<std::string_view> splitPhysicalLines(std::string_view bytes) {
     const bool crLf = bytes[from] == '\r' && from + 1 < bytes.size() && bytes[from + 1] == '\n';
     from += crLf ? 2 : 1;
   }
+  return lines;
+}
+
+std::vector<std::string_view> splitPhysicalLines(std::string_view bytes, unsigned workers,
+                                                 std::size_t pieceBytes) {
+  const size_t eof = bytes.find('\x1a');
+  if (eof != std::string_view::npos) bytes = bytes.substr(0, eof);
+  if (workers < 2 || pieceBytes == 0 || bytes.size() <= pieceBytes) return splitPhysicalLines(bytes);
+  std::vector<std::string_view> pieces;
+  for (size_t from = 0; from < bytes.size();) {
+    const size_t lf = bytes.find('\n', std::min(bytes.size(), from + pieceBytes) - 1);
+    const size_t to = lf == std::string_view::npos ? bytes.size() : lf + 1;
+    pieces.push_back(bytes.substr(from, to - from));
+    from = to;
+  }
+  std::vector<std::vector<std::string_view>> parts(pieces.size());
+  forEachParallel(pieces.size(), workers, [&](std::size_t i) { parts[i] = splitPhysicalLines(pieces[i]); });
+  std::size_t count = 0;
+  for (const auto& p : parts) count += p.size();
+  std::vector<std::string_view> lines;
+  lines.reserve(count);
+  for (const auto& p : parts) lines.insert(lines.end(), p.begin(), p.end());
   return lines;
 }
 

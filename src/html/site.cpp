@@ -38,7 +38,7 @@ void buildSite(const xref::CrossReference& xref, const RunFacts& facts, const So
   SitePlan plan(xref);
   const SourcePagesContext context{xref, *lineIndex, plan, pageBudget, workers};
   FileLines lines(xref.files.size());
-  forEachParallel(lines.size(), workers, [&](std::size_t f) { lines[f] = splitPhysicalLines(bytes[f]); });
+  for (std::uint32_t f = 0; f < lines.size(); ++f) lines[f] = splitPhysicalLines(bytes[f], workers);
   StatementNotes notes;
   planSourceParts(context, lines, notes);
   const IndexPagesLeft index = writeIndexPages(xref, facts, notes, plan, pageBudget, sink, workers);
