@@ -234,8 +234,9 @@ class IndexWriter {
 
  public:
   IndexWriter(const xref::CrossReference& xref, const RunFacts& facts, const StatementNotes& notes,
-              SitePlan& plan, std::size_t budget, const PageSink& sink, unsigned workers)
-      : xref_(xref), facts_(facts), notes_(notes), plan_(plan),
+              const BranchGroups& branches, SitePlan& plan, std::size_t budget,
+              const PageSink& sink, unsigned workers)
+      : xref_(xref), facts_(facts), notes_(notes), branches_(branches), plan_(plan),
         book_(std::make_shared<IndexBook>(plan, budget, sink, xref.program, workers)),
         chunk_(budget / 4),
         workers_(workers) {}
@@ -246,7 +247,7 @@ class IndexWriter {
     diagnostics();
     book_->section("labels", "Labels and line numbers");
     symbols({SymbolKind::lineNumber, SymbolKind::label});
-    branches(prepared.branches);
+    branches(branches_);
     book_->section("functions", "Functions");
     symbols({SymbolKind::function, SymbolKind::defFn});
     book_->section("procedures", "Procedures");
@@ -456,99 +457,21 @@ class IndexWriter {
     return done;
   }
 
-  // A branch's keyword and target, with the branch it was read from.
-  struct BranchUse {
-    std::string_view keyword, target;
-    std::uint32_t order;
-  };
-  // Every keyword and target once, with every branch that names it: the uses sorted by
-  // keyword, target and source order, and the runs of equal keyword and target among them.
-  struct BranchGroups {
-    std::unordered_map<std::string_view, std::uint32_t> targets;  // label or line number by name
-    std::vector<BranchUse> uses;
-    std::vector<std::pair<std::size_t, std::size_t>> groups;
-  };
   // The same statement written in several places is one entry, the entries by their text.
   using StatementGroups = std::vector<std::pair<std::string, xref::PositionList>>;
 
-  // What the sections need beside the model, made side by side before they are written.
+  // The statement groups, made side by side.
   struct Prepared {
-    BranchGroups branches;
     StatementGroups metastatements, declarations;
   };
 
   Prepared prepare() const {
     Prepared p;
-    forEachParallel(4, workers_, [&](std::size_t job) {
-      if (job == 0) groupBranches(p.branches);
-      if (job == 1) p.metastatements = groupStatements(notes_.metastatements);
-      if (job == 2) p.declarations = groupStatements(notes_.declarations);
-      if (job == 3) p.branches.targets = branchTargets();
+    forEachParallel(2, workers_, [&](std::size_t job) {
+      if (job == 0) p.metastatements = groupStatements(notes_.metastatements);
+      if (job == 1) p.declarations = groupStatements(notes_.declarations);
     });
     return p;
-  }
-
-  std::unordered_map<std::string_view, std::uint32_t> branchTargets() const {
-    std::unordered_map<std::string_view, std::uint32_t> targets;
-    targets.reserve(xref_.symbols.size());
-    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
-      const auto kind = xref_.symbols[s].kind;
-      if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
-        targets.emplace(std::string_view(xref_.symbols[s].name), s);
-    }
-    return targets;
-  }
-
-  // The uses and groups of `g` (its targets are found beside it).
-  void groupBranches(BranchGroups& g) const {
-    // The uses are sorted by number: each keyword and target stands for its rank by name.
-    std::vector<BranchUse>& uses = g.uses;
-    std::unordered_map<std::string_view, std::uint32_t> named;  // each text to its first seen
-    std::vector<std::string_view> texts;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;     // (keyword, target) per use
-    for (std::uint32_t i = 0; i < xref_.branches.size(); ++i) {
-      const auto& b = xref_.branches[i];
-      const std::string_view keyword = xref::keywordName(b.keyword);
-      for (const auto& t : b.targets) {
-        uses.push_back({keyword, t, i});
-        std::uint32_t pair[2];
-        for (int k = 0; k < 2; ++k) {
-          const std::string_view text = k == 0 ? keyword : std::string_view(t);
-          const auto [it, added] = named.emplace(text, static_cast<std::uint32_t>(texts.size()));
-          if (added) texts.push_back(text);
-          pair[k] = it->second;
-        }
-        ids.emplace_back(pair[0], pair[1]);
-      }
-    }
-    std::vector<std::uint32_t> byName(texts.size());
-    for (std::uint32_t k = 0; k < byName.size(); ++k) byName[k] = k;
-    std::sort(byName.begin(), byName.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
-    std::vector<std::uint64_t> rank(texts.size());
-    for (std::uint32_t r = 0; r < byName.size(); ++r) rank[byName[r]] = r;
-    // keyword rank, target rank, use: 20 bits for each rank, 24 for the use (below 2^24 uses
-    // the sort is by number alone; beyond, by the texts as before).
-    if (uses.size() < (1u << 24) && texts.size() < (1u << 20)) {
-      std::vector<std::uint64_t> keys(uses.size());
-      for (std::size_t u = 0; u < uses.size(); ++u)
-        keys[u] = rank[ids[u].first] << 44 | rank[ids[u].second] << 24 | u;
-      std::sort(keys.begin(), keys.end());
-      std::vector<BranchUse> sorted;
-      sorted.reserve(uses.size());
-      for (std::uint64_t key : keys) sorted.push_back(uses[key & ((1u << 24) - 1)]);
-      uses = std::move(sorted);
-    } else {
-      std::sort(uses.begin(), uses.end(), [](const BranchUse& a, const BranchUse& b) {
-        return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
-      });
-    }
-    for (std::size_t i = 0; i < uses.size();) {
-      std::size_t j = i;
-      while (j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target) ++j;
-      g.groups.emplace_back(i, j);
-      i = j;
-    }
   }
 
   void branches(const BranchGroups& g) {
@@ -661,6 +584,7 @@ class IndexWriter {
   const xref::CrossReference& xref_;
   const RunFacts& facts_;
   const StatementNotes& notes_;
+  const BranchGroups& branches_;
   SitePlan& plan_;
   std::shared_ptr<IndexBook> book_;  // kept by the pages left to write
   std::size_t chunk_;  // an entry's bytes before its list goes on in a continued entry
@@ -672,10 +596,72 @@ class IndexWriter {
 
 }  // namespace
 
+void findBranchTargets(const xref::CrossReference& xref, BranchGroups& g) {
+  auto& targets = g.targets;
+  targets.reserve(xref.symbols.size());
+  for (std::uint32_t s = 0; s < xref.symbols.size(); ++s) {
+    const auto kind = xref.symbols[s].kind;
+    if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
+      targets.emplace(std::string_view(xref.symbols[s].name), s);
+  }
+}
+
+void groupBranchUses(const xref::CrossReference& xref, BranchGroups& g) {
+  // The uses are sorted by number: each keyword and target stands for its rank by name.
+  std::vector<BranchUse>& uses = g.uses;
+  std::unordered_map<std::string_view, std::uint32_t> named;  // each text to its first seen
+  std::vector<std::string_view> texts;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;     // (keyword, target) per use
+  for (std::uint32_t i = 0; i < xref.branches.size(); ++i) {
+    const auto& b = xref.branches[i];
+    const std::string_view keyword = xref::keywordName(b.keyword);
+    for (const auto& t : b.targets) {
+      uses.push_back({keyword, t, i});
+      std::uint32_t pair[2];
+      for (int k = 0; k < 2; ++k) {
+        const std::string_view text = k == 0 ? keyword : std::string_view(t);
+        const auto [it, added] = named.emplace(text, static_cast<std::uint32_t>(texts.size()));
+        if (added) texts.push_back(text);
+        pair[k] = it->second;
+      }
+      ids.emplace_back(pair[0], pair[1]);
+    }
+  }
+  std::vector<std::uint32_t> byName(texts.size());
+  for (std::uint32_t k = 0; k < byName.size(); ++k) byName[k] = k;
+  std::sort(byName.begin(), byName.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+  std::vector<std::uint64_t> rank(texts.size());
+  for (std::uint32_t r = 0; r < byName.size(); ++r) rank[byName[r]] = r;
+  // keyword rank, target rank, use: 20 bits for each rank, 24 for the use (below 2^24 uses
+  // the sort is by number alone; beyond, by the texts as before).
+  if (uses.size() < (1u << 24) && texts.size() < (1u << 20)) {
+    std::vector<std::uint64_t> keys(uses.size());
+    for (std::size_t u = 0; u < uses.size(); ++u)
+      keys[u] = rank[ids[u].first] << 44 | rank[ids[u].second] << 24 | u;
+    std::sort(keys.begin(), keys.end());
+    std::vector<BranchUse> sorted;
+    sorted.reserve(uses.size());
+    for (std::uint64_t key : keys) sorted.push_back(uses[key & ((1u << 24) - 1)]);
+    uses = std::move(sorted);
+  } else {
+    std::sort(uses.begin(), uses.end(), [](const BranchUse& a, const BranchUse& b) {
+      return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
+    });
+  }
+  for (std::size_t i = 0; i < uses.size();) {
+    std::size_t j = i;
+    while (j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target) ++j;
+    g.groups.emplace_back(i, j);
+    i = j;
+  }
+}
+
 IndexPagesLeft writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
-                               const StatementNotes& notes, SitePlan& plan, std::size_t pageBudget,
-                               const PageSink& sink, unsigned workers) {
-  return IndexWriter(xref, facts, notes, plan, pageBudget, sink, workers).write();
+                               const StatementNotes& notes, const BranchGroups& branches,
+                               SitePlan& plan, std::size_t pageBudget, const PageSink& sink,
+                               unsigned workers) {
+  return IndexWriter(xref, facts, notes, branches, plan, pageBudget, sink, workers).write();
 }
 
 }  // namespace qx::html
