@@ -388,11 +388,11 @@ class IndexWriter {
       first = false;
       last = at;
       // Unquoted, as on the source pages: an href holds none of the characters that need it.
-      out += " <a href=";
+      out += std::string_view(" <a href=");
       plan_.appendLineHref(out, kIndexPage, at);
       out += '>';
       appendNumber(out, at.line);
-      out += "</a>";
+      out += std::string_view("</a>");
     }
   }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "html/parallel.h"
 #include "platform/dos/dos_error.h"
@@ -15,10 +16,18 @@ std::vector<std::string_view> splitPhysicalLines(std::string_view bytes) {
   const size_t eof = bytes.find('\x1a');
   if (eof != std::string_view::npos) bytes = bytes.substr(0, eof);
   std::vector<std::string_view> lines;
-  size_t from = 0;
+  // The next LF and CR at or after `from`, each looked for again only once passed.
+  const auto next = [&](char c, size_t at) {
+    const void* hit = at < bytes.size() ? std::memchr(bytes.data() + at, c, bytes.size() - at) : nullptr;
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes.data()) : bytes.size();
+  };
+  size_t from = 0, lf = 0, cr = 0;
+  bool looked = false;
   while (from < bytes.size()) {
-    size_t stop = from;
-    while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r') ++stop;
+    if (!looked || lf < from) lf = next('\n', from);
+    if (!looked || cr < from) cr = next('\r', from);
+    looked = true;
+    const size_t stop = std::min(lf, cr);
     lines.push_back(bytes.substr(from, stop - from));
     from = stop;
     if (from == bytes.size()) break;

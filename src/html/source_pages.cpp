@@ -14,6 +14,8 @@ namespace qx::html {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // Room for a page's head, navigation and script beside its lines.
 constexpr std::size_t kFrameRoom = 32 * 1024;
 // Lines measured by one thread at a time.
@@ -70,23 +72,23 @@ class LineBlocks {
     const auto diagnostics = c_.lineIndex.diagnosticsAt(at);
     // Values are left unquoted here and in the links: none holds a blank, quote, '=', '<',
     // '>' or '`', and the quotes would be a tenth of the page.
-    out += "<div id=L";
+    out += "<div id=L"sv;
     appendNumber(out, number);
     if (!diagnostics.empty()) {
       xref::Severity worst = xref::Severity::note;
       for (auto d : diagnostics) worst = std::min(worst, c_.xref.diagnostics[d].severity);
-      out += " class=d";
+      out += " class=d"sv;
       out += severityLetter(worst);
     }
-    out += "><a href=#L";
+    out += "><a href=#L"sv;
     appendNumber(out, number);
-    out += ">";
+    out += ">"sv;
     appendNumber(out, number);
-    out += "</a>";
+    out += "</a>"sv;
     body(LineSource{text, at, c_.lineIndex.symbolsAt(at)});
     if (!includes_.empty()) appendIncludeLinks(out, page, number);
     for (auto d : diagnostics) appendMessage(out, c_.xref.diagnostics[d]);
-    out += "</div>\n";
+    out += "</div>\n"sv;
   }
 
   template <class Out>
@@ -94,23 +96,23 @@ class LineBlocks {
     auto it = std::lower_bound(includes_.begin(), includes_.end(), std::make_pair(number, 0u));
     for (; it != includes_.end() && it->first == number; ++it) {
       const std::uint32_t j = it->second;
-      out += "<a class=inc href=";
+      out += "<a class=inc href="sv;
       c_.plan.appendLineHref(out, page, {j, 1});
-      out += ">&rarr; ";
+      out += ">&rarr; "sv;
       appendText(out, c_.xref.files[j].dosName);
-      out += "</a>";
+      out += "</a>"sv;
     }
   }
 
   template <class Out>
   static void appendMessage(Out& out, const xref::Diagnostic& d) {
-    out += "<span class=msg>";
+    out += "<span class=msg>"sv;
     out += xref::severityName(d.severity);
-    out += ": ";
+    out += ": "sv;
     appendText(out, d.message);
-    out += " [";
+    out += " ["sv;
     appendText(out, d.code);
-    out += "]</span>";
+    out += "]</span>"sv;
   }
 
   const SourcePagesContext& c_;
@@ -252,7 +254,7 @@ void writeSourcePages(const SourcePagesContext& context, const FileLines& lines,
     out += "</h1>\n<div class=\"src\">\n";
     for (std::uint32_t n = first; n <= last && n <= total; ++n)
       blocks[file].append(out, page, n, lines[file][n - 1], nullptr);
-    out += "</div>\n";
+    out += "</div>\n"sv;
     endPage(out, scripts[file]);
     sink(context.plan.pageName(page), out);
   });
