@@ -297,6 +297,17 @@ std::size_t escapeGrowth(unsigned char b) {
   }
 }
 
+// escapeGrowth of every byte (0 for a plain one), looked up for every byte of the sources.
+using GrowthTable = std::array<std::uint8_t, 256>;
+GrowthTable growthTable() {
+  GrowthTable growth{};
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    growth[b] = isPlain(byte) ? 0 : static_cast<std::uint8_t>(escapeGrowth(byte));
+  }
+  return growth;
+}
+
 bool isWordStart(std::string_view s, std::size_t i) {
   const char c = s[i];
   if (c == '%') return i + 1 < s.size() && isLetter(s[i + 1]);
@@ -359,12 +370,13 @@ std::optional<std::size_t> renderedSizeBound(const LineSource& line,
     ++kept;
   }
   const bool all = kept > kKept;
+  static const GrowthTable kGrowth = growthTable();
   std::size_t size = s.size() + kSpanMarkup;  // the text and a comment's span
   char before = 0;                            // the last non-blank character
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     const auto b = static_cast<unsigned char>(c);
-    if (!isPlain(b)) size += escapeGrowth(b);
+    size += kGrowth[b];
     if (c == '"') size += kSpanMarkup;
     if (c == '$') {
       size += kSpanMarkup;
