@@ -350,24 +350,28 @@ class IndexWriter {
         [&](std::size_t i) { return list[i]; });
   }
 
-  // Blocks 0 .. count-1 made by `make` on the workers a batch at a time, placed in order here.
+  // Blocks 0 .. count-1 made by `make` on the workers and placed in order here while the
+  // next ones are made, at most kAhead of them waiting.
   template <class Make, class SymbolOf>
   void emit(std::size_t count, const Make& make, const SymbolOf& symbolOf) {
     if (count == 0) book_->add("<p>None.</p>\n");
-    constexpr std::size_t kBatch = 16384;
-    std::vector<Blocks> batch;
-    for (std::size_t from = 0; from < count; from += kBatch) {
-      const std::size_t n = std::min(kBatch, count - from);
-      batch.assign(n, {});
-      forEachParallel(n, workers_, [&](std::size_t i) { batch[i] = make(from + i); });
-      for (std::size_t i = 0; i < n; ++i) place(batch[i], symbolOf(from + i));
-    }
+    constexpr std::size_t kAhead = 16384;
+    std::vector<Blocks> slots(std::min(count, kAhead));
+    makeInOrder(
+        count, workers_, slots.size(),
+        [&](std::size_t slot, std::size_t i) { slots[slot] = make(i); },
+        [&](std::size_t slot, std::size_t i) {
+          place(slots[slot], symbolOf(i));
+          slots[slot].clear();
+        });
   }
 
   // "MAIN.BAS: 3 17 · PART2.INC: 5": positions by file as they come, each line a link. A list
-  // too long for one page goes on in entries headed `continued`.
-  void positions(std::string& out, const xref::PositionList& list, const std::string& continued,
+  // too long for one page goes on in entries headed continuedEntry(name).
+  void positions(std::string& out, const xref::PositionList& list, std::string_view name,
                  Blocks& done) const {
+    // About what the links take (a long list is cut at chunk_): the entry grows once.
+    out.reserve(std::min(chunk_ + 256, out.size() + 64 + list.size() * 40));
     bool first = true;
     xref::Position last{UINT32_MAX, 0};
     for (const auto& at : list) {
@@ -375,7 +379,7 @@ class IndexWriter {
       if (out.size() > chunk_) {
         out += "</div>\n";
         done.push_back(std::move(out));
-        out = continued;
+        out = continuedEntry(name);
         last.file = UINT32_MAX;
         first = true;
       }
@@ -439,16 +443,15 @@ class IndexWriter {
     out += "</span> <span class=\"k\">";
     out += xref::kindName(symbol.kind);
     out += "</span>";
-    const std::string continued = continuedEntry(symbol.name);
     if (defined) {
       out += " defined ";
-      positions(out, symbol.definitions, continued, done);
+      positions(out, symbol.definitions, symbol.name, done);
     } else if (symbol.kind != SymbolKind::variable) {
       out += " <span class=\"nd\">not defined in the files read</span>";
     }
     if (!symbol.uses.empty()) {
       out += defined ? "; used " : " used ";
-      positions(out, symbol.uses, continued, done);
+      positions(out, symbol.uses, symbol.name, done);
     } else if (symbol.kind != SymbolKind::variable) {
       out += "; never used";
     }
@@ -501,7 +504,7 @@ class IndexWriter {
       }
       out += " from ";
       Blocks blocks;
-      positions(out, from, continuedEntry(target), blocks);
+      positions(out, from, target, blocks);
       out += "</div>\n";
       blocks.push_back(std::move(out));
       return blocks;
@@ -536,7 +539,7 @@ class IndexWriter {
       appendText(out, text);
       out += "</span> at ";
       Blocks blocks;
-      positions(out, at, continuedEntry(text), blocks);
+      positions(out, at, text, blocks);
       out += "</div>\n";
       blocks.push_back(std::move(out));
       return blocks;
