@@ -16,8 +16,8 @@ using namespace std::string_view_literals;
 
 using xref::SymbolKind;
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '.'; }
 bool isSuffix(char c) {
   return c == '$' || c == '%' || c == '&' || c == '!' || c == '#' || c == '@';
@@ -371,12 +371,25 @@ std::optional<std::size_t> renderedSizeBound(const LineSource& line,
   }
   const bool all = kept > kKept;
   static const GrowthTable kGrowth = growthTable();
+  static constexpr std::array<bool, 256> kQuiet = [] {
+    std::array<bool, 256> quiet{};
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      quiet[b] = !(isLetter(c) || isDigit(c) || c == '"' || c == '$' || c == '%');
+    }
+    return quiet;
+  }();
   std::size_t size = s.size() + kSpanMarkup;  // the text and a comment's span
   char before = 0;                            // the last non-blank character
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     const auto b = static_cast<unsigned char>(c);
     size += kGrowth[b];
+    // Most bytes between names are neither marked nor the start of one.
+    if (kQuiet[b]) {
+      if (!isBlank(c)) before = c;
+      continue;
+    }
     if (c == '"') size += kSpanMarkup;
     if (c == '$') {
       size += kSpanMarkup;
