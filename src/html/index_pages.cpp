@@ -4,8 +4,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <iterator>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -70,23 +68,14 @@ class IndexBook {
   IndexBook& operator=(const IndexBook&) = delete;
   ~IndexBook() { stopWriter(); }
 
-  // Once every entry is placed: the pages not yet written (those waiting for the writer, the
-  // last one, and the first, which carries the head and contents known only now) are left to
-  // the caller, who writes each with writeLeft(i), side by side with other pages.
-  std::size_t finish(std::string head) {
-    {
-      const std::lock_guard<std::mutex> hold(lock_);
-      left_.assign(std::make_move_iterator(waiting_.begin()), std::make_move_iterator(waiting_.end()));
-      waiting_.clear();
-    }
+  // The first page last: it carries the head and contents, known only now.
+  void finish(std::string head) {
+    if (page_ > 0) send({page_, false, std::move(body_)});
     stopWriter();
     if (error_) std::rethrow_exception(error_);
-    if (page_ > 0) left_.push_back({page_, false, std::move(body_)});
     head_ = std::move(head);
-    left_.push_back({0, page_ > 0, {}});
-    return left_.size();
+    write({0, page_ > 0, {}});
   }
-  void writeLeft(std::size_t i) const { write(left_[i]); }
 
  private:
   struct Pending {
@@ -95,7 +84,7 @@ class IndexBook {
     Blocks body;  // empty for the first page, written last from first_
   };
   // Full pages waiting for the writer; the placing waits when this many do.
-  static constexpr std::size_t kMostWaiting = 4;
+  static constexpr std::size_t kMostWaiting = 2;
 
   void turnPage() {
     if (page_ == 0) {
@@ -220,7 +209,6 @@ class IndexBook {
   std::string sectionTitle_;
   std::vector<std::tuple<std::string, std::string, std::uint32_t>> contents_;
   std::string head_;
-  std::vector<Pending> left_;  // what finish() leaves to be written
   std::thread writer_;
   std::mutex lock_;
   std::condition_variable ready_, room_;  // a page waits; there is room for one more
@@ -237,26 +225,25 @@ class IndexWriter {
               const BranchGroups& branches, SitePlan& plan, std::size_t budget,
               const PageSink& sink, unsigned workers)
       : xref_(xref), facts_(facts), notes_(notes), branches_(branches), plan_(plan),
-        book_(std::make_shared<IndexBook>(plan, budget, sink, xref.program, workers)),
+        book_(plan, budget, sink, xref.program, workers),
         chunk_(budget / 4),
         workers_(workers) {}
 
-  IndexPagesLeft write() {
+  void write() {
     const Prepared prepared = prepare();
     files();
     diagnostics();
-    book_->section("labels", "Labels and line numbers");
+    book_.section("labels", "Labels and line numbers");
     symbols({SymbolKind::lineNumber, SymbolKind::label});
     branches(branches_);
-    book_->section("functions", "Functions");
+    book_.section("functions", "Functions");
     symbols({SymbolKind::function, SymbolKind::defFn});
-    book_->section("procedures", "Procedures");
+    book_.section("procedures", "Procedures");
     symbols({SymbolKind::sub});
     statements("metastatements", "Metastatements", prepared.metastatements);
     statements("other", "Other items (SHARED, STATIC, LOCAL)", prepared.declarations);
     variables();
-    const std::size_t left = book_->finish(head());
-    return {left, [book = book_](std::size_t i) { book->writeLeft(i); }};
+    book_.finish(head());
   }
 
  private:
@@ -287,12 +274,12 @@ class IndexWriter {
   }
 
   void files() {
-    book_->section("files", "Files read");
+    book_.section("files", "Files read");
     std::string out = "<table>\n<tr><th>File</th><th>Host path</th><th>Included at</th></tr>\n";
     for (std::uint32_t i = 0; i < xref_.files.size(); ++i) {
       const auto& f = xref_.files[i];
       out += "<tr><td><a href=\"";
-      plan_.appendLineHref(out, book_->pageId(), {i, 1});
+      plan_.appendLineHref(out, book_.pageId(), {i, 1});
       out += "\">";
       appendText(out, f.dosName);
       out += "</a></td><td>";
@@ -301,7 +288,7 @@ class IndexWriter {
       if (f.includedFrom >= 0 && static_cast<std::size_t>(f.includedFrom) < xref_.files.size()) {
         const auto from = static_cast<std::uint32_t>(f.includedFrom);
         out += "<a href=\"";
-        plan_.appendLineHref(out, book_->pageId(), {from, f.includedAtLine});
+        plan_.appendLineHref(out, book_.pageId(), {from, f.includedAtLine});
         out += "\">";
         appendText(out, xref_.files[from].dosName);
         out += " line " + std::to_string(f.includedAtLine) + "</a>";
@@ -311,16 +298,16 @@ class IndexWriter {
       out += "</td></tr>\n";
     }
     out += "</table>\n";
-    book_->add(std::move(out));
+    book_.add(std::move(out));
   }
 
   void diagnostics() {
-    book_->section("diagnostics", "Diagnostics");
-    if (xref_.diagnostics.empty()) book_->add("<p>None.</p>\n");
+    book_.section("diagnostics", "Diagnostics");
+    if (xref_.diagnostics.empty()) book_.add("<p>None.</p>\n");
     std::string out;
     for (const auto& d : xref_.diagnostics) {
       out = "<div class=\"e\"><a href=\"";
-      plan_.appendLineHref(out, book_->pageId(), d.at);
+      plan_.appendLineHref(out, book_.pageId(), d.at);
       out += "\">";
       if (d.at.file < xref_.files.size()) appendText(out, xref_.files[d.at.file].dosName);
       out += ':' + std::to_string(d.at.line) + "</a> ";
@@ -330,7 +317,7 @@ class IndexWriter {
       out += " [";
       appendText(out, d.code);
       out += "]</div>\n";
-      book_->add(std::move(out));
+      book_.add(std::move(out));
     }
   }
 
@@ -354,8 +341,8 @@ class IndexWriter {
   // next ones are made, at most kAhead of them waiting.
   template <class Make, class SymbolOf>
   void emit(std::size_t count, const Make& make, const SymbolOf& symbolOf) {
-    if (count == 0) book_->add("<p>None.</p>\n");
-    constexpr std::size_t kAhead = 16384;
+    if (count == 0) book_.add("<p>None.</p>\n");
+    constexpr std::size_t kAhead = 2048;
     std::vector<Blocks> slots(std::min(count, kAhead));
     makeInOrder(
         count, workers_, slots.size(),
@@ -370,8 +357,6 @@ class IndexWriter {
   // too long for one page goes on in entries headed continuedEntry(name).
   void positions(std::string& out, const xref::PositionList& list, std::string_view name,
                  Blocks& done) const {
-    // About what the links take (a long list is cut at chunk_): the entry grows once.
-    out.reserve(std::min(chunk_ + 256, out.size() + 64 + list.size() * 40));
     bool first = true;
     xref::Position last{UINT32_MAX, 0};
     for (const auto& at : list) {
@@ -403,8 +388,8 @@ class IndexWriter {
   // An entry's blocks into the book; the symbol's entry is on the page its first landed on.
   void place(Blocks& blocks, std::uint32_t symbol) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-      book_->add(std::move(blocks[i]));
-      if (i == 0 && symbol != kNoEntry) plan_.setEntryPage(symbol, book_->page());
+      book_.add(std::move(blocks[i]));
+      if (i == 0 && symbol != kNoEntry) plan_.setEntryPage(symbol, book_.page());
     }
   }
 
@@ -478,7 +463,7 @@ class IndexWriter {
   }
 
   void branches(const BranchGroups& g) {
-    book_->section("branches", "GOTO, GOSUB, RETURN and RESUME targets");
+    book_.section("branches", "GOTO, GOSUB, RETURN and RESUME targets");
     const auto make = [&](std::size_t k) {
       xref::PositionList from;
       for (std::size_t j = g.groups[k].first; j < g.groups[k].second; ++j)
@@ -530,7 +515,7 @@ class IndexWriter {
   }
 
   void statements(const std::string& id, const std::string& title, const StatementGroups& byText) {
-    book_->section(id, title);
+    book_.section(id, title);
     const auto make = [&](std::size_t i) {
       const auto& [text, at] = byText[i];
       std::string out = "<div class=\"e\" data-n=\"";
@@ -571,7 +556,7 @@ class IndexWriter {
         "Flex-string variables",     "Integer variables",
         "Single-precision variables", "Double-precision variables",
         "BCD variables",             "Other names (no suffix, other suffixes, arrays)"};
-    book_->section("variables", "Variables");
+    book_.section("variables", "Variables");
     std::vector<std::uint32_t> groups[8];
     for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
       const auto& symbol = xref_.symbols[s];
@@ -579,7 +564,7 @@ class IndexWriter {
         groups[variableGroup(symbol)].push_back(s);
     }
     for (int g = 0; g < 8; ++g) {
-      book_->subsection(std::string(kGroups[g]));
+      book_.subsection(std::string(kGroups[g]));
       entries(groups[g]);
     }
   }
@@ -589,7 +574,7 @@ class IndexWriter {
   const StatementNotes& notes_;
   const BranchGroups& branches_;
   SitePlan& plan_;
-  std::shared_ptr<IndexBook> book_;  // kept by the pages left to write
+  IndexBook book_;
   std::size_t chunk_;  // an entry's bytes before its list goes on in a continued entry
   unsigned workers_;
   static constexpr std::uint32_t kNoEntry = UINT32_MAX;
@@ -660,11 +645,10 @@ void groupBranchUses(const xref::CrossReference& xref, BranchGroups& g) {
   }
 }
 
-IndexPagesLeft writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
-                               const StatementNotes& notes, const BranchGroups& branches,
-                               SitePlan& plan, std::size_t pageBudget, const PageSink& sink,
-                               unsigned workers) {
-  return IndexWriter(xref, facts, notes, branches, plan, pageBudget, sink, workers).write();
+void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
+                     const StatementNotes& notes, const BranchGroups& branches, SitePlan& plan,
+                     std::size_t pageBudget, const PageSink& sink, unsigned workers) {
+  IndexWriter(xref, facts, notes, branches, plan, pageBudget, sink, workers).write();
 }
 
 }  // namespace qx::html

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,21 +40,11 @@ struct BranchGroups {
 void findBranchTargets(const xref::CrossReference& xref, BranchGroups& g);  // targets
 void groupBranchUses(const xref::CrossReference& xref, BranchGroups& g);    // uses, groups
 
-// The index pages still to be written when writeIndexPages returns: write(i) for each i below
-// count, from any thread, one page each.
-struct IndexPagesLeft {
-  std::size_t count = 0;
-  std::function<void(std::size_t)> write;
-};
-
-// Makes index.html (and index-2.html, ... when it outgrows the budget): the program, the
+// Writes index.html (and index-2.html, ... when it outgrows the budget): the program, the
 // files read, the diagnostics and the sections of the report, each entry linking to its
-// definition and its uses. Sets each symbol's entry page in the plan. Full pages are written
-// while the entries are placed; the last few are left to the caller, to be written beside
-// the source pages.
-IndexPagesLeft writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
-                               const StatementNotes& notes, const BranchGroups& branches,
-                               SitePlan& plan, std::size_t pageBudget, const PageSink& sink,
-                               unsigned workers = 1);
+// definition and its uses. Sets each symbol's entry page in the plan.
+void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
+                     const StatementNotes& notes, const BranchGroups& branches, SitePlan& plan,
+                     std::size_t pageBudget, const PageSink& sink, unsigned workers = 1);
 
 }  // namespace qx::html

@@ -52,9 +52,8 @@ void buildSite(const xref::CrossReference& xref, const RunFacts& facts, const So
   for (std::uint32_t f = 0; f < lines.size(); ++f) lines[f] = splitPhysicalLines(bytes[f], workers);
   StatementNotes notes;
   planSourceParts(context, lines, notes);
-  const IndexPagesLeft index =
-      writeIndexPages(xref, facts, notes, branches, plan, pageBudget, sink, workers);
-  writeSourcePages(context, lines, sink, index.count, index.write);
+  writeIndexPages(xref, facts, notes, branches, plan, pageBudget, sink, workers);
+  writeSourcePages(context, lines, sink);
 }
 
 }  // namespace qx::html

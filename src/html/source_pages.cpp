@@ -222,8 +222,7 @@ void planSourceParts(const SourcePagesContext& context, const FileLines& lines,
 }
 
 void writeSourcePages(const SourcePagesContext& context, const FileLines& lines,
-                      const PageSink& sink, std::size_t others,
-                      const std::function<void(std::size_t)>& otherPage) {
+                      const PageSink& sink) {
   const std::uint32_t files = static_cast<std::uint32_t>(lines.size());
   std::vector<LineBlocks> blocks;
   std::vector<std::string> scripts(files);
@@ -235,9 +234,8 @@ void writeSourcePages(const SourcePagesContext& context, const FileLines& lines,
     if (starts.size() > 1) scripts[f] = partScript(context, f);
     for (std::uint32_t k = 0; k < starts.size(); ++k) pages.push_back({f, k});
   }
-  forEachParallel(others + pages.size(), context.workers, [&](std::size_t j) {
-    if (j < others) return otherPage(j);
-    const PageId page = pages[j - others];
+  forEachParallel(pages.size(), context.workers, [&](std::size_t j) {
+    const PageId page = pages[j];
     const std::uint32_t file = page.file, k = page.part;
     const auto& starts = context.plan.parts(file);
     const auto total = static_cast<std::uint32_t>(lines[file].size());

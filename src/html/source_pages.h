@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -32,10 +31,8 @@ void planSourceParts(const SourcePagesContext& context, const FileLines& lines,
                      StatementNotes& notes);
 
 // Writes the pages of every file, its parts as planned, all of them in one pool; the sink may
-// be called from several threads at once (one page each). `others` pages made elsewhere are
-// written in the same pool, before these: otherPage(i) for each i below `others`.
+// be called from several threads at once (one page each).
 void writeSourcePages(const SourcePagesContext& context, const FileLines& lines,
-                      const PageSink& sink, std::size_t others = 0,
-                      const std::function<void(std::size_t)>& otherPage = {});
+                      const PageSink& sink);
 
 }  // namespace qx::html
