@@ -16,10 +16,15 @@ namespace {
 
 // A file's lines as the pass read them, one LF after each; one that cannot be read again
 // gives no lines (its page is empty, its links still land on the page).
-std::string linesOf(platform::Dos& dos, const std::string& dosName) {
+std::string linesOf(platform::Dos& dos, const xref::SourceFile& file) {
   std::string text;
   try {
-    const std::unique_ptr<platform::InputFile> in = dos.openInput(dosName);
+    const std::unique_ptr<platform::InputFile> in = dos.openInput(file.dosName);
+    // Room for the whole file at once (its lines take at most one byte more than it): the
+    // text is not copied as it grows. Only a hint; a file that changed still reads whole.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file.hostPath, ec);
+    if (!ec) text.reserve(static_cast<std::size_t>(size) + 1);
     std::string_view line;
     while (in->readLineView(line)) {
       text += line;
@@ -56,7 +61,7 @@ void writeHypertext(session::Session& session, const xref::CrossReference& x,
   if (dir.empty()) return;
   const html::RunFacts facts = factsOf(session, output);
   platform::Dos& dos = session.host.dos();
-  const html::SourceReader read = [&](const xref::SourceFile& f) { return linesOf(dos, f.dosName); };
+  const html::SourceReader read = [&](const xref::SourceFile& f) { return linesOf(dos, f); };
   session::attempt(session, [&] {
     html::writeOutputFolder(dir, [&](const html::PageSink& sink) {
       html::buildSite(x, facts, read, sink, html::kPageBudget, session.threads.pageWriters());

@@ -1,5 +1,6 @@
 #include "html/html_text.h"
 
+#include <array>
 #include <string>
 
 #include "platform/screen/cp437.h"
@@ -8,9 +9,16 @@ namespace qx::html {
 
 namespace {
 
-bool isPlain(unsigned char b) {
+constexpr bool isPlainByte(unsigned char b) {
   return b >= 0x20 && b < 0x7F && b != '&' && b != '<' && b != '>' && b != '"' && b != '\'';
 }
+// The same for every byte, looked up: appendText asks it of every byte of every page.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int b = 0; b < 256; ++b) plain[b] = isPlainByte(static_cast<unsigned char>(b));
+  return plain;
+}();
+bool isPlain(unsigned char b) { return kPlain[b]; }
 
 // Markup's own characters as entities, a TAB as itself, the rest (control codes and the
 // bytes above 127) as their glyphs: rare enough in a source to take the slow road.

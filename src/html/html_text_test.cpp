@@ -38,7 +38,12 @@ TEST(PhysicalLines, LineEndsAsThePassCountsThem) {
       {"\n", {""}},
       {"A\r", {"A"}},
   };
-  for (const auto& [bytes, lines] : cases) EXPECT_EQ(splitPhysicalLines(bytes), lines) << bytes;
+  for (const auto& [bytes, lines] : cases) {
+    EXPECT_EQ(splitPhysicalLines(bytes), lines) << bytes;
+    // In pieces of one to four bytes, each cut after a LF: the same lines.
+    for (std::size_t piece = 1; piece <= 4; ++piece)
+      EXPECT_EQ(splitPhysicalLines(bytes, 3, piece), lines) << bytes << " in pieces of " << piece;
+  }
 }
 
 }  // namespace

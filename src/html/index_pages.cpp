@@ -69,11 +69,11 @@ class IndexBook {
   ~IndexBook() { stopWriter(); }
 
   // The first page last: it carries the head and contents, known only now.
-  void finish(const std::string& head) {
+  void finish(std::string head) {
     if (page_ > 0) send({page_, false, std::move(body_)});
     stopWriter();
     if (error_) std::rethrow_exception(error_);
-    head_ = &head;
+    head_ = std::move(head);
     write({0, page_ > 0, {}});
   }
 
@@ -84,7 +84,7 @@ class IndexBook {
     Blocks body;  // empty for the first page, written last from first_
   };
   // Full pages waiting for the writer; the placing waits when this many do.
-  static constexpr std::size_t kMostWaiting = 4;
+  static constexpr std::size_t kMostWaiting = 2;
 
   void turnPage() {
     if (page_ == 0) {
@@ -149,7 +149,7 @@ class IndexBook {
 
   void write(const Pending& p) const {
     if (p.page == 0) {
-      sink_("index.html", firstPage(*head_, p.hasNext));
+      sink_("index.html", firstPage(head_, p.hasNext));
     } else {
       sink_(plan_.pageName({PageId::kIndex, p.page}), framed(p.page, p.hasNext, p.body));
     }
@@ -208,7 +208,7 @@ class IndexBook {
   std::size_t bodySize_ = 0;
   std::string sectionTitle_;
   std::vector<std::tuple<std::string, std::string, std::uint32_t>> contents_;
-  const std::string* head_ = nullptr;
+  std::string head_;
   std::thread writer_;
   std::mutex lock_;
   std::condition_variable ready_, room_;  // a page waits; there is room for one more
@@ -222,22 +222,26 @@ class IndexWriter {
 
  public:
   IndexWriter(const xref::CrossReference& xref, const RunFacts& facts, const StatementNotes& notes,
-              SitePlan& plan, std::size_t budget, const PageSink& sink, unsigned workers)
-      : xref_(xref), facts_(facts), notes_(notes), plan_(plan),
-        book_(plan, budget, sink, xref.program, workers), chunk_(budget / 4), workers_(workers) {}
+              const BranchGroups& branches, SitePlan& plan, std::size_t budget,
+              const PageSink& sink, unsigned workers)
+      : xref_(xref), facts_(facts), notes_(notes), branches_(branches), plan_(plan),
+        book_(plan, budget, sink, xref.program, workers),
+        chunk_(budget / 4),
+        workers_(workers) {}
 
   void write() {
+    const Prepared prepared = prepare();
     files();
     diagnostics();
     book_.section("labels", "Labels and line numbers");
     symbols({SymbolKind::lineNumber, SymbolKind::label});
-    branches();
+    branches(branches_);
     book_.section("functions", "Functions");
     symbols({SymbolKind::function, SymbolKind::defFn});
     book_.section("procedures", "Procedures");
     symbols({SymbolKind::sub});
-    statements("metastatements", "Metastatements", notes_.metastatements);
-    statements("other", "Other items (SHARED, STATIC, LOCAL)", notes_.declarations);
+    statements("metastatements", "Metastatements", prepared.metastatements);
+    statements("other", "Other items (SHARED, STATIC, LOCAL)", prepared.declarations);
     variables();
     book_.finish(head());
   }
@@ -333,23 +337,25 @@ class IndexWriter {
         [&](std::size_t i) { return list[i]; });
   }
 
-  // Blocks 0 .. count-1 made by `make` on the workers a batch at a time, placed in order here.
+  // Blocks 0 .. count-1 made by `make` on the workers and placed in order here while the
+  // next ones are made, at most kAhead of them waiting.
   template <class Make, class SymbolOf>
   void emit(std::size_t count, const Make& make, const SymbolOf& symbolOf) {
     if (count == 0) book_.add("<p>None.</p>\n");
-    constexpr std::size_t kBatch = 16384;
-    std::vector<Blocks> batch;
-    for (std::size_t from = 0; from < count; from += kBatch) {
-      const std::size_t n = std::min(kBatch, count - from);
-      batch.assign(n, {});
-      forEachParallel(n, workers_, [&](std::size_t i) { batch[i] = make(from + i); });
-      for (std::size_t i = 0; i < n; ++i) place(batch[i], symbolOf(from + i));
-    }
+    constexpr std::size_t kAhead = 2048;
+    std::vector<Blocks> slots(std::min(count, kAhead));
+    makeInOrder(
+        count, workers_, slots.size(),
+        [&](std::size_t slot, std::size_t i) { slots[slot] = make(i); },
+        [&](std::size_t slot, std::size_t i) {
+          place(slots[slot], symbolOf(i));
+          slots[slot].clear();
+        });
   }
 
   // "MAIN.BAS: 3 17 · PART2.INC: 5": positions by file as they come, each line a link. A list
-  // too long for one page goes on in entries headed `continued`.
-  void positions(std::string& out, const xref::PositionList& list, const std::string& continued,
+  // too long for one page goes on in entries headed continuedEntry(name).
+  void positions(std::string& out, const xref::PositionList& list, std::string_view name,
                  Blocks& done) const {
     bool first = true;
     xref::Position last{UINT32_MAX, 0};
@@ -358,7 +364,7 @@ class IndexWriter {
       if (out.size() > chunk_) {
         out += "</div>\n";
         done.push_back(std::move(out));
-        out = continued;
+        out = continuedEntry(name);
         last.file = UINT32_MAX;
         first = true;
       }
@@ -371,11 +377,11 @@ class IndexWriter {
       first = false;
       last = at;
       // Unquoted, as on the source pages: an href holds none of the characters that need it.
-      out += " <a href=";
+      out += std::string_view(" <a href=");
       plan_.appendLineHref(out, kIndexPage, at);
       out += '>';
       appendNumber(out, at.line);
-      out += "</a>";
+      out += std::string_view("</a>");
     }
   }
 
@@ -422,16 +428,15 @@ class IndexWriter {
     out += "</span> <span class=\"k\">";
     out += xref::kindName(symbol.kind);
     out += "</span>";
-    const std::string continued = continuedEntry(symbol.name);
     if (defined) {
       out += " defined ";
-      positions(out, symbol.definitions, continued, done);
+      positions(out, symbol.definitions, symbol.name, done);
     } else if (symbol.kind != SymbolKind::variable) {
       out += " <span class=\"nd\">not defined in the files read</span>";
     }
     if (!symbol.uses.empty()) {
       out += defined ? "; used " : " used ";
-      positions(out, symbol.uses, continued, done);
+      positions(out, symbol.uses, symbol.name, done);
     } else if (symbol.kind != SymbolKind::variable) {
       out += "; never used";
     }
@@ -440,82 +445,38 @@ class IndexWriter {
     return done;
   }
 
-  void branches() {
+  // The same statement written in several places is one entry, the entries by their text.
+  using StatementGroups = std::vector<std::pair<std::string, xref::PositionList>>;
+
+  // The statement groups, made side by side.
+  struct Prepared {
+    StatementGroups metastatements, declarations;
+  };
+
+  Prepared prepare() const {
+    Prepared p;
+    forEachParallel(2, workers_, [&](std::size_t job) {
+      if (job == 0) p.metastatements = groupStatements(notes_.metastatements);
+      if (job == 1) p.declarations = groupStatements(notes_.declarations);
+    });
+    return p;
+  }
+
+  void branches(const BranchGroups& g) {
     book_.section("branches", "GOTO, GOSUB, RETURN and RESUME targets");
-    std::unordered_map<std::string, std::uint32_t> targets;
-    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
-      const auto kind = xref_.symbols[s].kind;
-      if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
-        targets.emplace(xref_.symbols[s].name, s);
-    }
-    // Each keyword and target once, with every branch that names it, in source order. The
-    // uses are sorted by number: each keyword and target stands for its rank by name.
-    struct Use {
-      std::string_view keyword, target;
-      std::uint32_t order;
-    };
-    std::vector<Use> uses;
-    std::unordered_map<std::string_view, std::uint32_t> named;  // each text to its first seen
-    std::vector<std::string_view> texts;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;     // (keyword, target) per use
-    for (std::uint32_t i = 0; i < xref_.branches.size(); ++i) {
-      const auto& b = xref_.branches[i];
-      const std::string_view keyword = xref::keywordName(b.keyword);
-      for (const auto& t : b.targets) {
-        uses.push_back({keyword, t, i});
-        std::uint32_t pair[2];
-        for (int k = 0; k < 2; ++k) {
-          const std::string_view text = k == 0 ? keyword : std::string_view(t);
-          const auto [it, added] = named.emplace(text, static_cast<std::uint32_t>(texts.size()));
-          if (added) texts.push_back(text);
-          pair[k] = it->second;
-        }
-        ids.emplace_back(pair[0], pair[1]);
-      }
-    }
-    std::vector<std::uint32_t> byName(texts.size());
-    for (std::uint32_t k = 0; k < byName.size(); ++k) byName[k] = k;
-    std::sort(byName.begin(), byName.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
-    std::vector<std::uint64_t> rank(texts.size());
-    for (std::uint32_t r = 0; r < byName.size(); ++r) rank[byName[r]] = r;
-    // keyword rank, target rank, use: 20 bits for each rank, 24 for the use (below 2^24 uses
-    // the sort is by number alone; beyond, by the texts as before).
-    if (uses.size() < (1u << 24) && texts.size() < (1u << 20)) {
-      std::vector<std::uint64_t> keys(uses.size());
-      for (std::size_t u = 0; u < uses.size(); ++u)
-        keys[u] = rank[ids[u].first] << 44 | rank[ids[u].second] << 24 | u;
-      std::sort(keys.begin(), keys.end());
-      std::vector<Use> sorted;
-      sorted.reserve(uses.size());
-      for (std::uint64_t key : keys) sorted.push_back(uses[key & ((1u << 24) - 1)]);
-      uses = std::move(sorted);
-    } else {
-      std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
-        return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
-      });
-    }
-    // The groups of equal keyword and target, then their entries side by side.
-    std::vector<std::pair<std::size_t, std::size_t>> groups;
-    for (std::size_t i = 0; i < uses.size();) {
-      std::size_t j = i;
-      while (j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target) ++j;
-      groups.emplace_back(i, j);
-      i = j;
-    }
-    const auto make = [&](std::size_t g) {
+    const auto make = [&](std::size_t k) {
       xref::PositionList from;
-      for (std::size_t j = groups[g].first; j < groups[g].second; ++j)
-        from.push_back(xref_.branches[uses[j].order].at);
-      const std::string_view keyword = uses[groups[g].first].keyword;
-      const std::string target(uses[groups[g].first].target);
+      for (std::size_t j = g.groups[k].first; j < g.groups[k].second; ++j)
+        from.push_back(xref_.branches[g.uses[j].order].at);
+      const std::string_view keyword = g.uses[g.groups[k].first].keyword;
+      const std::string_view target = g.uses[g.groups[k].first].target;
       std::string out = "<div class=\"e\" data-n=\"";
       appendText(out, target);
       out += "\"><span class=\"nm\">";
       out += keyword;
       out += ' ';
-      const auto found = targets.find(target);
-      if (found != targets.end() && !xref_.symbols[found->second].definitions.empty()) {
+      const auto found = g.targets.find(target);
+      if (found != g.targets.end() && !xref_.symbols[found->second].definitions.empty()) {
         out += "<a class=\"n\" href=\"";
         plan_.appendLineHref(out, kIndexPage, *xref_.symbols[found->second].definitions.begin());
         out += "\">";
@@ -528,18 +489,15 @@ class IndexWriter {
       }
       out += " from ";
       Blocks blocks;
-      positions(out, from, continuedEntry(target), blocks);
+      positions(out, from, target, blocks);
       out += "</div>\n";
       blocks.push_back(std::move(out));
       return blocks;
     };
-    emit(groups.size(), make, [](std::size_t) { return kNoEntry; });
+    emit(g.groups.size(), make, [](std::size_t) { return kNoEntry; });
   }
 
-  void statements(const std::string& id, const std::string& title,
-                  const std::vector<StatementNote>& list) {
-    book_.section(id, title);
-    // The same statement written in several places is one entry, the entries by their text.
+  static StatementGroups groupStatements(const std::vector<StatementNote>& list) {
     std::vector<std::pair<std::string, std::uint32_t>> keys;
     keys.reserve(list.size());
     for (std::uint32_t n = 0; n < list.size(); ++n) {
@@ -548,11 +506,16 @@ class IndexWriter {
       keys.emplace_back(std::move(key), n);
     }
     std::sort(keys.begin(), keys.end());
-    std::vector<std::pair<std::string, xref::PositionList>> byText;
+    StatementGroups byText;
     for (auto& [key, n] : keys) {
       if (byText.empty() || byText.back().first != key) byText.emplace_back(std::move(key), xref::PositionList{});
       byText.back().second.push_back(list[n].at);
     }
+    return byText;
+  }
+
+  void statements(const std::string& id, const std::string& title, const StatementGroups& byText) {
+    book_.section(id, title);
     const auto make = [&](std::size_t i) {
       const auto& [text, at] = byText[i];
       std::string out = "<div class=\"e\" data-n=\"";
@@ -561,7 +524,7 @@ class IndexWriter {
       appendText(out, text);
       out += "</span> at ";
       Blocks blocks;
-      positions(out, at, continuedEntry(text), blocks);
+      positions(out, at, text, blocks);
       out += "</div>\n";
       blocks.push_back(std::move(out));
       return blocks;
@@ -609,6 +572,7 @@ class IndexWriter {
   const xref::CrossReference& xref_;
   const RunFacts& facts_;
   const StatementNotes& notes_;
+  const BranchGroups& branches_;
   SitePlan& plan_;
   IndexBook book_;
   std::size_t chunk_;  // an entry's bytes before its list goes on in a continued entry
@@ -620,10 +584,71 @@ class IndexWriter {
 
 }  // namespace
 
+void findBranchTargets(const xref::CrossReference& xref, BranchGroups& g) {
+  auto& targets = g.targets;
+  targets.reserve(xref.symbols.size());
+  for (std::uint32_t s = 0; s < xref.symbols.size(); ++s) {
+    const auto kind = xref.symbols[s].kind;
+    if (kind == SymbolKind::lineNumber || kind == SymbolKind::label)
+      targets.emplace(std::string_view(xref.symbols[s].name), s);
+  }
+}
+
+void groupBranchUses(const xref::CrossReference& xref, BranchGroups& g) {
+  // The uses are sorted by number: each keyword and target stands for its rank by name.
+  std::vector<BranchUse>& uses = g.uses;
+  std::unordered_map<std::string_view, std::uint32_t> named;  // each text to its first seen
+  std::vector<std::string_view> texts;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;     // (keyword, target) per use
+  for (std::uint32_t i = 0; i < xref.branches.size(); ++i) {
+    const auto& b = xref.branches[i];
+    const std::string_view keyword = xref::keywordName(b.keyword);
+    for (const auto& t : b.targets) {
+      uses.push_back({keyword, t, i});
+      std::uint32_t pair[2];
+      for (int k = 0; k < 2; ++k) {
+        const std::string_view text = k == 0 ? keyword : std::string_view(t);
+        const auto [it, added] = named.emplace(text, static_cast<std::uint32_t>(texts.size()));
+        if (added) texts.push_back(text);
+        pair[k] = it->second;
+      }
+      ids.emplace_back(pair[0], pair[1]);
+    }
+  }
+  std::vector<std::uint32_t> byName(texts.size());
+  for (std::uint32_t k = 0; k < byName.size(); ++k) byName[k] = k;
+  std::sort(byName.begin(), byName.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+  std::vector<std::uint64_t> rank(texts.size());
+  for (std::uint32_t r = 0; r < byName.size(); ++r) rank[byName[r]] = r;
+  // keyword rank, target rank, use: 20 bits for each rank, 24 for the use (below 2^24 uses
+  // the sort is by number alone; beyond, by the texts as before).
+  if (uses.size() < (1u << 24) && texts.size() < (1u << 20)) {
+    std::vector<std::uint64_t> keys(uses.size());
+    for (std::size_t u = 0; u < uses.size(); ++u)
+      keys[u] = rank[ids[u].first] << 44 | rank[ids[u].second] << 24 | u;
+    std::sort(keys.begin(), keys.end());
+    std::vector<BranchUse> sorted;
+    sorted.reserve(uses.size());
+    for (std::uint64_t key : keys) sorted.push_back(uses[key & ((1u << 24) - 1)]);
+    uses = std::move(sorted);
+  } else {
+    std::sort(uses.begin(), uses.end(), [](const BranchUse& a, const BranchUse& b) {
+      return std::tie(a.keyword, a.target, a.order) < std::tie(b.keyword, b.target, b.order);
+    });
+  }
+  for (std::size_t i = 0; i < uses.size();) {
+    std::size_t j = i;
+    while (j < uses.size() && uses[j].keyword == uses[i].keyword && uses[j].target == uses[i].target) ++j;
+    g.groups.emplace_back(i, j);
+    i = j;
+  }
+}
+
 void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
-                     const StatementNotes& notes, SitePlan& plan, std::size_t pageBudget,
-                     const PageSink& sink, unsigned workers) {
-  IndexWriter(xref, facts, notes, plan, pageBudget, sink, workers).write();
+                     const StatementNotes& notes, const BranchGroups& branches, SitePlan& plan,
+                     std::size_t pageBudget, const PageSink& sink, unsigned workers) {
+  IndexWriter(xref, facts, notes, branches, plan, pageBudget, sink, workers).write();
 }
 
 }  // namespace qx::html

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,11 +22,29 @@ struct RunFacts {
   std::string currentFolder;  // host paths below it are shown relative to it
 };
 
+// A branch's keyword and target, with the branch it was read from.
+struct BranchUse {
+  std::string_view keyword, target;
+  std::uint32_t order;
+};
+
+// Every keyword and target once, with every branch that names it: the uses sorted by keyword,
+// target and source order, and the runs of equal keyword and target among them; and the label
+// or line number of each name. Made from the model alone, in two halves that may be made side
+// by side, before the pages are measured.
+struct BranchGroups {
+  std::unordered_map<std::string_view, std::uint32_t> targets;  // by name, into symbols
+  std::vector<BranchUse> uses;
+  std::vector<std::pair<std::size_t, std::size_t>> groups;      // [from, to) of uses
+};
+void findBranchTargets(const xref::CrossReference& xref, BranchGroups& g);  // targets
+void groupBranchUses(const xref::CrossReference& xref, BranchGroups& g);    // uses, groups
+
 // Writes index.html (and index-2.html, ... when it outgrows the budget): the program, the
 // files read, the diagnostics and the sections of the report, each entry linking to its
 // definition and its uses. Sets each symbol's entry page in the plan.
 void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
-                     const StatementNotes& notes, SitePlan& plan, std::size_t pageBudget,
-                     const PageSink& sink, unsigned workers = 1);
+                     const StatementNotes& notes, const BranchGroups& branches, SitePlan& plan,
+                     std::size_t pageBudget, const PageSink& sink, unsigned workers = 1);
 
 }  // namespace qx::html

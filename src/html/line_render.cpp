@@ -12,15 +12,21 @@ namespace qx::html {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 using xref::SymbolKind;
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '.'; }
 bool isSuffix(char c) {
   return c == '$' || c == '%' || c == '&' || c == '!' || c == '#' || c == '@';
 }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// A byte appendText writes as itself.
+bool isPlain(unsigned char b) {
+  return b >= 0x20 && b < 0x7F && b != '&' && b != '<' && b != '>' && b != '"' && b != '\'';
+}
 
 // The words after which a number names a line.
 bool takesLineTarget(std::string_view word) {
@@ -116,18 +122,18 @@ template <class Out>
 void LineWriter<Out>::quoted() {
   std::size_t end = s_.find('"', i_ + 1);
   end = end == std::string_view::npos ? s_.size() : end + 1;
-  out_ += "<span class=q>";
+  out_ += "<span class=q>"sv;
   appendText(out_, s_.substr(i_, end - i_));
-  out_ += "</span>";
+  out_ += "</span>"sv;
   i_ = end;
   statementStart_ = lineStart_ = expectTarget_ = false;
 }
 
 template <class Out>
 void LineWriter<Out>::comment(std::size_t from) {
-  out_ += "<span class=c>";
+  out_ += "<span class=c>"sv;
   appendText(out_, s_.substr(from));
-  out_ += "</span>";
+  out_ += "</span>"sv;
   i_ = std::string_view::npos;
 }
 
@@ -189,9 +195,9 @@ void LineWriter<Out>::metastatement() {
   std::size_t end = i_ + 1;
   while (end < s_.size() && isLetter(s_[end])) ++end;
   if (notes_) noteStatement(notes_->metastatements, text::toUpper(s_.substr(i_, end - i_)), i_);
-  out_ += "<span class=m>";
+  out_ += "<span class=m>"sv;
   appendText(out_, s_.substr(i_, end - i_));
-  out_ += "</span>";
+  out_ += "</span>"sv;
   statementStart_ = lineStart_ = expectTarget_ = false;
   i_ = end;
 }
@@ -199,7 +205,11 @@ void LineWriter<Out>::metastatement() {
 template <class Out>
 void LineWriter<Out>::other() {
   const char c = s_[i_];
-  appendText(out_, s_.substr(i_, 1));
+  if (isPlain(static_cast<unsigned char>(c)) || c == '\t') {
+    out_ += c;
+  } else {
+    appendText(out_, s_.substr(i_, 1));
+  }
   ++i_;
   if (isBlank(c)) return;
   lineStart_ = false;
@@ -234,6 +244,8 @@ long LineWriter<Out>::findSymbol(std::string_view upper, bool labelHere, bool li
     if (lineTarget != (symbol.kind == SymbolKind::lineNumber)) continue;
     if (labelHere && symbol.kind != SymbolKind::label) continue;
     const std::string_view name = symbol.name;
+    // Every way of matching starts with the name's first byte (upper and bare are never empty).
+    if (name.empty() || name.front() != upper.front()) continue;
     const bool matches = name == upper ||
                          (name.size() == upper.size() + 2 && name.starts_with(upper) &&
                           name.ends_with("()")) ||
@@ -249,7 +261,7 @@ template <class Out>
 void LineWriter<Out>::link(long index, std::string_view written) {
   const xref::Symbol& symbol = xref_.symbols[static_cast<std::size_t>(index)];
   const auto s = static_cast<std::uint32_t>(index);
-  out_ += "<a href=";
+  out_ += "<a href="sv;
   // A definition leads to the list of its uses; a use to the definition.
   if (symbol.kind == SymbolKind::variable || symbol.definitions.empty() ||
       definedAt(symbol, line_.at)) {
@@ -257,9 +269,9 @@ void LineWriter<Out>::link(long index, std::string_view written) {
   } else {
     plan_.appendLineHref(out_, from_, *symbol.definitions.begin());
   }
-  out_ += ">";
+  out_ += ">"sv;
   appendText(out_, written);
-  out_ += "</a>";
+  out_ += "</a>"sv;
 }
 
 // Bytes a name written as a link adds beside its text and href: `<a href=` `>` `</a>`.
@@ -270,9 +282,6 @@ constexpr std::size_t kSpanMarkup = 21;
 // Where the renderer may take a name or number: a letter or digit after no name character,
 // or a '%' before a letter (a named constant, even right after a name).
 // The bytes appendText writes for a byte beyond the byte itself.
-bool isPlain(unsigned char b) {
-  return b >= 0x20 && b < 0x7F && b != '&' && b != '<' && b != '>' && b != '"' && b != '\'';
-}
 std::size_t escapeGrowth(unsigned char b) {
   switch (b) {
     case '&': return 4;
@@ -286,6 +295,17 @@ std::size_t escapeGrowth(unsigned char b) {
       return glyph < 0x80 ? 0 : glyph < 0x800 ? 1 : 2;
     }
   }
+}
+
+// escapeGrowth of every byte (0 for a plain one), looked up for every byte of the sources.
+using GrowthTable = std::array<std::uint8_t, 256>;
+GrowthTable growthTable() {
+  GrowthTable growth{};
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    growth[b] = isPlain(byte) ? 0 : static_cast<std::uint8_t>(escapeGrowth(byte));
+  }
+  return growth;
 }
 
 bool isWordStart(std::string_view s, std::size_t i) {
@@ -350,12 +370,26 @@ std::optional<std::size_t> renderedSizeBound(const LineSource& line,
     ++kept;
   }
   const bool all = kept > kKept;
+  static const GrowthTable kGrowth = growthTable();
+  static constexpr std::array<bool, 256> kQuiet = [] {
+    std::array<bool, 256> quiet{};
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      quiet[b] = !(isLetter(c) || isDigit(c) || c == '"' || c == '$' || c == '%');
+    }
+    return quiet;
+  }();
   std::size_t size = s.size() + kSpanMarkup;  // the text and a comment's span
   char before = 0;                            // the last non-blank character
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     const auto b = static_cast<unsigned char>(c);
-    if (!isPlain(b)) size += escapeGrowth(b);
+    size += kGrowth[b];
+    // Most bytes between names are neither marked nor the start of one.
+    if (kQuiet[b]) {
+      if (!isBlank(c)) before = c;
+      continue;
+    }
     if (c == '"') size += kSpanMarkup;
     if (c == '$') {
       size += kSpanMarkup;

@@ -11,4 +11,13 @@ namespace qx::html {
 void forEachParallel(std::size_t count, unsigned workers,
                      const std::function<void(std::size_t)>& body);
 
+// Items 0 .. count-1 made by make(slot, i) on up to `workers` threads and used by use(slot, i)
+// on this thread, in order, each as soon as it and those before it are made: the making goes
+// on while the items are used, never more than `slots` items ahead of the use, item i in slot
+// i % slots (storage the caller keeps). This thread makes items too while it waits. The first
+// exception thrown is thrown here, once every thread has stopped.
+void makeInOrder(std::size_t count, unsigned workers, std::size_t slots,
+                 const std::function<void(std::size_t slot, std::size_t i)>& make,
+                 const std::function<void(std::size_t slot, std::size_t i)>& use);
+
 }  // namespace qx::html

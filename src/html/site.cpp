@@ -1,10 +1,12 @@
 #include "html/site.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "html/line_index.h"
+#include "html/parallel.h"
 #include "platform/signal_free_thread.h"
 #include "html/physical_lines.h"
 #include "html/site_plan.h"
@@ -16,38 +18,42 @@ void buildSite(const xref::CrossReference& xref, const RunFacts& facts, const So
                const PageSink& sink, std::size_t pageBudget, unsigned workers) {
   // Each source is read once and held until its pages are written: the index, written before
   // the pages that link into it, needs the parts and notes of every file first. The reads stay
-  // on this thread (as the pass read them); the line index is built beside them.
+  // on this thread (as the pass read them).
   std::vector<std::string> bytes(xref.files.size());
   std::optional<LineIndex> lineIndex;
+  BranchGroups branches;
   const auto readAll = [&] {
     for (std::uint32_t f = 0; f < xref.files.size(); ++f) bytes[f] = read(xref.files[f]);
   };
-  if (workers > 1) {
-    platform::runInParallel(2, [&](unsigned job) {
-      if (job == 0) {
-        readAll();
-      } else {
-        lineIndex.emplace(xref);
-      }
-    });
+  // Beside the reads: the line index, and the index's branches, which need the model alone.
+  // Task t runs as job t, or with the line index when there are fewer jobs.
+  const auto task = [&](unsigned t) {
+    switch (t) {
+      case 0: readAll(); break;
+      case 1: lineIndex.emplace(xref); break;
+      case 2: findBranchTargets(xref, branches); break;
+      default: groupBranchUses(xref, branches); break;
+    }
+  };
+  constexpr unsigned kTasks = 4;
+  const unsigned jobs = std::min(workers, kTasks);
+  const auto job = [&](unsigned j) {
+    for (unsigned t = 0; t < kTasks; ++t)
+      if (jobs < 2 || (t < jobs ? t : 1) == j) task(t);
+  };
+  if (jobs > 1) {
+    platform::runInParallel(jobs, job);
   } else {
-    readAll();
-    lineIndex.emplace(xref);
+    job(0);
   }
   SitePlan plan(xref);
   const SourcePagesContext context{xref, *lineIndex, plan, pageBudget, workers};
+  FileLines lines(xref.files.size());
+  for (std::uint32_t f = 0; f < lines.size(); ++f) lines[f] = splitPhysicalLines(bytes[f], workers);
   StatementNotes notes;
-  std::vector<std::vector<std::string_view>> lines(xref.files.size());
-  for (std::uint32_t f = 0; f < xref.files.size(); ++f) {
-    lines[f] = splitPhysicalLines(bytes[f]);
-    planSourceParts(context, f, lines[f], notes);
-  }
-  writeIndexPages(xref, facts, notes, plan, pageBudget, sink, workers);
-  for (std::uint32_t f = 0; f < xref.files.size(); ++f) {
-    writeSourcePages(context, f, lines[f], sink);
-    lines[f] = {};
-    bytes[f] = {};
-  }
+  planSourceParts(context, lines, notes);
+  writeIndexPages(xref, facts, notes, branches, plan, pageBudget, sink, workers);
+  writeSourcePages(context, lines, sink);
 }
 
 }  // namespace qx::html

@@ -37,7 +37,10 @@ bool clashesWithIndex(const std::string& name) {
 }  // namespace
 
 SitePlan::SitePlan(const xref::CrossReference& xref)
-    : xref_(xref), parts_(xref.files.size()), entryPages_(xref.symbols.size(), 0) {
+    : xref_(xref),
+      parts_(xref.files.size()),
+      linePrefixes_(xref.files.size()),
+      entryPages_(xref.symbols.size(), 0) {
   std::set<std::string> taken;
   for (std::uint32_t i = 0; i < xref.files.size(); ++i) {
     // The page is named after the file, without the drive and folders of its DOS name.
@@ -54,6 +57,29 @@ SitePlan::SitePlan(const xref::CrossReference& xref)
     }
     baseNames_.push_back(std::move(name));
     parts_[i] = {1};
+    setLinePrefixes(i);
+  }
+  // Ids are written for each link to an entry: made once here.
+  idEnds_.reserve(xref.symbols.size());
+  for (const xref::Symbol& symbol : xref.symbols) {
+    ids_ += kindLetter(symbol.kind);
+    ids_ += '-';
+    appendIdPart(ids_, symbol.name);
+    idEnds_.push_back(static_cast<std::uint32_t>(ids_.size()));
+  }
+}
+
+void SitePlan::setLinePrefixes(std::uint32_t file) {
+  auto& prefixes = linePrefixes_[file];
+  prefixes.clear();
+  for (std::uint32_t part = 0; part < parts_[file].size(); ++part) {
+    std::string prefix = baseNames_[file];
+    if (part > 0) {
+      prefix += '.';
+      appendNumber(prefix, part + 1);
+    }
+    prefix += ".html#L";
+    prefixes.push_back(std::move(prefix));
   }
 }
 
@@ -70,6 +96,7 @@ std::string SitePlan::pageName(PageId page) const {
 void SitePlan::setParts(std::uint32_t file, std::vector<std::uint32_t> firstLines) {
   if (firstLines.empty()) firstLines = {1};
   parts_[file] = std::move(firstLines);
+  setLinePrefixes(file);
 }
 
 std::uint32_t SitePlan::partOf(xref::Position at) const {
@@ -82,15 +109,7 @@ std::uint32_t SitePlan::partOf(xref::Position at) const {
 void SitePlan::appendLineHref(std::string& out, PageId from, xref::Position to) const {
   if (to.file >= baseNames_.size()) return;
   const PageId page{to.file, partOf(to)};
-  if (!(page == from)) {
-    out += baseNames_[to.file];
-    if (page.part > 0) {
-      out += '.';
-      appendNumber(out, page.part + 1);
-    }
-    out += ".html";
-  }
-  out += "#L";
+  out += page == from ? std::string_view("#L") : std::string_view(linePrefixes_[to.file][page.part]);
   appendNumber(out, to.line);
 }
 
@@ -124,10 +143,7 @@ void SitePlan::appendEntryHref(Measure& out, PageId, std::uint32_t symbol) const
 }
 
 void SitePlan::appendEntryId(std::string& out, std::uint32_t symbol) const {
-  const xref::Symbol& s = xref_.symbols[symbol];
-  out += kindLetter(s.kind);
-  out += '-';
-  appendIdPart(out, s.name);
+  out += entryId(symbol);
 }
 
 }  // namespace qx::html

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "html/html_text.h"
@@ -43,10 +44,22 @@ class SitePlan {
   void appendEntryId(std::string& out, std::uint32_t symbol) const;
 
  private:
+  std::string_view entryId(std::uint32_t symbol) const {
+    const std::uint32_t from = symbol == 0 ? 0 : idEnds_[symbol - 1];
+    return std::string_view(ids_).substr(from, idEnds_[symbol] - from);
+  }
+  void setLinePrefixes(std::uint32_t file);
+
   const xref::CrossReference& xref_;
   std::vector<std::string> baseNames_;             // per file, without ".html"
   std::vector<std::vector<std::uint32_t>> parts_;  // per file
+  // Per file and part: what a link to one of its lines starts with ("PROG.BAS.2.html#L"),
+  // written for every use in the index.
+  std::vector<std::vector<std::string>> linePrefixes_;
   std::vector<std::uint32_t> entryPages_;          // per symbol
+  // Every symbol's entry id, one after another; idEnds_[s] is where symbol s's ends.
+  std::string ids_;
+  std::vector<std::uint32_t> idEnds_;
 };
 
 }  // namespace qx::html

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,8 @@
 namespace qx::html {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 // Room for a page's head, navigation and script beside its lines.
 constexpr std::size_t kFrameRoom = 32 * 1024;
@@ -29,9 +32,10 @@ char severityLetter(xref::Severity severity) {
 
 class LineBlocks {
  public:
-  LineBlocks(const SourcePagesContext& context, std::uint32_t file, bool bounding = false)
-      : c_(context), file_(file) {
-    if (bounding) linkSizes_ = linkSizeBounds(c_.xref, c_.plan);
+  // `linkSizes` (linkSizeBounds) only where lines are bounded.
+  LineBlocks(const SourcePagesContext& context, std::uint32_t file,
+             std::span<const std::uint32_t> linkSizes = {})
+      : c_(context), file_(file), linkSizes_(linkSizes) {
     for (std::uint32_t j = 0; j < c_.xref.files.size(); ++j) {
       const auto& f = c_.xref.files[j];
       if (f.includedFrom == static_cast<int>(file)) includes_.emplace_back(f.includedAtLine, j);
@@ -68,23 +72,23 @@ class LineBlocks {
     const auto diagnostics = c_.lineIndex.diagnosticsAt(at);
     // Values are left unquoted here and in the links: none holds a blank, quote, '=', '<',
     // '>' or '`', and the quotes would be a tenth of the page.
-    out += "<div id=L";
+    out += "<div id=L"sv;
     appendNumber(out, number);
     if (!diagnostics.empty()) {
       xref::Severity worst = xref::Severity::note;
       for (auto d : diagnostics) worst = std::min(worst, c_.xref.diagnostics[d].severity);
-      out += " class=d";
+      out += " class=d"sv;
       out += severityLetter(worst);
     }
-    out += "><a href=#L";
+    out += "><a href=#L"sv;
     appendNumber(out, number);
-    out += ">";
+    out += ">"sv;
     appendNumber(out, number);
-    out += "</a>";
+    out += "</a>"sv;
     body(LineSource{text, at, c_.lineIndex.symbolsAt(at)});
     if (!includes_.empty()) appendIncludeLinks(out, page, number);
     for (auto d : diagnostics) appendMessage(out, c_.xref.diagnostics[d]);
-    out += "</div>\n";
+    out += "</div>\n"sv;
   }
 
   template <class Out>
@@ -92,29 +96,29 @@ class LineBlocks {
     auto it = std::lower_bound(includes_.begin(), includes_.end(), std::make_pair(number, 0u));
     for (; it != includes_.end() && it->first == number; ++it) {
       const std::uint32_t j = it->second;
-      out += "<a class=inc href=";
+      out += "<a class=inc href="sv;
       c_.plan.appendLineHref(out, page, {j, 1});
-      out += ">&rarr; ";
+      out += ">&rarr; "sv;
       appendText(out, c_.xref.files[j].dosName);
-      out += "</a>";
+      out += "</a>"sv;
     }
   }
 
   template <class Out>
   static void appendMessage(Out& out, const xref::Diagnostic& d) {
-    out += "<span class=msg>";
+    out += "<span class=msg>"sv;
     out += xref::severityName(d.severity);
-    out += ": ";
+    out += ": "sv;
     appendText(out, d.message);
-    out += " [";
+    out += " ["sv;
     appendText(out, d.code);
-    out += "]</span>";
+    out += "]</span>"sv;
   }
 
   const SourcePagesContext& c_;
   std::uint32_t file_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> includes_;  // (line, included file)
-  std::vector<std::uint32_t> linkSizes_;  // by symbol, when lines are bounded
+  std::span<const std::uint32_t> linkSizes_;  // by symbol, when lines are bounded
 };
 
 // The parts as links, this one marked, so any part reaches any other.
@@ -162,28 +166,37 @@ std::string partScript(const SourcePagesContext& c, std::uint32_t file) {
 
 }  // namespace
 
-void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
-                     const std::vector<std::string_view>& lines, StatementNotes& notes) {
-  const LineBlocks blocks(context, file, true);
-  const std::size_t budget =
-      context.pageBudget > 2 * kFrameRoom ? context.pageBudget - kFrameRoom : context.pageBudget / 2;
+void planSourceParts(const SourcePagesContext& context, const FileLines& lines,
+                     StatementNotes& notes) {
+  const std::uint32_t files = static_cast<std::uint32_t>(lines.size());
+  // The links' sizes hang on names alone, not on the parts: found once for every file.
+  const std::vector<std::uint32_t> linkSizes = linkSizeBounds(context.xref, context.plan);
+  std::vector<LineBlocks> blocks;
+  blocks.reserve(files);
+  // The chunks of all files in one list: (file, first line index).
+  std::vector<std::pair<std::uint32_t, std::size_t>> chunks;
+  std::vector<std::vector<std::uint32_t>> sizes(files);
+  for (std::uint32_t f = 0; f < files; ++f) {
+    blocks.emplace_back(context, f, linkSizes);
+    sizes[f].resize(lines[f].size());
+    for (std::size_t from = 0; from < lines[f].size(); from += kLinesPerChunk) chunks.emplace_back(f, from);
+  }
   // Each line's size, measured in chunks side by side; the notes come out in line order.
-  const std::size_t count = lines.size();
-  const std::size_t chunks = (count + kLinesPerChunk - 1) / kLinesPerChunk;
-  std::vector<std::uint32_t> sizes(count);
-  std::vector<StatementNotes> chunkNotes(chunks);
-  forEachParallel(chunks, context.workers, [&](std::size_t c) {
-    const std::size_t end = std::min(count, (c + 1) * kLinesPerChunk);
-    for (std::size_t i = c * kLinesPerChunk; i < end; ++i) {
+  std::vector<StatementNotes> chunkNotes(chunks.size());
+  forEachParallel(chunks.size(), context.workers, [&](std::size_t c) {
+    const auto [f, from] = chunks[c];
+    const auto& text = lines[f];
+    const std::size_t end = std::min(text.size(), from + kLinesPerChunk);
+    for (std::size_t i = from; i < end; ++i) {
       const auto number = static_cast<std::uint32_t>(i + 1);
       // Only a line that may hold a note is rendered here; the others are bounded.
-      std::optional<std::size_t> size = blocks.bound(number, lines[i]);
+      std::optional<std::size_t> size = blocks[f].bound(number, text[i]);
       if (!size) {
         Measure line;
-        blocks.append(line, {file, 0}, number, lines[i], &chunkNotes[c]);
+        blocks[f].append(line, {f, 0}, number, text[i], &chunkNotes[c]);
         size = line.size;
       }
-      sizes[i] = static_cast<std::uint32_t>(std::min<std::size_t>(*size, UINT32_MAX));
+      sizes[f][i] = static_cast<std::uint32_t>(std::min<std::size_t>(*size, UINT32_MAX));
     }
   });
   for (auto& n : chunkNotes) {
@@ -192,29 +205,42 @@ void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
     notes.declarations.insert(notes.declarations.end(), n.declarations.begin(),
                               n.declarations.end());
   }
-  std::vector<std::uint32_t> starts{1};
-  std::size_t size = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (size > 0 && size + sizes[i] > budget) {
-      starts.push_back(i + 1);
-      size = 0;
+  const std::size_t budget =
+      context.pageBudget > 2 * kFrameRoom ? context.pageBudget - kFrameRoom : context.pageBudget / 2;
+  for (std::uint32_t f = 0; f < files; ++f) {
+    std::vector<std::uint32_t> starts{1};
+    std::size_t size = 0;
+    for (std::uint32_t i = 0; i < sizes[f].size(); ++i) {
+      if (size > 0 && size + sizes[f][i] > budget) {
+        starts.push_back(i + 1);
+        size = 0;
+      }
+      size += sizes[f][i];
     }
-    size += sizes[i];
+    context.plan.setParts(f, std::move(starts));
   }
-  context.plan.setParts(file, std::move(starts));
 }
 
-void writeSourcePages(const SourcePagesContext& context, std::uint32_t file,
-                      const std::vector<std::string_view>& lines, const PageSink& sink) {
-  const LineBlocks blocks(context, file);
-  const auto& starts = context.plan.parts(file);
-  const auto total = static_cast<std::uint32_t>(lines.size());
-  const std::string script = starts.size() > 1 ? partScript(context, file) : std::string();
-  forEachParallel(starts.size(), context.workers, [&](std::size_t part) {
-    const auto k = static_cast<std::uint32_t>(part);
+void writeSourcePages(const SourcePagesContext& context, const FileLines& lines,
+                      const PageSink& sink) {
+  const std::uint32_t files = static_cast<std::uint32_t>(lines.size());
+  std::vector<LineBlocks> blocks;
+  std::vector<std::string> scripts(files);
+  std::vector<PageId> pages;
+  blocks.reserve(files);
+  for (std::uint32_t f = 0; f < files; ++f) {
+    blocks.emplace_back(context, f);
+    const auto& starts = context.plan.parts(f);
+    if (starts.size() > 1) scripts[f] = partScript(context, f);
+    for (std::uint32_t k = 0; k < starts.size(); ++k) pages.push_back({f, k});
+  }
+  forEachParallel(pages.size(), context.workers, [&](std::size_t j) {
+    const PageId page = pages[j];
+    const std::uint32_t file = page.file, k = page.part;
+    const auto& starts = context.plan.parts(file);
+    const auto total = static_cast<std::uint32_t>(lines[file].size());
     std::string out;
     out.reserve(context.pageBudget);
-    const PageId page{file, k};
     const std::uint32_t first = starts[k];
     const std::uint32_t last = k + 1 < starts.size() ? starts[k + 1] - 1 : total;
     std::string title = context.xref.files[file].dosName;
@@ -225,9 +251,9 @@ void writeSourcePages(const SourcePagesContext& context, std::uint32_t file,
     appendText(out, context.xref.files[file].dosName);
     out += "</h1>\n<div class=\"src\">\n";
     for (std::uint32_t n = first; n <= last && n <= total; ++n)
-      blocks.append(out, page, n, lines[n - 1], nullptr);
-    out += "</div>\n";
-    endPage(out, script);
+      blocks[file].append(out, page, n, lines[file][n - 1], nullptr);
+    out += "</div>\n"sv;
+    endPage(out, scripts[file]);
     sink(context.plan.pageName(page), out);
   });
 }

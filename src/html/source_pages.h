@@ -21,14 +21,18 @@ struct SourcePagesContext {
   unsigned workers = 1;    // threads that measure and write, the caller's among them
 };
 
-// Measures a file's lines as they will be written (the plan measuring), parts them so that no
-// page exceeds the budget, sets the parts in the plan and gathers the file's statement notes.
-void planSourceParts(const SourcePagesContext& context, std::uint32_t file,
-                     const std::vector<std::string_view>& lines, StatementNotes& notes);
+// Each file's physical lines, by file.
+using FileLines = std::vector<std::vector<std::string_view>>;
 
-// Writes the pages of a file, its parts as planned; the sink may be called from several
-// threads at once (one page each).
-void writeSourcePages(const SourcePagesContext& context, std::uint32_t file,
-                      const std::vector<std::string_view>& lines, const PageSink& sink);
+// Measures every file's lines as they will be written (the plan measuring), parts each file so
+// that no page exceeds the budget, sets the parts in the plan and gathers the statement notes
+// (by file, then line). The lines of all files are measured in one pool of chunks.
+void planSourceParts(const SourcePagesContext& context, const FileLines& lines,
+                     StatementNotes& notes);
+
+// Writes the pages of every file, its parts as planned, all of them in one pool; the sink may
+// be called from several threads at once (one page each).
+void writeSourcePages(const SourcePagesContext& context, const FileLines& lines,
+                      const PageSink& sink);
 
 }  // namespace qx::html
