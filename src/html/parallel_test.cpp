@@ -20,7 +20,6 @@ TEST(MakeInOrder, UsesEveryItemInOrderWithinItsSlots) {
                                     << " workers");
     std::vector<long> slots(std::min(c.slots, std::max<std::size_t>(c.count, 1)), -1);
     std::vector<std::size_t> used;
-    std::atomic<std::size_t> ahead{0};
     makeInOrder(
         c.count, c.workers, c.slots,
         [&](std::size_t slot, std::size_t i) {
