@@ -22,6 +22,9 @@ bool recordLabelLine(std::string_view line, classify::ItemSink& sink);
 void splitBranchKeywords(std::string& line);
 // Whether splitBranchKeywords has anything to do: most lines have none of the keywords.
 bool hasBranchKeyword(std::string_view line);
+// splitBranchKeywords where the text stands (each replacement keeps its length), in one sweep
+// of the text; whether it put any colon in.
+bool splitBranchKeywordsIn(char* text, size_t length);
 
 // replaceAll in place; leaves the text untouched (and unallocated) when nothing matches.
 void replaceAllIn(std::string& text, std::string_view search, std::string_view replacement);

@@ -143,12 +143,10 @@ LineOutcome PhysicalLineScan::line(std::string_view physicalLine) {
   if (text.empty()) return LineOutcome::dropped;
   if (text.back() == ':' && recordLabelLine(text, items_)) return LineOutcome::label;
 
-  if (holds.blankThenEgcr && hasBranchKeyword(text)) {
-    scan_.statement.assign(text);
-    splitBranchKeywords(scan_.statement);
-    text = placeIn(line, scan_.statement);
+  // The split keeps the length: it is made where the text stands.
+  if (holds.blankThenEgcr &&
+      splitBranchKeywordsIn(line.data() + (text.data() - line.data()), text.size()))
     holds.colon = true;
-  }
   if (!holds.colon) {  // one statement
     return statement(text, holds.quote) == StatementOutcome::abandonLine ? LineOutcome::abandoned
                                                                          : LineOutcome::complete;
