@@ -88,8 +88,11 @@ LineOutcome PhysicalLineScan::line(std::string_view physicalLine) {
   const size_t lead = text::leadingBlanks(physicalLine, leadingTab);
   if (lead == physicalLine.size() && !leadingTab) return LineOutcome::dropped;  // blanks only
   const std::string_view rest = physicalLine.substr(lead);
-  const size_t tab = text::findByte(rest, '\t');
-  std::string_view text = tab == npos ? placeIn(line, rest) : widenTabsIn(line, rest, tab);
+  // The copy tells whether the line has a TAB to widen (few have).
+  if (line.size() < rest.size() + kPadding) grow(line, rest.size() + kPadding);
+  std::string_view text{line.data(), rest.size()};
+  if (text::copyFindingTab(rest, line.data()))
+    text = widenTabsIn(line, rest, text::findByte(rest, '\t'));
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
 

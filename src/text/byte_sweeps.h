@@ -22,6 +22,9 @@ struct LineBytes {
 };
 // The text must be followed by 16 readable bytes (of any value).
 inline LineBytes lineBytes(std::string_view text);
+// The text copied to `to` (which has room for 16 bytes more than the text), and whether a TAB
+// is among its bytes, in one sweep. Reads nothing outside the text.
+inline bool copyFindingTab(std::string_view text, char* to);
 // How many blanks and TABs, in any mix, begin the text; `tab` is set if a TAB is among them.
 // Reads nothing outside the text.
 inline size_t leadingBlanks(std::string_view text, bool& tab);
@@ -118,6 +121,37 @@ inline LineBytes lineBytes(std::string_view text) {
   }
 #endif
   return found;
+}
+
+inline bool copyFindingTab(std::string_view text, char* to) {
+  const char* p = text.data();
+  const size_t n = text.size();
+#if defined(__GNUC__)
+  using detail::any;
+  using detail::Bytes;
+  using detail::load;
+  if (n < 16) {  // a short line: the copy's room is read, its lanes past the text ignored
+    std::memcpy(to, p, n);
+    const Bytes lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    return any((Bytes)(load(to) == '\t') & (Bytes)(lanes < static_cast<unsigned char>(n)));
+  }
+  Bytes tabs{};
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const Bytes v = load(p + i);
+    std::memcpy(to + i, &v, sizeof v);
+    tabs |= (Bytes)(v == '\t');
+  }
+  if (i < n) {  // the last sixteen bytes, overlapping the ones before
+    const Bytes v = load(p + n - 16);
+    std::memcpy(to + n - 16, &v, sizeof v);
+    tabs |= (Bytes)(v == '\t');
+  }
+  return any(tabs);
+#else
+  std::memcpy(to, p, n);
+  return std::memchr(p, '\t', n) != nullptr;
+#endif
 }
 
 inline size_t leadingBlanks(std::string_view text, bool& tab) {
