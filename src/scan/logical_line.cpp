@@ -191,7 +191,10 @@ StatementOutcome PhysicalLineScan::statement(std::string_view s, bool mayHaveQuo
 
   const classify::WholeForm form = classify::wholeStatementForm(s);
   if (form != classify::WholeForm::none) {
-    classify::recordWholeStatement(s, form, items_, scan_.item);
+    // Every form records: the rows catch up once, before its first item, and its items go
+    // straight on (nothing between them moves the rows).
+    progress_.flush();
+    classify::recordWholeStatement(s, form, scan_.items, scan_.item);
     if (form == classify::WholeForm::procedureHeader) progress_.workingRow(kWorkingTrimLeft);
     return StatementOutcome::done;
   }
