@@ -77,6 +77,29 @@ class WordCursor {
   size_t start_ = 0;
 };
 
+inline bool StatementCursor::next(std::string_view& statement) {
+  if (done_) return false;
+  const size_t last = line_.size() - 1;
+  for (;;) {
+    const size_t c = colon_.at(from_);
+    if (c == std::string_view::npos) break;
+    const size_t q = quote_.at(from_);
+    if (q != std::string_view::npos && q < c) {
+      const size_t close = text::findByte(line_, '"', q + 1);
+      if (close == std::string_view::npos || close >= last) break;
+      from_ = close + 1;
+      continue;
+    }
+    if (c >= last) break;
+    statement = line_.substr(start_, c - start_);
+    start_ = from_ = c + 1;
+    return true;
+  }
+  statement = line_.substr(start_);
+  done_ = true;
+  return true;
+}
+
 // Whether the "#" or "@" at `at` is kept as a type suffix: the run of ASCII letters and digits
 // just before it (and before any "#" or "@" just before it) is not empty and begins with a
 // letter, and no letter or digit follows it. So "Sum#", "A##" and "&H1F#" keep theirs, while
