@@ -61,7 +61,8 @@ bool plainLineNumber(std::string_view line, std::string_view& digits) {
 
 }  // namespace
 
-std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink) {
+std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink,
+                                DeferredProgress* catchUp) {
   // Without a digit, sign or point first (the line has no leading blanks) VAL gives 0.
   if (line.empty()) return line;
   const char first = line[0];
@@ -80,6 +81,7 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
     std::memcpy(marker + kOpen.size(), digits.data(), digits.size());
     const size_t length = kOpen.size() + digits.size() + 1;
     marker[length - 1] = ')';
+    if (catchUp != nullptr) catchUp->flush();
     sink.cellOutput({marker, length}, output::kAddCell);
     std::memcpy(marker, "LINE", 4);
     sink.appendRecord({marker, length});
@@ -93,6 +95,7 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
   // E notation ("1E5") would ask for a negative count; it keeps nothing.
   const size_t cut = marker.size() - 8;  // the number's length less its sign position
   marker += ')';
+  if (catchUp != nullptr) catchUp->flush();  // the marker is always recorded
   classify::recordItem(marker, sink);
   return cut >= line.size() ? std::string_view{} : line.substr(cut);
 }

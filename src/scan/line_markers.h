@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "classify/item_sink.h"
+#include "scan/deferred_progress.h"
 
 // The positions of the cross-reference (line numbers and label lines) and the split that makes
 // branches written after other words begin statements of their own.
@@ -11,7 +12,9 @@ namespace qx::scan {
 
 // A leading line number, read as VAL reads it, is recorded as "line# ( n)" and as many
 // characters as n has digits (sign aside) are taken off the front. A value of 0 is no number.
-std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink);
+// `catchUp`, when given, lets its rows catch up before the marker reaches the sink.
+std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink,
+                                DeferredProgress* catchUp = nullptr);
 
 // A logical line (comment cut, trimmed) that ends with ":" and has no blank is a label line:
 // it is recorded as "label (line)" and the answer is true.

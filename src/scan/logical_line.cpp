@@ -100,7 +100,7 @@ LineOutcome PhysicalLineScan::line(std::string_view physicalLine) {
   const char first = text[0];
   if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
       first == ' ')
-    text = takeLineNumber(text, items_);
+    text = takeLineNumber(text, scan_.items, &progress_);
   // The include check's text: the line as it is now, before its control codes are blanked.
   // Only a line that mentions $INCLUDE keeps a copy; the line sweep tells which may.
   const size_t includeLength = text.size();
