@@ -133,15 +133,22 @@ inline std::uint32_t WordCursor::sixteenAt(size_t at, std::uint32_t& marks, bool
   using Bytes = unsigned char __attribute__((vector_size(16)));
   Bytes v;
   std::memcpy(&v, p, sizeof v);
-  const Bytes up = v ^ ((Bytes)((Bytes)(v - 'a') < 26) & 32);
+  // A byte in [lo, lo + count): moved so that the range begins at -128, one signed compare
+  // (SSE2 has no unsigned one).
+  using Signed = signed char __attribute__((vector_size(16)));
+  auto within = [&v](int lo, int count) {
+    return (Bytes)((Signed)(v - static_cast<unsigned char>(lo + 128)) <
+                   static_cast<signed char>(count - 128));
+  };
+  const Bytes up = v ^ (within('a', 26) & 32);
   std::memcpy(upper_ + at, &up, sizeof up);
   // The code page's lower-case letters lie in 129-164 (the scan leaves none but in tests);
   // "#" and "@" are word bytes only where they end a name.
-  const Bytes accented = (Bytes)((Bytes)(v - 129) < 36);
+  const Bytes accented = within(129, 36);
   const Bytes suffixes = (Bytes)(v == '#') | (Bytes)(v == '@');
   const Bytes words =
-      (Bytes) ~((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
-                ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
+      (Bytes) ~((v == ' ') | (v == 35) | within(40, 8) | within(58, 7) | within(91, 6) |
+                within(123, 4));
 #if defined(__SSE2__)
   accents |= _mm_movemask_epi8(reinterpret_cast<__m128i>(accented)) != 0;
   marks = static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(suffixes)));
