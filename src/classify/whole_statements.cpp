@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "classify/record_item.h"
+#include "output/cell_action.h"
 #include "text/byte_sweeps.h"
 #include "text/text_match.h"
 
@@ -57,7 +58,12 @@ void recordWholeStatement(std::string_view statement, WholeForm form, ItemSink& 
     buffer[length - 1] = ')';
     item = std::string_view(buffer.data(), length);
   }
-  recordCells(item, sink);
+  // Only a header or an END statement has rows of its own: the branches, calls and
+  // declarations (which begin with "(" or another letter) are one cell.
+  if (form == WholeForm::procedureHeader || (statement[0] | 32) == 'e')
+    recordCells(item, sink);
+  else
+    sink.cellOutput(item, output::kAddCell);
   char* record = buffer.data() + length;
   text::upperCaseText(item, record);
   sink.appendRecord({record, length});

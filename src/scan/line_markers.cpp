@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "classify/record_item.h"
 #include "output/cell_action.h"
@@ -59,7 +61,8 @@ bool plainLineNumber(std::string_view line, std::string_view& digits) {
 
 }  // namespace
 
-std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink) {
+std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink,
+                                DeferredProgress* catchUp) {
   // Without a digit, sign or point first (the line has no leading blanks) VAL gives 0.
   if (line.empty()) return line;
   const char first = line[0];
@@ -78,6 +81,7 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
     std::memcpy(marker + kOpen.size(), digits.data(), digits.size());
     const size_t length = kOpen.size() + digits.size() + 1;
     marker[length - 1] = ')';
+    if (catchUp != nullptr) catchUp->flush();
     sink.cellOutput({marker, length}, output::kAddCell);
     std::memcpy(marker, "LINE", 4);
     sink.appendRecord({marker, length});
@@ -91,6 +95,7 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink)
   // E notation ("1E5") would ask for a negative count; it keeps nothing.
   const size_t cut = marker.size() - 8;  // the number's length less its sign position
   marker += ')';
+  if (catchUp != nullptr) catchUp->flush();  // the marker is always recorded
   classify::recordItem(marker, sink);
   return cut >= line.size() ? std::string_view{} : line.substr(cut);
 }
@@ -159,6 +164,45 @@ void splitBranchKeywords(std::string& line) {
   for (size_t k = 0; k < kBranchKeywords.size(); ++k)
     if (present & (1u << k))
       replaceAllIn(line, kBranchKeywords[k].search, kBranchKeywords[k].replacement);
+}
+
+bool splitBranchKeywordsIn(char* p, size_t n) {
+  // The matches of the text as it came, in order, each its place times 8 plus its keyword. A
+  // replacement turns the blank before its keyword into a colon, so a match of a later keyword
+  // survives the earlier ones unless its closing blank went that way, and a keyword's own
+  // search goes on after its last match: replayed so, the matches give what the passes give.
+  constexpr size_t kHeld = 64;
+  std::array<std::uint32_t, kHeld> matches;
+  size_t count = 0;
+  unsigned present = 0;
+  const std::string_view text(p, n);
+  for (size_t i = text::findBlankThenEgcr(text); i != std::string_view::npos;
+       i = text::findBlankThenEgcr(text, i + 1))
+    for (size_t k = 0; k < kBranchKeywords.size(); ++k)
+      if (kBranchKeywords[k].search[1] == text[i + 1] &&
+          text.substr(i).starts_with(kBranchKeywords[k].search)) {
+        if (count == kHeld || i > UINT32_MAX / 8) {  // a line of many: the passes themselves
+          std::string line(text);
+          splitBranchKeywords(line);
+          std::memcpy(p, line.data(), n);
+          return true;
+        }
+        matches[count++] = static_cast<std::uint32_t>(i * 8 + k);
+        present |= 1u << k;
+        break;  // no two keywords match at one place
+      }
+  for (size_t k = 0; k < kBranchKeywords.size(); ++k) {
+    if (!(present & (1u << k))) continue;
+    const size_t length = kBranchKeywords[k].search.size();
+    size_t from = 0;
+    for (size_t m = 0; m < count; ++m) {
+      const size_t at = matches[m] / 8;
+      if (matches[m] % 8 != k || at < from || p[at + length - 1] != ' ') continue;
+      p[at] = ':';
+      from = at + length;
+    }
+  }
+  return present != 0;
 }
 
 }  // namespace qx::scan

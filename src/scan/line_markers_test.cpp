@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <string>
+
 #include "classify/record_item.h"
 #include "classify/testing_item_sink.h"
 
@@ -100,10 +104,32 @@ TEST(SplitBranchKeywords, OnlyUpperCaseBetweenBlanks) {
     EXPECT_EQ(line, c.result);
     // the test that spares most lines the split agrees with it
     EXPECT_EQ(hasBranchKeyword(c.line), c.line != c.result) << c.line;
+    std::string inPlace(c.line);
+    EXPECT_EQ(splitBranchKeywordsIn(inPlace.data(), inPlace.size()), c.line != c.result);
+    EXPECT_EQ(inPlace, c.result);
   }
   for (std::string_view line :
        {"X COLOR 1 CALLS RETURNS GOTOX", "X =CALL Y", " GOTO", "X ELSEIF Y EXIT", "X ELSE"})
     EXPECT_FALSE(hasBranchKeyword(line)) << line;
+}
+
+// The split where the line stands replays the passes from the matches it found at first:
+// on lines crowded with keywords that share their blanks (more matches than it holds, too) it
+// must give what the passes give.
+TEST(SplitBranchKeywords, InPlaceGivesWhatThePassesGive) {
+  const std::string_view pieces[] = {" ELSE", " GOTO", " GOSUB", " CALL", " RETURN", " RESUME",
+                                     " ", "X", ":", " E", "ELSE"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 2000; ++round) {
+    std::string line;
+    const unsigned count = round % 10 == 0 ? 200 : next() % 12;
+    for (unsigned i = 0; i < count; ++i) line += pieces[next() % std::size(pieces)];
+    std::string passes = line, inPlace = line;
+    splitBranchKeywords(passes);
+    EXPECT_EQ(splitBranchKeywordsIn(inPlace.data(), inPlace.size()), passes != line) << line;
+    EXPECT_EQ(inPlace, passes) << line;
+  }
 }
 
 }  // namespace

@@ -88,8 +88,11 @@ LineOutcome PhysicalLineScan::line(std::string_view physicalLine) {
   const size_t lead = text::leadingBlanks(physicalLine, leadingTab);
   if (lead == physicalLine.size() && !leadingTab) return LineOutcome::dropped;  // blanks only
   const std::string_view rest = physicalLine.substr(lead);
-  const size_t tab = text::findByte(rest, '\t');
-  std::string_view text = tab == npos ? placeIn(line, rest) : widenTabsIn(line, rest, tab);
+  // The copy tells whether the line has a TAB to widen (few have).
+  if (line.size() < rest.size() + kPadding) grow(line, rest.size() + kPadding);
+  std::string_view text{line.data(), rest.size()};
+  if (text::copyFindingTab(rest, line.data()))
+    text = widenTabsIn(line, rest, text::findByte(rest, '\t'));
   progress_.workingRow(kWorkingTrimLeft);
   if (text.empty()) return LineOutcome::dropped;
 
@@ -97,7 +100,7 @@ LineOutcome PhysicalLineScan::line(std::string_view physicalLine) {
   const char first = text[0];
   if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' ||
       first == ' ')
-    text = takeLineNumber(text, items_);
+    text = takeLineNumber(text, scan_.items, &progress_);
   // The include check's text: the line as it is now, before its control codes are blanked.
   // Only a line that mentions $INCLUDE keeps a copy; the line sweep tells which may.
   const size_t includeLength = text.size();
@@ -143,12 +146,10 @@ LineOutcome PhysicalLineScan::line(std::string_view physicalLine) {
   if (text.empty()) return LineOutcome::dropped;
   if (text.back() == ':' && recordLabelLine(text, items_)) return LineOutcome::label;
 
-  if (holds.blankThenEgcr && hasBranchKeyword(text)) {
-    scan_.statement.assign(text);
-    splitBranchKeywords(scan_.statement);
-    text = placeIn(line, scan_.statement);
+  // The split keeps the length: it is made where the text stands.
+  if (holds.blankThenEgcr &&
+      splitBranchKeywordsIn(line.data() + (text.data() - line.data()), text.size()))
     holds.colon = true;
-  }
   if (!holds.colon) {  // one statement
     return statement(text, holds.quote) == StatementOutcome::abandonLine ? LineOutcome::abandoned
                                                                          : LineOutcome::complete;
@@ -190,7 +191,10 @@ StatementOutcome PhysicalLineScan::statement(std::string_view s, bool mayHaveQuo
 
   const classify::WholeForm form = classify::wholeStatementForm(s);
   if (form != classify::WholeForm::none) {
-    classify::recordWholeStatement(s, form, items_, scan_.item);
+    // Every form records: the rows catch up once, before its first item, and its items go
+    // straight on (nothing between them moves the rows).
+    progress_.flush();
+    classify::recordWholeStatement(s, form, scan_.items, scan_.item);
     if (form == classify::WholeForm::procedureHeader) progress_.workingRow(kWorkingTrimLeft);
     return StatementOutcome::done;
   }

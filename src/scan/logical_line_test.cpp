@@ -329,6 +329,24 @@ TEST(LogicalLine, EachItemSeesTheRowsOfItsMoment) {
                            "record (GOTO 5) | Working 3 7 working",
                        }));
   EXPECT_EQ(progress.lastLabel, "Working 3");
+  // A number VAL reads otherwise, and a header whose rows and rule follow its first item.
+  sink.seen.clear();
+  state.physicalLineCount = 8;
+  processLogicalLine(scan, "1E1 X: SUB A");
+  EXPECT_EQ(sink.seen, (Strings{
+                           "cell line# ( 10) | Working 3 7 working",
+                           "record LINE# ( 10) | Working 3 7 working",
+                           "cell X | Working 4 8 working",
+                           "record X | Working 4 8 working",
+                           "cell SUB A | Working 3 8 working",
+                           "cell SUB A | Working 3 8 working",
+                           "cell SUB A | Working 3 8 working",
+                           "cell SUB A | Working 3 8 working",
+                           "cell ---- | Working 3 8 working",
+                           "cell  | Working 3 8 working",
+                           "cell SUB A | Working 3 8 working",
+                           "record SUB A | Working 3 8 working",
+                       }));
 }
 
 // Counts without keeping: the large inputs below would otherwise fill memory.

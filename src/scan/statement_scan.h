@@ -60,12 +60,13 @@ class WordCursor {
   // Bit i set: byte from + i is a word byte and lies within the statement. Upper-cases the
   // same bytes.
   std::uint64_t wordBytesAt(size_t from) const;
-  // Bit i: byte at + i is a word byte, unless it is a "#" or "@". `rare` is set if an
-  // accented letter, "#" or "@" is among the bytes.
-  std::uint32_t sixteenAt(size_t at, bool& rare) const;
+  // Bit i: byte at + i is a word byte, unless it is a "#" or "@". Sets bit i of `marks` for a
+  // "#" or "@" (the bits above the statement are of no use), and `accents` if an accented
+  // letter is among the bytes.
+  std::uint32_t sixteenAt(size_t at, std::uint32_t& marks, bool& accents) const;
   // For a step of `length` bytes with rare bytes: upper-cases its accented letters by the
-  // table, and gives the bits of its "#" and "@" that are word bytes.
-  std::uint64_t rareBytes(size_t from, size_t length) const;
+  // table, and gives the bits of its "#" and "@" (`marks`) that are word bytes.
+  std::uint64_t rareBytes(size_t from, size_t length, std::uint64_t marks, bool accents) const;
 
   const char* p_;
   size_t n_;
@@ -75,6 +76,29 @@ class WordCursor {
   std::uint64_t words_ = 0;  // its word bytes not yet given out
   size_t start_ = 0;
 };
+
+inline bool StatementCursor::next(std::string_view& statement) {
+  if (done_) return false;
+  const size_t last = line_.size() - 1;
+  for (;;) {
+    const size_t c = colon_.at(from_);
+    if (c == std::string_view::npos) break;
+    const size_t q = quote_.at(from_);
+    if (q != std::string_view::npos && q < c) {
+      const size_t close = text::findByte(line_, '"', q + 1);
+      if (close == std::string_view::npos || close >= last) break;
+      from_ = close + 1;
+      continue;
+    }
+    if (c >= last) break;
+    statement = line_.substr(start_, c - start_);
+    start_ = from_ = c + 1;
+    return true;
+  }
+  statement = line_.substr(start_);
+  done_ = true;
+  return true;
+}
 
 // Whether the "#" or "@" at `at` is kept as a type suffix: the run of ASCII letters and digits
 // just before it (and before any "#" or "@" just before it) is not empty and begins with a
@@ -102,41 +126,55 @@ inline bool opensWord(char c) {
 
 }  // namespace detail
 
-inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& rare) const {
+inline std::uint32_t WordCursor::sixteenAt(size_t at, std::uint32_t& marks, bool& accents) const {
   const char* p = p_ + at;
 #if defined(__GNUC__)
   // The bytes that are no word bytes are the blank, 35 and 40-47, 58-64, 91-96 and 123-126.
   using Bytes = unsigned char __attribute__((vector_size(16)));
   Bytes v;
   std::memcpy(&v, p, sizeof v);
-  const Bytes up = v ^ ((Bytes)((Bytes)(v - 'a') < 26) & 32);
+  // A byte in [lo, lo + count): moved so that the range begins at -128, one signed compare
+  // (SSE2 has no unsigned one).
+  using Signed = signed char __attribute__((vector_size(16)));
+  auto within = [&v](int lo, int count) {
+    return (Bytes)((Signed)(v - static_cast<unsigned char>(lo + 128)) <
+                   static_cast<signed char>(count - 128));
+  };
+  const Bytes up = v ^ (within('a', 26) & 32);
   std::memcpy(upper_ + at, &up, sizeof up);
   // The code page's lower-case letters lie in 129-164 (the scan leaves none but in tests);
   // "#" and "@" are word bytes only where they end a name.
-  const Bytes rareOnes = (Bytes)((Bytes)(v - 129) < 36) | (Bytes)(v == '#') | (Bytes)(v == '@');
+  const Bytes accented = within(129, 36);
+  const Bytes suffixes = (Bytes)(v == '#') | (Bytes)(v == '@');
   const Bytes words =
-      (Bytes) ~((v == ' ') | (v == 35) | ((Bytes)(v - 40) < 8) | ((Bytes)(v - 58) < 7) |
-                ((Bytes)(v - 91) < 6) | ((Bytes)(v - 123) < 4));
+      (Bytes) ~((v == ' ') | (v == 35) | within(40, 8) | within(58, 7) | within(91, 6) |
+                within(123, 4));
 #if defined(__SSE2__)
-  rare |= _mm_movemask_epi8(reinterpret_cast<__m128i>(rareOnes)) != 0;
+  accents |= _mm_movemask_epi8(reinterpret_cast<__m128i>(accented)) != 0;
+  marks = static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(suffixes)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(words)));
 #else
-  std::uint64_t halves[2];
-  std::memcpy(halves, &rareOnes, sizeof halves);
-  rare |= (halves[0] | halves[1]) != 0;
-  std::memcpy(halves, &words, sizeof halves);
   // The top bit of each byte, gathered into the top byte by one multiply per half.
   constexpr std::uint64_t kTops = 0x8080808080808080ull, kGather = 0x0002040810204081ull;
-  return static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
-         static_cast<std::uint32_t>(((halves[1] & kTops) * kGather) >> 56) << 8;
+  auto gather = [&](Bytes b) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &b, sizeof halves);
+    return static_cast<std::uint32_t>(((halves[0] & kTops) * kGather) >> 56) |
+           static_cast<std::uint32_t>(((halves[1] & kTops) * kGather) >> 56) << 8;
+  };
+  accents |= gather(accented) != 0;
+  marks = gather(suffixes);
+  return gather(words);
 #endif
 #else
   std::uint32_t bits = 0;
+  marks = 0;
   for (size_t i = 0; i < 16; ++i) {
     bits |= std::uint32_t{detail::isWordByte(static_cast<unsigned char>(p[i]))} << i;
+    marks |= std::uint32_t{p[i] == '#' || p[i] == '@'} << i;
     upper_[at + i] = p[i];
   }
-  rare = true;
+  accents = true;
   return bits;
 #endif
 }
@@ -144,18 +182,22 @@ inline std::uint32_t WordCursor::sixteenAt(size_t at, bool& rare) const {
 inline std::uint64_t WordCursor::wordBytesAt(size_t from) const {
   // Only the blocks that begin within the statement are read.
   const size_t left = n_ - from;
-  bool rare = false;
-  std::uint64_t bits = sixteenAt(from, rare);
+  bool accents = false;
+  std::uint32_t m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+  std::uint64_t bits = sixteenAt(from, m0, accents);
   if (left > 16) {
-    bits |= std::uint64_t{sixteenAt(from + 16, rare)} << 16;
+    bits |= std::uint64_t{sixteenAt(from + 16, m1, accents)} << 16;
     if (left > 32) {
-      bits |= std::uint64_t{sixteenAt(from + 32, rare)} << 32;
-      if (left > 48) bits |= std::uint64_t{sixteenAt(from + 48, rare)} << 48;
+      bits |= std::uint64_t{sixteenAt(from + 32, m2, accents)} << 32;
+      if (left > 48) bits |= std::uint64_t{sixteenAt(from + 48, m3, accents)} << 48;
     }
   }
-  if (rare) [[unlikely]]
-    bits |= rareBytes(from, left < 64 ? left : 64);
-  return left >= 64 ? bits : bits & ((std::uint64_t{1} << left) - 1);
+  const std::uint64_t inside = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+  const std::uint64_t marks =
+      (m0 | std::uint64_t{m1} << 16 | std::uint64_t{m2} << 32 | std::uint64_t{m3} << 48) & inside;
+  if ((marks != 0) | accents) [[unlikely]]
+    bits |= rareBytes(from, left < 64 ? left : 64, marks, accents);
+  return bits & inside;
 }
 
 inline bool WordCursor::next(std::string_view& word) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,9 @@ struct LineBytes {
 };
 // The text must be followed by 16 readable bytes (of any value).
 inline LineBytes lineBytes(std::string_view text);
+// The text copied to `to` (which has room for 16 bytes more than the text), and whether a TAB
+// is among its bytes, in one sweep. Reads nothing outside the text.
+inline bool copyFindingTab(std::string_view text, char* to);
 // How many blanks and TABs, in any mix, begin the text; `tab` is set if a TAB is among them.
 // Reads nothing outside the text.
 inline size_t leadingBlanks(std::string_view text, bool& tab);
@@ -30,7 +34,7 @@ inline size_t leadingBlanks(std::string_view text, bool& tab);
 inline void blankControlCodes(char* text, size_t length);
 // The first blank at or after `from` that an upper-case E, G, C or R follows (where every
 // keyword that splitBranchKeywords looks for begins), or npos.
-size_t findBlankThenEgcr(std::string_view text, size_t from = 0);
+inline size_t findBlankThenEgcr(std::string_view text, size_t from = 0);
 // The text upper-cased into `to` (the code page's letters from 128 up too). Both the text and
 // `to` are read or written up to 15 bytes past the text's length (what is written there is of
 // no use): a statement is upper-cased once for all its words.
@@ -118,6 +122,68 @@ inline LineBytes lineBytes(std::string_view text) {
   }
 #endif
   return found;
+}
+
+inline bool copyFindingTab(std::string_view text, char* to) {
+  const char* p = text.data();
+  const size_t n = text.size();
+#if defined(__GNUC__)
+  using detail::any;
+  using detail::Bytes;
+  using detail::load;
+  if (n < 16) {  // a short line: the copy's room is read, its lanes past the text ignored
+    std::memcpy(to, p, n);
+    const Bytes lanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    return any((Bytes)(load(to) == '\t') & (Bytes)(lanes < static_cast<unsigned char>(n)));
+  }
+  Bytes tabs{};
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const Bytes v = load(p + i);
+    std::memcpy(to + i, &v, sizeof v);
+    tabs |= (Bytes)(v == '\t');
+  }
+  if (i < n) {  // the last sixteen bytes, overlapping the ones before
+    const Bytes v = load(p + n - 16);
+    std::memcpy(to + n - 16, &v, sizeof v);
+    tabs |= (Bytes)(v == '\t');
+  }
+  return any(tabs);
+#else
+  std::memcpy(to, p, n);
+  return std::memchr(p, '\t', n) != nullptr;
+#endif
+}
+
+inline size_t findBlankThenEgcr(std::string_view text, size_t from) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = from;
+#if defined(__GNUC__) && defined(__SSE2__)
+  using detail::Bytes;
+  using detail::load;
+  // The places of the block at `at` that begin a blank and E, G, C or R (p[at + 16] is read
+  // too); C and G differ in one bit only: one compare finds both.
+  auto positions = [&](size_t at) {
+    const Bytes a = load(p + at), b = load(p + at + 1);
+    const Bytes found = (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R') | (b == 'E')));
+    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(found)));
+  };
+  for (; i + 17 <= n; i += 16)
+    if (const unsigned found = positions(i))
+      return i + static_cast<size_t>(std::countr_zero(found));
+  if (i + 1 < n && n >= 17) {
+    // The last block ends with the text and overlaps the one before: the places before `i`
+    // are already known to hold none.
+    const size_t at = n - 17;
+    const unsigned found = positions(at) >> (i - at);
+    return found ? i + static_cast<size_t>(std::countr_zero(found)) : std::string_view::npos;
+  }
+#endif
+  for (; i + 1 < n; ++i)
+    if (p[i] == ' ' && (p[i + 1] == 'E' || p[i + 1] == 'G' || p[i + 1] == 'C' || p[i + 1] == 'R'))
+      return i;
+  return std::string_view::npos;
 }
 
 inline size_t leadingBlanks(std::string_view text, bool& tab) {

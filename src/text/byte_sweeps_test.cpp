@@ -51,6 +51,21 @@ TEST(ByteSweeps, FindWhatTheBytesHoldWhereverTheyStand) {
   }
 }
 
+// Every length around the steps, a TAB at every place or none; the copy's room holds TABs,
+// which are not the text's.
+TEST(ByteSweeps, CopiesTheTextTellingATab) {
+  for (size_t length = 0; length <= 50; ++length) {
+    for (size_t tab = 0; tab <= length; ++tab) {  // tab == length: none
+      std::string text(length, 'x');
+      for (size_t i = 0; i < length; i += 3) text[i] = ' ';
+      if (tab < length) text[tab] = '\t';
+      std::string copy(length + 16, '\t');
+      EXPECT_EQ(copyFindingTab(text, copy.data()), tab < length) << length << " " << tab;
+      EXPECT_EQ(copy.substr(0, length), text) << length << " " << tab;
+    }
+  }
+}
+
 TEST(ByteSweeps, FindsEachBlankThenEgcrInTurn) {
   const std::string text = "A GOTO B xC" + std::string(20, 'x') + " RETURN ELSE";
   std::vector<size_t> found;
