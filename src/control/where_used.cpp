@@ -115,7 +115,7 @@ xref::CrossReference buildCrossReference(session::Session& session,
   }
   for (size_t i = 0; i < facts.size(); ++i)
     analysis.facts(static_cast<std::uint32_t>(i), std::move(facts[i]));
-  return analysis.finish();
+  return analysis.finish(session.threads.sortParts());
 }
 
 void writeWhereUsed(session::Session& session, const xref::CrossReference& x) {

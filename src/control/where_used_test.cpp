@@ -56,9 +56,11 @@ struct XrefHost : platform::testing::TestHost {
 };
 
 xref::CrossReference crossReference(const std::string& source,
-                                    std::map<std::string, std::string> includes = {}) {
+                                    std::map<std::string, std::string> includes = {},
+                                    unsigned threads = 0) {
   includes["A.BAS"] = source;
   XrefHost host(includes);
+  if (threads != 0) host.ctx.threads = platform::ThreadBudget(threads);
   try {
     return host.run();
   } catch (const platform::InputExhausted&) {
@@ -234,6 +236,23 @@ TEST(WhereUsed, TheJsonAndTagsCarryAnyTextAsUtf8) {
   for (const auto& s : doc["symbols"]) names.push_back(s["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"%", "B", "CAF", "DEEP"}));
   EXPECT_NE(tags.text.find("Deep\t"), std::string::npos) << tags.text;
+}
+
+// The work on the symbols split over threads: thousands of names, so that every run of the
+// tables holds some, used on both sides of an include (out of order) and on continued lines.
+TEST(WhereUsed, ThreadsGiveTheSameCrossReference) {
+  std::string main, inc;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    main += n + "0 V" + n + " = W" + n + " + _\r\n  V" + n + " + U" + n + "%\r\n";
+    inc += "L" + n + ": GOSUB " + std::to_string(i * 7 % 3000) + "0: CALL P" + n + "\r\n";
+    if (i == 1500) main += "$INCLUDE \"B.INC\"\r\n";
+  }
+  Gathered one, four;
+  xref::writeJson(crossReference(main, {{"B.INC", inc}}, 1), one);
+  xref::writeJson(crossReference(main, {{"B.INC", inc}}, 4), four);
+  EXPECT_GT(one.text.size(), 500000u);
+  EXPECT_TRUE(one.text == four.text);
 }
 
 TEST(WhereUsed, DiagnosticsReadAsACompilerWritesThem) {

@@ -405,7 +405,7 @@ class IndexWriter {
     out += "\"><span class=\"nm\">";
     const bool defined = !symbol.definitions.empty();
     // Shown as the definition writes it (ReadStock), filtered by the listing's upper case.
-    const std::string& shown = symbol.written.empty() ? symbol.name : symbol.written;
+    const std::string_view shown = symbol.written.empty() ? symbol.name : symbol.written;
     if (defined) {
       out += "<a href=\"";
       plan_.appendLineHref(out, kIndexPage, *symbol.definitions.begin());

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/memory_figures.h"
+#include "platform/signal_free_thread.h"
+
 namespace qx::xref {
 
 namespace {
@@ -227,6 +230,17 @@ void Analysis::placeList(PositionList& list, std::string_view key) const {
   list = std::move(out);
 }
 
+template <class Op>
+void Analysis::forEachLiveInParts(Slots& slots, Op&& op) {
+  const size_t n = slots.slots.size();
+  platform::runInParallel(parts_, [&](unsigned part) {
+    for (size_t i = n * part / parts_; i < n * (part + 1) / parts_; ++i) {
+      Slot& slot = slots.slots[i];
+      if (slot.at != 0 && !(slot.at & kDead)) op(slot, symbolOf(slot));
+    }
+  });
+}
+
 void Analysis::placeContinuedLines() {
   bool any = false;
   for (const FileFacts& f : facts_) any = any || !f.continued.empty();
@@ -238,12 +252,12 @@ void Analysis::placeContinuedLines() {
     continuedEnds_[f].resize(continued.back().last + 1);
     for (const ContinuedLine& c : continued) continuedEnds_[f][c.last] = true;
   }
-  for (const Slot& line : lineSlots_.slots)
-    if (line.symbol != nullptr) placeList(line.symbol->definitions, line.symbol->name);
+  forEachLiveInParts(lineSlots_, [&](Slot&, Symbol& s) { placeList(s.definitions, s.name); });
   for (auto& [name, i] : procedures_)
     placeList(store_[i].definitions, procedureWord(store_[i].kind));
   for (auto& [name, i] : constants_) placeList(store_[i].uses, name);
-  for (auto& [name, i] : variables_) placeList(store_[i].uses, withoutParentheses(name));
+  forEachLiveInParts(variables_,
+                     [&](Slot&, Symbol& s) { placeList(s.uses, withoutParentheses(s.name)); });
   // Calls and branches: counted by their keyword on each continued line.
   std::unordered_map<std::string, int> seen;
   Position last{~0u, 0};
@@ -267,7 +281,7 @@ void Analysis::define(Names& names, SymbolKind kind, std::string_view name,
 
 void Analysis::defineLine(std::string_view name, Position at) {
   bool fresh = false;
-  settle(cached(nullptr, lineSlots_, name, &fresh), fresh, SymbolKind::lineNumber, name, name, at);
+  settle(cached(lineSlots_, name, &fresh), fresh, SymbolKind::lineNumber, name, name, at);
 }
 
 void Analysis::settle(Symbol& n, bool fresh, SymbolKind kind, std::string_view name,
@@ -346,7 +360,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
         uses_.push_back({usedName(key), placed, false});
         return;
       }
-      Symbol& n = cached(&variables_, variableSlots_, p.name);
+      Symbol& n = cached(variables_, p.name);
       if (n.written.empty()) n.written.assign(asWritten);
       n.uses.push_back(placed);
       return;
@@ -400,29 +414,38 @@ Symbol& Analysis::made(Names& names, std::string_view name) {
   return s;
 }
 
-Symbol& Analysis::cached(Names* names, Slots& slots, std::string_view name, bool* fresh) {
-  const size_t hash = Hash{}(name);
+Symbol& Analysis::cached(Slots& slots, std::string_view name, bool* fresh) {
+  const auto hash = static_cast<std::uint32_t>(Hash{}(name));
   const size_t mask = slots.slots.size() - 1;
   size_t i = hash & mask;
-  for (; slots.slots[i].symbol != nullptr; i = (i + 1) & mask) {
-    Slot& slot = slots.slots[i];
-    if (slot.hash == hash && slot.symbol->name == name) {
-      if (fresh != nullptr) *fresh = false;
-      return *slot.symbol;
+  for (; slots.slots[i].at != 0; i = (i + 1) & mask) {
+    const Slot slot = slots.slots[i];
+    if (slot.hash == hash) {
+      Symbol& s = symbolOf(slot);
+      if (s.name == name) {
+        if (fresh != nullptr) *fresh = false;
+        return s;
+      }
     }
   }
-  // The table holds every name of the map: a name it lacks is new.
   if (fresh != nullptr) *fresh = true;
-  Symbol* s = nullptr;
-  if (names != nullptr) {
-    s = &made(*names, name);
-  } else {
-    s = &store_.emplace_back();
-    s->name.assign(name);
-  }
-  slots.slots[i] = {hash, s, static_cast<std::uint32_t>(store_.size() - 1)};
+  Symbol& s = store_.emplace_back();
+  s.name.assign(name);
+  slots.slots[i] = {hash, static_cast<std::uint32_t>(store_.size())};
   if (2 * ++slots.used > slots.slots.size()) grow(slots);
-  return *s;
+  return s;
+}
+
+Analysis::Slot* Analysis::slotOf(Slots& slots, std::string_view name) {
+  const auto hash = static_cast<std::uint32_t>(Hash{}(name));
+  const size_t mask = slots.slots.size() - 1;
+  for (size_t i = hash & mask; slots.slots[i].at != 0; i = (i + 1) & mask) {
+    Slot& slot = slots.slots[i];
+    // A name is entered once: its dead slot means it was taken out.
+    if (slot.hash == hash && symbolOf(slot).name == name)
+      return slot.at & kDead ? nullptr : &slot;
+  }
+  return nullptr;
 }
 
 void Analysis::grow(Slots& slots) {
@@ -430,9 +453,9 @@ void Analysis::grow(Slots& slots) {
   old.swap(slots.slots);
   const size_t mask = slots.slots.size() - 1;
   for (const Slot& s : old) {
-    if (s.symbol == nullptr) continue;
+    if (s.at == 0) continue;
     size_t i = s.hash & mask;
-    while (slots.slots[i].symbol != nullptr) i = (i + 1) & mask;
+    while (slots.slots[i].at != 0) i = (i + 1) & mask;
     slots.slots[i] = s;
   }
 }
@@ -445,16 +468,6 @@ std::uint32_t Analysis::usedName(std::string_view name) {
   return index;
 }
 
-Symbol* Analysis::findLine(std::string_view name) {
-  const size_t hash = Hash{}(name);
-  const size_t mask = lineSlots_.slots.size() - 1;
-  for (size_t i = hash & mask; lineSlots_.slots[i].symbol != nullptr; i = (i + 1) & mask) {
-    const Slot& slot = lineSlots_.slots[i];
-    if (slot.hash == hash && slot.symbol->name == name) return slot.symbol;
-  }
-  return nullptr;
-}
-
 Symbol* Analysis::find(Names& names, std::string_view name) {
   auto it = names.find(name);
   return it == names.end() ? nullptr : &store_[it->second];
@@ -463,13 +476,19 @@ Symbol* Analysis::find(Names& names, std::string_view name) {
 // One pass over each name's uses for all of its facts: a constant may be defined and used on
 // thousands of lines.
 template <class Taken>
-void Analysis::takeOut(Names& names,
+void Analysis::takeOut(Names* names, Slots* slots,
                        std::unordered_map<std::string, std::vector<Removal>>& removals,
                        Taken&& taken) {
   for (auto& [name, wanted] : removals) {
-    auto it = names.find(name);
-    if (it == names.end()) continue;
-    Symbol& sym = store_[it->second];
+    Slot* slot = nullptr;
+    Symbol* found = nullptr;
+    if (names != nullptr) {
+      found = find(*names, name);
+    } else if ((slot = slotOf(*slots, name)) != nullptr) {
+      found = &symbolOf(*slot);
+    }
+    if (found == nullptr) continue;
+    Symbol& sym = *found;
     std::vector<Position> uses(sym.uses.begin(), sym.uses.end());
     std::vector<bool> gone(uses.size(), false);
     for (const Removal& r : wanted) {
@@ -490,7 +509,7 @@ void Analysis::takeOut(Names& names,
     for (size_t i = 0; i < uses.size(); ++i)
       if (!gone[i]) kept.push_back(uses[i]);
     sym.uses = std::move(kept);
-    if (sym.uses.empty() && &names == &variables_) names.erase(it);
+    if (sym.uses.empty() && slot != nullptr) takenOut(*slots, *slot);
   }
 }
 
@@ -531,7 +550,7 @@ void Analysis::applyFacts() {
     facts_[f].facts.clear();
     facts_[f].facts.shrink_to_fit();
   }
-  takeOut(constants_, constants, [&](const std::string& name, Symbol& n, Position p) {
+  takeOut(&constants_, nullptr, constants, [&](const std::string& name, Symbol& n, Position p) {
     if (!n.definitions.empty())
       duplicates_.push_back(
           {Severity::error, "duplicate-definition", p,
@@ -540,9 +559,9 @@ void Analysis::applyFacts() {
     auto w = constantWritten.find(name);
     if (n.definitions.size() == 1 && w != constantWritten.end()) n.written = w->second;
   });
-  takeOut(variables_, letters, [](const std::string&, Symbol&, Position) {});
+  takeOut(nullptr, &variables_, letters, [](const std::string&, Symbol&, Position) {});
   std::vector<std::pair<std::string, Position>> found;
-  takeOut(variables_, labels,
+  takeOut(nullptr, &variables_, labels,
           [&](const std::string& name, Symbol&, Position p) { found.emplace_back(name, p); });
   for (const auto& [name, p] : found)
     define(labels_, SymbolKind::label, name, labelWritten[name], p);
@@ -551,24 +570,26 @@ void Analysis::applyFacts() {
 void Analysis::resolveUses() {
   // A name in an expression that a FUNCTION (or SUB, called without CALL) of the files
   // defines is a use of it, not a variable.
-  for (auto it = variables_.begin(); it != variables_.end();) {
-    Symbol* proc = find(procedures_, withoutParentheses(it->first));
-    if (proc == nullptr || proc->definitions.empty()) {
-      ++it;
-      continue;
-    }
-    for (Position p : store_[it->second].uses) proc->uses.push_back(p);
-    it = variables_.erase(it);
-  }
+  forEachLive(variables_, [&](Slot& slot, Symbol& s) {
+    Symbol* proc = find(procedures_, withoutParentheses(s.name));
+    if (proc == nullptr || proc->definitions.empty()) return;
+    for (Position p : s.uses) proc->uses.push_back(p);
+    takenOut(variables_, slot);
+  });
+  // Each used name is looked up once, at its first use, which also gives a new one its kind.
+  std::vector<Symbol*> procedureOf(usedNames_.size(), nullptr);
   for (Use& u : uses_) {
-    bool fresh = false;
-    const std::string& name = usedNames_[u.name];
-    Symbol& proc = entry(procedures_, name, &fresh);
-    if (fresh) {
-      proc.kind = u.call ? SymbolKind::sub : SymbolKind::defFn;
-      proc.written = name;
+    Symbol*& proc = procedureOf[u.name];
+    if (proc == nullptr) {
+      bool fresh = false;
+      const std::string& name = usedNames_[u.name];
+      proc = &entry(procedures_, name, &fresh);
+      if (fresh) {
+        proc->kind = u.call ? SymbolKind::sub : SymbolKind::defFn;
+        proc->written = name;
+      }
     }
-    proc.uses.push_back(u.at);
+    proc->uses.push_back(u.at);
   }
 }
 
@@ -583,7 +604,8 @@ void Analysis::diagnose(CrossReference& x) {
   for (const Branch& b : branches_) {
     for (const std::string_view t : b.targets) {
       const bool number = allDigits(t);
-      Symbol* target = number ? findLine(t) : find(labels_, t);
+      Slot* line = number ? slotOf(lineSlots_, t) : nullptr;
+      Symbol* target = number ? (line ? &symbolOf(*line) : nullptr) : find(labels_, t);
       if (target != nullptr && !target->definitions.empty()) {
         target->uses.push_back(b.at);
         continue;
@@ -596,7 +618,7 @@ void Analysis::diagnose(CrossReference& x) {
   }
   for (auto& [key, i] : procedures_) {
     const Symbol& n = store_[i];
-    const std::string& name = n.name;
+    const std::string name(n.name);
     if (n.definitions.empty()) {
       if (n.uses.empty()) continue;
       const std::string message = n.kind == SymbolKind::defFn
@@ -614,16 +636,15 @@ void Analysis::diagnose(CrossReference& x) {
     const Symbol& n = store_[i];
     if (!n.definitions.empty() && n.uses.empty())
       x.diagnostics.push_back({Severity::note, "unused-label", n.definitions.front(),
-                               "label " + n.name + ": no branch names it"});
+                               "label " + std::string(n.name) + ": no branch names it"});
   }
-  for (auto& [key, i] : variables_) {
-    const Symbol& n = store_[i];
-    const std::string& name = n.name;
-    if (n.uses.size() == 1 && !declared_.contains(key) &&
-        !declared_.contains(withoutParentheses(key)))
+  forEachLive(variables_, [&](Slot&, const Symbol& n) {
+    const std::string_view name = n.name;
+    if (n.uses.size() == 1 && !declared_.contains(name) &&
+        !declared_.contains(withoutParentheses(name)))
       x.diagnostics.push_back({Severity::note, "single-use-name", n.uses.front(),
-                               name + ": occurs once in the program"});
-  }
+                               std::string(name) + ": occurs once in the program"});
+  });
   // Ties on one line are put in a defined order (the kind of finding, then, for the findings
   // made by walking hash maps, whose order no reader should see, the message).
   std::stable_sort(x.diagnostics.begin(), x.diagnostics.end(),
@@ -649,22 +670,45 @@ std::deque<Symbol> Analysis::takeSymbols() {
   auto next = [](std::string_view name) {
     return static_cast<std::uint32_t>(headOf(name, 8, 4));
   };
+  const size_t tabled = lineSlots_.used + variables_.used - variables_.dead;
   std::vector<Entry> entries;
-  entries.reserve(lineSlots_.used + labels_.size() + procedures_.size() + constants_.size() +
-                  variables_.size());
-  for (const Slot& line : lineSlots_.slots) {
-    if (line.symbol == nullptr) continue;
-    Symbol& s = *line.symbol;
-    s.kind = SymbolKind::lineNumber;
-    if (s.written.empty()) s.written = s.name;
-    s.uses = sorted(std::move(s.uses));
-    entries.push_back({headOf(s.name), next(s.name), line.at});
+  entries.reserve(tabled + labels_.size() + procedures_.size() + constants_.size());
+  entries.resize(tabled);
+  // Each run of slots fills its own stretch of the entries, counted beforehand: the entries
+  // are in slot order whatever the number of runs.
+  const std::pair<Slots*, SymbolKind> tables[] = {{&lineSlots_, SymbolKind::lineNumber},
+                                                  {&variables_, SymbolKind::variable}};
+  size_t filled = 0;
+  for (const auto& [slots, kind] : tables) {
+    const size_t n = slots->slots.size();
+    std::vector<size_t> start(parts_ + 1, filled);
+    for (unsigned part = 0; part < parts_; ++part) {
+      size_t live = 0;
+      for (size_t i = n * part / parts_; i < n * (part + 1) / parts_; ++i)
+        live += slots->slots[i].at != 0 && !(slots->slots[i].at & kDead);
+      start[part + 1] = start[part] + live;
+    }
+    platform::runInParallel(parts_, [&, slots = slots, kind = kind](unsigned part) {
+      size_t k = start[part];
+      for (size_t i = n * part / parts_; i < n * (part + 1) / parts_; ++i) {
+        const Slot slot = slots->slots[i];
+        if (slot.at == 0 || (slot.at & kDead)) continue;
+        Symbol& s = symbolOf(slot);
+        s.kind = kind;
+        if (s.written.empty()) s.written = s.name;
+        s.uses = sorted(std::move(s.uses));
+        entries[k++] = {headOf(s.name), next(s.name), (slot.at & ~kDead) - 1};
+      }
+    });
+    filled = start[parts_];
+    *slots = {};
   }
-  lineSlots_ = {};
+  // The lists the runs made again stand in their threads' heaps: the ones they replaced
+  // leave holes in this one's, given back before the tables of the reordering are made.
+  if (parts_ > 1) platform::returnFreeMemory();
   const std::pair<Names*, SymbolKind> groups[] = {{&labels_, SymbolKind::label},
                                                   {&procedures_, SymbolKind::sub},
-                                                  {&constants_, SymbolKind::constant},
-                                                  {&variables_, SymbolKind::variable}};
+                                                  {&constants_, SymbolKind::constant}};
   for (const auto& [names, kind] : groups) {
     for (const auto& [name, i] : *names) {
       Symbol& s = store_[i];
@@ -714,9 +758,8 @@ std::deque<Symbol> Analysis::takeSymbols() {
   return std::move(store_);
 }
 
-CrossReference Analysis::finish() {
-  // The variables are taken out of their map from here on, and no line is defined again.
-  variableSlots_ = {};
+CrossReference Analysis::finish(unsigned parts) {
+  parts_ = parts == 0 ? 1 : parts;
   usedNameIndex_ = {};
   placeContinuedLines();
   applyFacts();

@@ -25,7 +25,8 @@ class Analysis {
   // One record of the pass (upper case, as the work file has it), at the line it was played
   // on; `written` is the name of a definition as written, or empty.
   void record(std::string_view upper, std::string_view written, Position at);
-  CrossReference finish();
+  // `parts`: the threads the work on each symbol may be split over (1: this one alone).
+  CrossReference finish(unsigned parts = 1);
 
  private:
   struct Hash {
@@ -40,23 +41,38 @@ class Analysis {
   Symbol* find(Names& names, std::string_view name);
   // A new name's symbol, made and entered in the map.
   Symbol& made(Names& names, std::string_view name);
-  // The symbol of a variable's record: nearly every record is one, so its symbol is found
-  // through an open table of (hash, store index) before the map is asked.
+  // The variables and the line numbers, nearly all the symbols, are indexed by an open table
+  // of (hash, store place) alone: eight bytes a name where a node of a map takes dozens.
   struct Slot {
-    size_t hash = 0;
-    Symbol* symbol = nullptr;
-    std::uint32_t at = 0;  // its place in the store
+    std::uint32_t hash = 0;
+    std::uint32_t at = 0;  // the place in the store plus one, kDead added once taken out; 0: free
   };
+  static constexpr std::uint32_t kDead = 1u << 31;
   struct Slots {
     std::vector<Slot> slots = std::vector<Slot>(1024);
-    size_t used = 0;
+    size_t used = 0;  // slots taken, dead ones too
+    size_t dead = 0;
   };
-  // `names` null: the table is the only index of its names (the line numbers, whose order
-  // of making nothing reads).
-  Symbol& cached(Names* names, Slots& slots, std::string_view name, bool* fresh = nullptr);
-  Symbol* findLine(std::string_view name);
+  Symbol& symbolOf(Slot slot) { return store_[(slot.at & ~kDead) - 1]; }
+  // The symbol of a name, made when new; `fresh` tells which.
+  Symbol& cached(Slots& slots, std::string_view name, bool* fresh = nullptr);
+  // The live slot of a name, or null.
+  Slot* slotOf(Slots& slots, std::string_view name);
+  template <class Op>
+  void forEachLive(Slots& slots, Op&& op) {
+    for (Slot& slot : slots.slots)
+      if (slot.at != 0 && !(slot.at & kDead)) op(slot, symbolOf(slot));
+  }
+  // The same, the slots split into parts_ runs, each on a thread of its own: a symbol is in
+  // one run alone, and `op` must touch nothing but its symbol.
+  template <class Op>
+  void forEachLiveInParts(Slots& slots, Op&& op);
+  static void takenOut(Slots& slots, Slot& slot) {
+    slot.at |= kDead;
+    ++slots.dead;
+  }
   static void grow(Slots& slots);
-  Slots variableSlots_, lineSlots_;
+  Slots variables_, lineSlots_;
   // A call or FN use, its name kept once among the used names.
   struct Use {
     std::uint32_t name;  // in usedNames_
@@ -87,17 +103,18 @@ class Analysis {
     Position at, alternative;
   };
   template <class Taken>
-  void takeOut(Names& names, std::unordered_map<std::string, std::vector<Removal>>& removals,
-               Taken&& taken);
+  void takeOut(Names* names, Slots* slots,
+               std::unordered_map<std::string, std::vector<Removal>>& removals, Taken&& taken);
   void resolveUses();
   std::deque<Symbol> takeSymbols();
   void diagnose(CrossReference& x);
   std::string where(Position p) const;
 
+  unsigned parts_ = 1;
   std::vector<SourceFile> files_;
   std::vector<FileFacts> facts_;
   std::deque<Symbol> store_;  // every symbol made; a deque, so that none moves as it grows
-  Names labels_, procedures_, constants_, variables_;
+  Names labels_, procedures_, constants_;
   std::vector<Branch> branches_;
   std::vector<Use> uses_;
   std::vector<Diagnostic> duplicates_;

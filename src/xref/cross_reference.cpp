@@ -1,5 +1,6 @@
 #include "xref/cross_reference.h"
 
+#include <bit>
 #include <cstring>
 
 namespace qx::xref {
@@ -27,39 +28,34 @@ std::uint32_t takeNumber(const std::uint8_t*& at, const std::uint8_t* end) {
 }  // namespace
 
 void CompactBytes::grow() {
-  const std::uint32_t capacity = capacity_ != 0 ? 2 * capacity_ : 2 * kLocal;
+  // Twelve bytes move out to sixteen; a full power of two doubles.
+  const std::uint32_t capacity = size_ == kLocal ? 16 : 2 * size_;
   auto* bigger = new std::uint8_t[capacity];
   std::memcpy(bigger, data(), size_);
-  if (capacity_ != 0) delete[] heap_;
-  heap_ = bigger;
-  capacity_ = capacity;
+  if (onHeap()) delete[] heap();
+  setHeap(bigger);
 }
 
 void CompactBytes::release() {
-  if (capacity_ != 0) delete[] heap_;
+  if (onHeap()) delete[] heap();
   size_ = 0;
-  capacity_ = 0;
 }
 
 void CompactBytes::copyFrom(const CompactBytes& o) {
-  if (o.capacity_ != 0 && o.size_ > kLocal) {
-    heap_ = new std::uint8_t[o.size_];
-    capacity_ = o.size_;
+  if (o.onHeap()) {
+    auto* copy = new std::uint8_t[std::bit_ceil(o.size_)];
+    std::memcpy(copy, o.heap(), o.size_);
+    setHeap(copy);
+  } else {
+    std::memcpy(raw_, o.raw_, o.size_);
   }
-  std::memcpy(capacity_ != 0 ? heap_ : local_, o.data(), o.size_);
   size_ = o.size_;
 }
 
 void CompactBytes::takeFrom(CompactBytes& o) {
-  if (o.capacity_ != 0) {
-    heap_ = o.heap_;
-  } else {
-    std::memcpy(local_, o.local_, o.size_);
-  }
+  std::memcpy(raw_, o.raw_, sizeof raw_);
   size_ = o.size_;
-  capacity_ = o.capacity_;
   o.size_ = 0;
-  o.capacity_ = 0;
 }
 
 bool operator==(const CompactBytes& a, const CompactBytes& b) {
@@ -68,8 +64,22 @@ bool operator==(const CompactBytes& a, const CompactBytes& b) {
 
 // A position in the same file at or after the one before is its distance, doubled; any other
 // (and a distance too large to double) is its file, doubled plus one, and its line.
+void ShortText::set(std::string_view s) {
+  if (s.size() <= kLast) {
+    std::memcpy(raw_, s.data(), s.size());
+    raw_[kLast] = static_cast<std::uint8_t>(s.size());
+    return;
+  }
+  char* p = new char[s.size()];
+  std::memcpy(p, s.data(), s.size());
+  const auto n = static_cast<std::uint32_t>(s.size());
+  std::memcpy(raw_, &p, sizeof p);
+  std::memcpy(raw_ + sizeof p, &n, sizeof n);
+  raw_[kLast] = kOnHeap;
+}
+
 void PositionList::push_back(Position p) {
-  if (p.file < last_.file || (p.file == last_.file && p.line < last_.line)) inOrder_ = false;
+  if (p.file < last_.file || (p.file == last_.file && p.line < last_.line)) outOfOrder_ = 1;
   if (p.file == last_.file && p.line >= last_.line && p.line - last_.line < (1u << 31)) {
     putNumber(bytes_, (p.line - last_.line) << 1);
   } else {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <bit>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +27,9 @@ struct Position {
 };
 
 // Bytes kept in the object itself while they are few (most lists hold a position or two),
-// else on the heap; as large as a std::vector.
+// else on the heap: sixteen bytes, with no alignment beyond a word's, so that a symbol's two
+// lists and its names pack tight. The heap's capacity follows from the size (the next power
+// of two), so it needs no field of its own.
 class CompactBytes {
  public:
   CompactBytes() {}
@@ -45,27 +51,105 @@ class CompactBytes {
   }
   ~CompactBytes() { release(); }
 
-  const std::uint8_t* data() const { return capacity_ != 0 ? heap_ : local_; }
+  const std::uint8_t* data() const { return onHeap() ? heap() : raw_; }
   size_t size() const { return size_; }
   void push_back(std::uint8_t b) {
-    if (size_ == (capacity_ != 0 ? capacity_ : kLocal)) grow();
-    (capacity_ != 0 ? heap_ : local_)[size_++] = b;
+    if (size_ < kLocal) {
+      raw_[size_++] = b;
+      return;
+    }
+    if (size_ == kLocal || std::has_single_bit(size_)) grow();
+    heap()[size_++] = b;
   }
   friend bool operator==(const CompactBytes& a, const CompactBytes& b);
 
  private:
-  static constexpr std::uint32_t kLocal = 16;
+  static constexpr std::uint32_t kLocal = 12;
+  bool onHeap() const { return size_ > kLocal; }
+  std::uint8_t* heap() const {
+    std::uint8_t* p;
+    std::memcpy(&p, raw_, sizeof p);
+    return p;
+  }
+  void setHeap(std::uint8_t* p) { std::memcpy(raw_, &p, sizeof p); }
   void grow();
   void release();
   void copyFrom(const CompactBytes& o);
   void takeFrom(CompactBytes& o);
 
-  union {
-    std::uint8_t* heap_;
-    std::uint8_t local_[kLocal];
-  };
+  std::uint8_t raw_[kLocal];  // the bytes, or (past kLocal of them) the heap's address
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;  // 0: the bytes are local
+};
+
+// A name: up to fifteen bytes in the object itself (nearly every name of a program), else on
+// the heap; sixteen bytes where a std::string takes thirty-two. Read as a std::string_view.
+class ShortText {
+ public:
+  ShortText() { raw_[kLast] = 0; }
+  ShortText(std::string_view s) { set(s); }
+  ShortText(const char* s) : ShortText(std::string_view(s)) {}
+  ShortText(const std::string& s) : ShortText(std::string_view(s)) {}
+  ShortText(const ShortText& o) { set(o); }
+  ShortText(ShortText&& o) noexcept {
+    std::memcpy(raw_, o.raw_, sizeof raw_);
+    o.raw_[kLast] = 0;
+  }
+  ShortText& operator=(const ShortText& o) {
+    if (this != &o) assign(o);
+    return *this;
+  }
+  ShortText& operator=(ShortText&& o) noexcept {
+    if (this != &o) {
+      release();
+      std::memcpy(raw_, o.raw_, sizeof raw_);
+      o.raw_[kLast] = 0;
+    }
+    return *this;
+  }
+  ~ShortText() { release(); }
+
+  void assign(std::string_view s) {
+    if (s.data() == data()) return;
+    ShortText copy(s);
+    *this = std::move(copy);
+  }
+  const char* data() const {
+    if (!onHeap()) return reinterpret_cast<const char*>(raw_);
+    const char* p;
+    std::memcpy(&p, raw_, sizeof p);
+    return p;
+  }
+  size_t size() const {
+    if (!onHeap()) return raw_[kLast];
+    std::uint32_t n;
+    std::memcpy(&n, raw_ + sizeof(char*), sizeof n);
+    return n;
+  }
+  bool empty() const { return size() == 0; }
+  char front() const { return *data(); }
+  char back() const { return data()[size() - 1]; }
+  const char* begin() const { return data(); }
+  const char* end() const { return data() + size(); }
+  std::string_view view() const { return {data(), size()}; }
+  operator std::string_view() const { return view(); }
+  int compare(std::string_view o) const { return view().compare(o); }
+  friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
+  friend std::strong_ordering operator<=>(const ShortText& a, std::string_view b) {
+    return a.view() <=> b;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const ShortText& t) { return out << t.view(); }
+
+ private:
+  static constexpr size_t kLast = 15;  // the length of a text kept here, or kOnHeap
+  static constexpr std::uint8_t kOnHeap = 0xFF;
+  bool onHeap() const { return raw_[kLast] == kOnHeap; }
+  void set(std::string_view s);
+  void release() {
+    if (onHeap()) delete[] data();
+    raw_[kLast] = 0;
+  }
+
+  std::uint8_t raw_[16];  // the bytes and their count; or the heap's address and the size
 };
 
 // Positions kept as the distances between them (a byte for most): a program of millions of
@@ -121,15 +205,15 @@ class PositionList {
   bool empty() const { return size_ == 0; }
   Position front() const { return *begin(); }
   // Whether each position is at or after the one before (by file, then line).
-  bool inOrder() const { return inOrder_; }
+  bool inOrder() const { return !outOfOrder_; }
   friend bool operator==(const PositionList& a, const PositionList& b) {
     return a.bytes_ == b.bytes_;
   }
 
  private:
   CompactBytes bytes_;
-  std::uint32_t size_ = 0;
-  bool inOrder_ = true;
+  std::uint32_t size_ : 31 = 0;
+  std::uint32_t outOfOrder_ : 1 = 0;
   Position last_;  // where the distances of the next one start from
 };
 
@@ -140,12 +224,13 @@ struct SourceFile {
   std::uint32_t includedAtLine = 0;  // the $INCLUDE's physical line in that file
 };
 
-enum class SymbolKind { lineNumber, label, sub, function, defFn, constant, variable };
+enum class SymbolKind : std::uint8_t { lineNumber, label, sub, function, defFn, constant, variable };
 
+// Hundreds of thousands in a large program: kept to a few dozen bytes.
 struct Symbol {
-  std::string name;     // upper case, as the listing files it: labels without the colon,
-                        // line numbers as digits, variables with their suffix
-  std::string written;  // as first written at a definition (or first use): for tags
+  ShortText name;     // upper case, as the listing files it: labels without the colon,
+                      // line numbers as digits, variables with their suffix
+  ShortText written;  // as first written at a definition (or first use): for tags
   SymbolKind kind = SymbolKind::variable;
   PositionList definitions;
   PositionList uses;

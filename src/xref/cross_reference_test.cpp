@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace qx::xref {
 namespace {
 
@@ -25,6 +28,48 @@ TEST(PositionList, GivesBackWhatWasPutInOrder) {
       EXPECT_EQ(list.front(), positions.front());
     }
   }
+}
+
+// A list copied at every size, in its own bytes and then out on the heap, and grown after
+// the copy: the copy's room must follow from its size as the original's does.
+TEST(PositionList, CopiesGrowLikeTheOriginal) {
+  PositionList list;
+  std::vector<Position> put;
+  for (std::uint32_t i = 0; i < 80; ++i) {
+    PositionList copy = list;
+    for (std::uint32_t j = 0; j < 40; ++j) copy.push_back({i % 3, 1000 * i + j});
+    PositionList moved = std::move(copy);
+    EXPECT_EQ(moved.size(), list.size() + 40);
+    put.push_back({i % 3, 1000000 + i});
+    list.push_back(put.back());
+    PositionList assigned;
+    assigned = list;
+    EXPECT_EQ(assigned, list);
+    EXPECT_EQ(std::vector<Position>(assigned.begin(), assigned.end()), put);
+  }
+}
+
+TEST(ShortText, KeepsTextsOfEveryLength) {
+  const std::vector<std::string> texts = {
+      "", "A", "COUNT12", std::string(15, 'X'), std::string(16, 'Y'),
+      std::string("AB") + '\0' + "CD" + std::string(30, 'Z')};
+  for (const std::string& text : texts) {
+    ShortText t(text);
+    EXPECT_EQ(std::string_view(t), text);
+    EXPECT_EQ(t.size(), text.size());
+    EXPECT_EQ(t.empty(), text.empty());
+    ShortText copy = t;
+    ShortText moved = std::move(copy);
+    EXPECT_EQ(moved, std::string_view(text));
+    ShortText assigned("SOMETHING LONGER THAN FIFTEEN");
+    assigned = moved;
+    EXPECT_EQ(assigned, std::string_view(text));
+    assigned.assign(assigned);  // its own text
+    EXPECT_EQ(assigned, std::string_view(text));
+    EXPECT_EQ(std::string(t.begin(), t.end()), text);
+  }
+  EXPECT_LT(ShortText("AB"), std::string_view("ABC"));
+  EXPECT_LT(ShortText(std::string(20, 'A')), ShortText(std::string(20, 'A') + "B"));
 }
 
 TEST(PositionList, KnowsWhetherItIsInFileAndLineOrder) {
