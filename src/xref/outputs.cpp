@@ -399,7 +399,7 @@ std::string pathBelow(const std::string& path, const std::string& folder) {
   return path;
 }
 
-SortedTags::SortedTags(const CrossReference& x, const std::string& tagsFolder) {
+SortedTags::SortedTags(const CrossReference& x, const std::string& tagsFolder) : x_(x) {
   for (const SourceFile& f : x.files) {
     std::string p = pathBelow(f.hostPath, tagsFolder);
     if (p == f.hostPath && !tagsFolder.empty()) {
@@ -408,25 +408,46 @@ SortedTags::SortedTags(const CrossReference& x, const std::string& tagsFolder) {
     }
     paths_.push_back(std::move(p));
   }
-  const std::uint32_t noFile = static_cast<std::uint32_t>(paths_.size());
   paths_.emplace_back();  // a position past the files has no path
   size_t count = 0;
   for (const Symbol& s : x.symbols)
-    if (s.kind != SymbolKind::variable) count += s.definitions.size();
-  tags_.reserve(count);
-  for (const Symbol& s : x.symbols) {
+    if (s.kind != SymbolKind::variable && !s.definitions.empty()) ++count;
+  entries_.reserve(count);
+  for (size_t i = 0; i < x.symbols.size(); ++i) {
+    const Symbol& s = x.symbols[i];
     if (s.kind == SymbolKind::variable || s.definitions.empty()) continue;
-    std::string_view name = s.written.empty() ? s.name : s.written;
-    if (!plainAscii(name)) name = converted_.emplace_back(utf8(name));
-    for (const Position& p : s.definitions)
-      tags_.push_back({name, p.file < noFile ? p.file : noFile, p.line, kindLetter(s.kind)});
+    std::uint32_t ref = static_cast<std::uint32_t>(i);
+    if (!plainAscii(writtenName(s))) {
+      ref = kConverted | static_cast<std::uint32_t>(converted_.size());
+      converted_.push_back({static_cast<std::uint32_t>(i), utf8(writtenName(s))});
+    }
+    Entry e{{0, 0, 0}, ref};
+    const std::string_view name = nameOf(ref);
+    for (size_t k = 0; k < name.size() && k < 12; ++k)
+      e.prefix[k / 4] |= std::uint32_t{static_cast<unsigned char>(name[k])} << (24 - 8 * (k % 4));
+    entries_.push_back(e);
   }
-  // Sorted as the tags readers search it: by the bytes of the name.
-  std::sort(tags_.begin(), tags_.end(), [&](const Tag& a, const Tag& b) {
-    if (a.name != b.name) return a.name < b.name;
-    if (a.file != b.file && paths_[a.file] != paths_[b.file]) return paths_[a.file] < paths_[b.file];
-    return a.line < b.line;
+  // By the bytes of the name, as the tags readers search the file; symbols of one name in
+  // their own order.
+  std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+    for (int k = 0; k < 3; ++k)
+      if (a.prefix[k] != b.prefix[k]) return a.prefix[k] < b.prefix[k];
+    const int order = nameOf(a.ref).compare(nameOf(b.ref));
+    return order != 0 ? order < 0 : symbolOf(a.ref) < symbolOf(b.ref);
   });
+}
+
+std::string_view SortedTags::writtenName(const Symbol& s) {
+  return s.written.empty() ? std::string_view(s.name) : std::string_view(s.written);
+}
+
+std::uint32_t SortedTags::symbolOf(std::uint32_t ref) const {
+  return ref & kConverted ? converted_[ref & ~kConverted].first : ref;
+}
+
+std::string_view SortedTags::nameOf(std::uint32_t ref) const {
+  return ref & kConverted ? std::string_view(converted_[ref & ~kConverted].second)
+                          : writtenName(x_.symbols[ref]);
 }
 
 void SortedTags::write(platform::OutputFile& out) const {
@@ -441,9 +462,29 @@ void SortedTags::write(platform::OutputFile& out) const {
     << "!_TAG_KIND_DESCRIPTION!Basic\tn,linenumber\t/line numbers/\n"
     << "!_TAG_KIND_DESCRIPTION!Basic\ts,sub\t/procedures/\n"
     << "!_TAG_PROGRAM_NAME\tqxref\t//\n";
-  for (const Tag& t : tags_) {
-    const char kind[2] = {t.kind, 0};
-    b << t.name << "\t" << paths_[t.file] << "\t" << t.line << ";\"\t" << kind << "\n";
+  const std::uint32_t noFile = static_cast<std::uint32_t>(paths_.size() - 1);
+  struct Tag {
+    std::uint32_t file, line;
+    char kind;
+  };
+  std::vector<Tag> group;  // the definitions of the symbols of one name
+  for (size_t i = 0; i < entries_.size();) {
+    const std::string_view name = nameOf(entries_[i].ref);
+    group.clear();
+    for (; i < entries_.size() && nameOf(entries_[i].ref) == name; ++i) {
+      const Symbol& s = x_.symbols[symbolOf(entries_[i].ref)];
+      for (const Position p : s.definitions)
+        group.push_back({p.file < noFile ? p.file : noFile, p.line, kindLetter(s.kind)});
+    }
+    // By file (its path), then line.
+    std::stable_sort(group.begin(), group.end(), [&](const Tag& a, const Tag& b) {
+      if (a.file != b.file && paths_[a.file] != paths_[b.file]) return paths_[a.file] < paths_[b.file];
+      return a.line < b.line;
+    });
+    for (const Tag& t : group) {
+      const char kind[2] = {t.kind, 0};
+      b << name << "\t" << paths_[t.file] << "\t" << t.line << ";\"\t" << kind << "\n";
+    }
   }
   b.flush();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -21,24 +21,30 @@ void writeJson(const CrossReference& x, platform::OutputFile& out, unsigned thre
 
 // The tags of a CrossReference in the order the file lists them: sorted apart from the
 // writing, so that the sort can run while another output is written. `tagsFolder`: the
-// absolute host folder of the tags file; the paths are relative to it. Holds views of `x`.
+// absolute host folder of the tags file; the paths are relative to it. Reads `x`, which
+// outlives it.
 class SortedTags {
  public:
   SortedTags(const CrossReference& x, const std::string& tagsFolder);
   void write(platform::OutputFile& out) const;
 
  private:
-  // A tag names its text and file: the symbols' own names where they need no conversion,
-  // so that a tag costs a few words, not two strings.
-  struct Tag {
-    std::string_view name;
-    std::uint32_t file;
-    std::uint32_t line;
-    char kind;
+  // A symbol with tags: the first twelve bytes of its name (big-endian words, zeros past its
+  // end) decide most comparisons without reading the name. `ref` is the symbol's index, or
+  // with kConverted that of its UTF-8 name in converted_.
+  struct Entry {
+    std::uint32_t prefix[3];
+    std::uint32_t ref;
   };
-  std::vector<std::string> paths_;
-  std::deque<std::string> converted_;  // the names that are not plain ASCII, in UTF-8
-  std::vector<Tag> tags_;
+  static constexpr std::uint32_t kConverted = 1u << 31;
+  static std::string_view writtenName(const Symbol& s);
+  std::uint32_t symbolOf(std::uint32_t ref) const;
+  std::string_view nameOf(std::uint32_t ref) const;
+
+  const CrossReference& x_;
+  std::vector<std::string> paths_;  // by file, and an empty one for a position past them
+  std::vector<std::pair<std::uint32_t, std::string>> converted_;  // the names not plain ASCII
+  std::vector<Entry> entries_;
 };
 
 void writeTags(const CrossReference& x, const std::string& tagsFolder, platform::OutputFile& out);
