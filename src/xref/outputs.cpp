@@ -18,6 +18,8 @@ namespace qx::xref {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 std::string utf8(std::string_view cp437) { return platform::cp437ToUtf8(cp437, false); }
 
 // Whether the bytes are printable ASCII, which is the same text in UTF-8: nearly every name.
@@ -159,8 +161,7 @@ class JsonPieces {
     for (int k = 0; k < 7; ++k)
       kinds_[k] = nlohmann::json(std::string(kindName(static_cast<SymbolKind>(k)))).dump();
     for (int k = 0; k < 6; ++k)
-      keywords_[k] =
-          nlohmann::json(std::string(keywordName(static_cast<BranchKeyword>(k)))).dump();
+      keywords_[k] = nlohmann::json(std::string(keywordName(static_cast<BranchKeyword>(k)))).dump();
     pieces_.push_back({"", Piece::List::files, 0, x.files.size()});
     cutSymbols();
     cutList(pieces_, "],\n\"branches\":[", Piece::List::branches, x.branches.size(),
@@ -183,7 +184,7 @@ class JsonPieces {
       return;
     }
     for (size_t i = piece.begin; i < piece.end; ++i) {
-      out += i ? ",\n" : "\n";
+      out += i ? ",\n"sv : "\n"sv;
       if (piece.list == Piece::List::symbols) symbol(x_.symbols[i], out, strings);
       if (piece.list == Piece::List::branches) branch(x_.branches[i], out, strings);
       if (piece.list == Piece::List::diagnostics) diagnostic(x_.diagnostics[i], out, strings);
@@ -206,7 +207,8 @@ class JsonPieces {
     };
     for (size_t i = 0; i < count; ++i) {
       const Symbol& s = x_.symbols[i];
-      const size_t size = 48 + s.name.size() + kPositionBytes * (s.definitions.size() + s.uses.size());
+      const size_t size =
+          48 + s.name.size() + kPositionBytes * (s.definitions.size() + s.uses.size());
       if (size > kPieceBytes) {
         cut(i);
         const size_t per = kPieceBytes / kPositionBytes, n = s.uses.size();
@@ -228,7 +230,7 @@ class JsonPieces {
     out += "{\"program\":" + jsonString(x_.program) + ",\n\"files\":[";
     for (size_t i = 0; i < x_.files.size(); ++i) {
       const std::string name = nlohmann::json{{"name", utf8(x_.files[i].dosName)}}.dump();
-      out += i ? ",\n" : "\n";
+      out += i ? ",\n"sv : "\n"sv;
       out.append(name, 0, name.size() - 1);
       out += ",\"path\":" + jsonHostString(x_.files[i].hostPath) + "}";
     }
@@ -236,54 +238,54 @@ class JsonPieces {
   void symbol(const Symbol& s, std::string& out, JsonStrings& strings) const {
     symbolHead(s, out, strings);
     putPositions(out, s.uses, 0, s.uses.size());
-    out += "]}";
+    out += "]}"sv;
   }
   // The name, kind and definitions, up to the uses' opening bracket.
   void symbolHead(const Symbol& s, std::string& out, JsonStrings& strings) const {
-    out += "{\"name\":";
+    out += "{\"name\":"sv;
     strings.put(s.name);
-    out += ",\"kind\":";
+    out += ",\"kind\":"sv;
     out += kinds_[static_cast<int>(s.kind)];
-    out += ",\"definitions\":[";
+    out += ",\"definitions\":["sv;
     putPositions(out, s.definitions, 0, s.definitions.size());
-    out += "],\"uses\":[";
+    out += "],\"uses\":["sv;
   }
   void symbolSlice(const Piece& piece, std::string& out, JsonStrings& strings) const {
     const Symbol& s = x_.symbols[piece.begin];
     if (piece.usesFrom == 0) {
-      out += piece.begin ? ",\n" : "\n";
+      out += piece.begin ? ",\n"sv : "\n"sv;
       symbolHead(s, out, strings);
     }
     putPositions(out, s.uses, piece.usesFrom, piece.usesTo);
-    if (piece.usesTo == s.uses.size()) out += "]}";
+    if (piece.usesTo == s.uses.size()) out += "]}"sv;
   }
   void branch(const Branch& b, std::string& out, JsonStrings& strings) const {
-    out += "{\"file\":";
+    out += "{\"file\":"sv;
     putNumber(out, b.at.file);
-    out += ",\"line\":";
+    out += ",\"line\":"sv;
     putNumber(out, b.at.line);
-    out += ",\"keyword\":";
+    out += ",\"keyword\":"sv;
     out += keywords_[static_cast<int>(b.keyword)];
-    out += ",\"targets\":[";
+    out += ",\"targets\":["sv;
     bool first = true;
     for (const std::string_view t : b.targets) {
       if (!first) out += ',';
       strings.put(t);
       first = false;
     }
-    out += "]}";
+    out += "]}"sv;
   }
   // The members in the order the library writes an object's: by name.
   void diagnostic(const Diagnostic& d, std::string& out, JsonStrings& strings) const {
-    out += "{\"code\":";
+    out += "{\"code\":"sv;
     strings.putUtf8(d.code);
-    out += ",\"file\":";
+    out += ",\"file\":"sv;
     putNumber(out, d.at.file);
-    out += ",\"line\":";
+    out += ",\"line\":"sv;
     putNumber(out, d.at.line);
-    out += ",\"message\":";
+    out += ",\"message\":"sv;
     strings.put(d.message);
-    out += ",\"severity\":";
+    out += ",\"severity\":"sv;
     strings.putUtf8(severityName(d.severity));
     out += '}';
   }
@@ -387,7 +389,8 @@ char kindLetter(SymbolKind kind) {
 void writeJson(const CrossReference& x, platform::OutputFile& out, unsigned threads) {
   const JsonPieces pieces(x);
   makeAndWriteInOrder(
-      pieces.size(), threads, kPieceBytes + kPieceBytes / 4, [&](size_t i, std::string& text) { pieces.make(i, text); },
+      pieces.size(), threads, kPieceBytes + kPieceBytes / 4,
+      [&](size_t i, std::string& text) { pieces.make(i, text); },
       [&](std::string_view text) { out.write(text); });
 }
 
@@ -477,10 +480,12 @@ void SortedTags::write(platform::OutputFile& out) const {
         group.push_back({p.file < noFile ? p.file : noFile, p.line, kindLetter(s.kind)});
     }
     // By file (its path), then line.
-    std::stable_sort(group.begin(), group.end(), [&](const Tag& a, const Tag& b) {
-      if (a.file != b.file && paths_[a.file] != paths_[b.file]) return paths_[a.file] < paths_[b.file];
-      return a.line < b.line;
-    });
+    if (group.size() > 1)
+      std::stable_sort(group.begin(), group.end(), [&](const Tag& a, const Tag& b) {
+        if (a.file != b.file && paths_[a.file] != paths_[b.file])
+          return paths_[a.file] < paths_[b.file];
+        return a.line < b.line;
+      });
     for (const Tag& t : group) {
       const char kind[2] = {t.kind, 0};
       b << name << "\t" << paths_[t.file] << "\t" << t.line << ";\"\t" << kind << "\n";
@@ -493,15 +498,16 @@ void writeTags(const CrossReference& x, const std::string& tagsFolder, platform:
   SortedTags(x, tagsFolder).write(out);
 }
 
-std::vector<std::string> diagnosticLines(const CrossReference& x, const std::string& currentFolder) {
+std::vector<std::string> diagnosticLines(const CrossReference& x,
+                                         const std::string& currentFolder) {
   std::vector<std::string> lines;
   for (const Diagnostic& d : x.diagnostics) {
     const std::string file = d.at.file < x.files.size()
                                  ? pathBelow(x.files[d.at.file].hostPath, currentFolder)
                                  : std::string("?");
     lines.push_back(file + ":" + std::to_string(d.at.line) + ": " +
-                    std::string(severityName(d.severity)) + ": " + utf8(d.message) + " [" +
-                    d.code + "]");
+                    std::string(severityName(d.severity)) + ": " + utf8(d.message) + " [" + d.code +
+                    "]");
   }
   return lines;
 }

@@ -55,11 +55,14 @@ nlohmann::json expectedDocument(const CrossReference& x) {
   };
   const auto utf8 = [](std::string_view s) {
     std::string u;
-    for (const char c : s) u += c == '\x8E' ? "\xC3\x84" : c == '\x90' ? "\xC3\x89" : std::string(1, c);
+    for (const char c : s)
+      u += c == '\x8E' ? "\xC3\x84" : c == '\x90' ? "\xC3\x89" : std::string(1, c);
     return u;
   };
-  nlohmann::json doc = {{"program", x.program}, {"files", nlohmann::json::array()},
-                        {"symbols", nlohmann::json::array()}, {"branches", nlohmann::json::array()},
+  nlohmann::json doc = {{"program", x.program},
+                        {"files", nlohmann::json::array()},
+                        {"symbols", nlohmann::json::array()},
+                        {"branches", nlohmann::json::array()},
                         {"diagnostics", nlohmann::json::array()}};
   for (const SourceFile& f : x.files)
     doc["files"].push_back({{"name", utf8(f.dosName)}, {"path", f.hostPath}});
