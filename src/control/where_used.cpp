@@ -1,6 +1,7 @@
 #include "control/where_used.h"
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -121,7 +122,7 @@ xref::CrossReference buildCrossReference(session::Session& session,
 void writeWhereUsed(session::Session& session, const xref::CrossReference& x) {
   const platform::WhereUsedOptions& options = session.whereUsed;
   const std::string tagsFolder = options.tagsPath.empty() ? "" : absoluteFolderOf(options.tagsPath);
-  unsigned writers = session.threads.outputWriters();
+  const unsigned writers = session.threads.outputWriters();
   std::optional<xref::SortedTags> tags;
   const auto writeJson = [&](unsigned threads) {
     if (options.xrefPath.empty()) return;
@@ -140,9 +141,12 @@ void writeWhereUsed(session::Session& session, const xref::CrossReference& x) {
     if (!tags) tags.emplace(x, tagsFolder);
     writeHostFile(session, options.tagsPath, [&](platform::OutputFile& out) { tags->write(out); });
   }
+  // Made only now: beside the JSON their memory would add to the run's peak.
   if (options.diagnostics) {
     std::vector<std::string> lines = xref::diagnosticLines(x, currentFolder());
-    session.messages.lines.insert(session.messages.lines.begin(), lines.begin(), lines.end());
+    session.messages.lines.insert(session.messages.lines.begin(),
+                                  std::make_move_iterator(lines.begin()),
+                                  std::make_move_iterator(lines.end()));
   }
 }
 

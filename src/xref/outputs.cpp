@@ -500,14 +500,31 @@ void writeTags(const CrossReference& x, const std::string& tagsFolder, platform:
 
 std::vector<std::string> diagnosticLines(const CrossReference& x,
                                          const std::string& currentFolder) {
+  // Each file's path once: a program has tens of thousands of diagnostics.
+  std::vector<std::string> files;
+  for (const SourceFile& f : x.files) files.push_back(pathBelow(f.hostPath, currentFolder) + ":");
+  files.emplace_back("?:");  // a position past the files
   std::vector<std::string> lines;
+  lines.reserve(x.diagnostics.size());
   for (const Diagnostic& d : x.diagnostics) {
-    const std::string file = d.at.file < x.files.size()
-                                 ? pathBelow(x.files[d.at.file].hostPath, currentFolder)
-                                 : std::string("?");
-    lines.push_back(file + ":" + std::to_string(d.at.line) + ": " +
-                    std::string(severityName(d.severity)) + ": " + utf8(d.message) + " [" + d.code +
-                    "]");
+    const std::string& file = files[std::min<size_t>(d.at.file, x.files.size())];
+    const std::string_view severity = severityName(d.severity);
+    std::string line;
+    line.reserve(file.size() + 24 + severity.size() + d.message.size() + d.code.size());
+    char digits[10];
+    line.append(file)
+        .append(digits,
+                static_cast<size_t>(std::to_chars(digits, digits + 10, d.at.line).ptr - digits))
+        .append(": ")
+        .append(severity)
+        .append(": ");
+    if (plainAscii(d.message)) {
+      line.append(d.message);
+    } else {
+      line.append(utf8(d.message));
+    }
+    line.append(" [").append(d.code).append("]");
+    lines.push_back(std::move(line));
   }
   return lines;
 }
