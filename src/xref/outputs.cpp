@@ -391,7 +391,12 @@ void writeJson(const CrossReference& x, platform::OutputFile& out, unsigned thre
   makeAndWriteInOrder(
       pieces.size(), threads, kPieceBytes + kPieceBytes / 4,
       [&](size_t i, std::string& text) { pieces.make(i, text); },
-      [&](std::string_view text) { out.write(text); });
+      [&](std::string_view text) {
+        // In slices no larger than a file's usual buffer, which then takes each as it is
+        // rather than growing a larger one for every piece.
+        constexpr size_t kSlice = 64 * 1024;
+        for (size_t at = 0; at < text.size(); at += kSlice) out.write(text.substr(at, kSlice));
+      });
 }
 
 std::string pathBelow(const std::string& path, const std::string& folder) {
