@@ -4,12 +4,10 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <tuple>
 
 #include "platform/screen/cp437.h"
 #include "platform/signal_free_thread.h"
