@@ -16,7 +16,7 @@ namespace qx::control {
 
 void completeRun(session::Session& session, scan::ScanState& scan, report::ReportState& report,
                  output::OutputState& output, const std::string& startDrive,
-                 const xref::PositionCollector* positions) {
+                 xref::PositionCollector* positions) {
   // The end of the listing must reach the printer before the run may say it is done.
   session::attempt(session, [&] {
     if (output.channel) output.channel->close();

@@ -19,7 +19,7 @@ namespace qx::control {
 [[noreturn]] void completeRun(session::Session& session, scan::ScanState& scan,
                               report::ReportState& report, output::OutputState& output,
                               const std::string& startDrive,
-                              const xref::PositionCollector* positions = nullptr);
+                              xref::PositionCollector* positions = nullptr);
 // The closing question: "y" erases the work file.
 void askEraseWorkFile(session::Session& session, const std::string& workBaseName);
 

@@ -67,7 +67,7 @@ std::unique_ptr<xref::PositionCollector> whereUsedCollector(const session::Sessi
 }
 
 xref::CrossReference buildCrossReference(session::Session& session,
-                                         const xref::PositionCollector& positions,
+                                         xref::PositionCollector& positions,
                                          const std::string& workFileName) {
   platform::Dos& dos = session.host.dos();
   std::vector<xref::SourceFile> files;
@@ -114,6 +114,8 @@ xref::CrossReference buildCrossReference(session::Session& session,
     readFacts();
     readRecords();
   }
+  // Its lines are all placed: what it holds goes back before the outputs are written.
+  positions = xref::PositionCollector();
   for (size_t i = 0; i < facts.size(); ++i)
     analysis.facts(static_cast<std::uint32_t>(i), std::move(facts[i]));
   return analysis.finish(session.threads.sortParts());

@@ -19,9 +19,9 @@ std::unique_ptr<xref::PositionCollector> whereUsedCollector(const session::Sessi
 
 // The CrossReference of a completed pass: the sources the pass read are read again for what
 // the records do not tell, and the work file `workFileName` for the records themselves, in the
-// order the collector noted their lines.
+// order the collector noted their lines. The collector is emptied once they are read.
 xref::CrossReference buildCrossReference(session::Session& session,
-                                         const xref::PositionCollector& positions,
+                                         xref::PositionCollector& positions,
                                          const std::string& workFileName);
 
 // Writes the outputs the session asks for, each under a temporary name renamed into place, and

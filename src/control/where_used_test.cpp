@@ -238,6 +238,20 @@ TEST(WhereUsed, TheJsonAndTagsCarryAnyTextAsUtf8) {
   EXPECT_NE(tags.text.find("Deep\t"), std::string::npos) << tags.text;
 }
 
+// Far more names than are taken together at a time: each still stands on its own line, in
+// the order read, and the last few (no full batch) are not lost.
+TEST(WhereUsed, ManyNamesKeepTheirLinesAndOrder) {
+  std::string source;
+  std::vector<Position> v;
+  for (std::uint32_t line = 1; line <= 101; ++line) {
+    source += line == 50 ? "W = 1\r\n" : "V = V + 1\r\n";
+    if (line != 50) v.insert(v.end(), 2, Position{0, line});
+  }
+  const auto x = crossReference(source);
+  EXPECT_EQ(uses(x, "V"), v);
+  EXPECT_EQ(uses(x, "W"), (std::vector<Position>{{0, 50}}));
+}
+
 // The work on the symbols split over threads: thousands of names, so that every run of the
 // tables holds some, used on both sides of an include (out of order) and on continued lines.
 TEST(WhereUsed, ThreadsGiveTheSameCrossReference) {

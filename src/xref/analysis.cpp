@@ -360,9 +360,12 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
         uses_.push_back({usedName(key), placed, false});
         return;
       }
-      Symbol& n = cached(variables_, p.name);
-      if (n.written.empty()) n.written.assign(asWritten);
-      n.uses.push_back(placed);
+      pending_.push_back({static_cast<std::uint32_t>(pendingText_.size()),
+                          static_cast<std::uint32_t>(p.name.size()),
+                          static_cast<std::uint32_t>(written.size()), 0, placed});
+      pendingText_.append(p.name);
+      pendingText_.append(written);
+      if (pending_.size() == kBatch) takePending();
       return;
     }
     case RecordForm::declaration:
@@ -414,8 +417,42 @@ Symbol& Analysis::made(Names& names, std::string_view name) {
   return s;
 }
 
+void Analysis::takePending() {
+  auto nameOf = [&](const Pending& v) {
+    return std::string_view(pendingText_).substr(v.from, v.nameSize);
+  };
+  const std::vector<Slot>& slots = variables_.slots;
+  const size_t mask = slots.size() - 1;
+  for (Pending& v : pending_) {
+    v.hash = hashOf(nameOf(v));
+    __builtin_prefetch(&slots[v.hash & mask]);
+  }
+  for (const Pending& v : pending_) {
+    const Slot slot = slots[v.hash & mask];
+    if (slot.at != 0) __builtin_prefetch(&symbolOf(slot));
+  }
+  for (const Pending& v : pending_) {
+    const Slot slot = slots[v.hash & mask];
+    if (slot.at != 0 && slot.hash == v.hash) symbolOf(slot).uses.prefetchEnd();
+  }
+  for (const Pending& v : pending_) {
+    const std::string_view name = nameOf(v);
+    Symbol& n = cached(variables_, name, v.hash, nullptr);
+    if (n.written.empty())
+      n.written.assign(v.writtenSize == 0 ? name
+                                          : std::string_view(pendingText_)
+                                                .substr(v.from + v.nameSize, v.writtenSize));
+    n.uses.push_back(v.at);
+  }
+  pending_.clear();
+  pendingText_.clear();
+}
+
 Symbol& Analysis::cached(Slots& slots, std::string_view name, bool* fresh) {
-  const auto hash = static_cast<std::uint32_t>(Hash{}(name));
+  return cached(slots, name, hashOf(name), fresh);
+}
+
+Symbol& Analysis::cached(Slots& slots, std::string_view name, std::uint32_t hash, bool* fresh) {
   const size_t mask = slots.slots.size() - 1;
   size_t i = hash & mask;
   for (; slots.slots[i].at != 0; i = (i + 1) & mask) {
@@ -759,16 +796,27 @@ std::deque<Symbol> Analysis::takeSymbols() {
 }
 
 CrossReference Analysis::finish(unsigned parts) {
+  takePending();
+  pending_ = {};
+  pendingText_ = {};
   parts_ = parts == 0 ? 1 : parts;
   usedNameIndex_ = {};
   placeContinuedLines();
   applyFacts();
+  // Each of these is done with from here on: given back before the symbols are ordered, the
+  // run's peak of memory.
+  facts_ = {};
+  continuedEnds_ = {};
   resolveUses();
+  uses_ = {};
+  usedNames_ = {};
   std::stable_sort(branches_.begin(), branches_.end(),
                    [](const Branch& a, const Branch& b) { return before(a.at, b.at); });
   CrossReference x;
   x.program = files_.empty() ? std::string() : files_.front().dosName;
   diagnose(x);
+  declared_ = {};
+  functionEnds_ = {};
   x.files = std::move(files_);
   x.branches = std::move(branches_);
   x.symbols = takeSymbols();

@@ -56,6 +56,24 @@ class Analysis {
   Symbol& symbolOf(Slot slot) { return store_[(slot.at & ~kDead) - 1]; }
   // The symbol of a name, made when new; `fresh` tells which.
   Symbol& cached(Slots& slots, std::string_view name, bool* fresh = nullptr);
+  Symbol& cached(Slots& slots, std::string_view name, std::uint32_t hash, bool* fresh);
+  static std::uint32_t hashOf(std::string_view name) {
+    return static_cast<std::uint32_t>(Hash{}(name));
+  }
+  // A variable's records wait in a batch, whose slots, symbols and lists are fetched for all
+  // of it before any is used: nearly every record is one, and its symbol is anywhere in
+  // memory, so the delays overlap instead of adding up. Taken in the order they came.
+  struct Pending {
+    std::uint32_t from;         // in pendingText_: the name, then the name as written
+    std::uint32_t nameSize;
+    std::uint32_t writtenSize;  // 0: as the name
+    std::uint32_t hash;
+    Position at;
+  };
+  static constexpr size_t kBatch = 32;
+  void takePending();
+  std::vector<Pending> pending_;
+  std::string pendingText_;
   // The live slot of a name, or null.
   Slot* slotOf(Slots& slots, std::string_view name);
   template <class Op>

@@ -30,8 +30,9 @@ std::uint32_t takeNumber(const std::uint8_t*& at, const std::uint8_t* end) {
 void CompactBytes::grow() {
   // Twelve bytes move out to sixteen; a full power of two doubles.
   const std::uint32_t capacity = size_ == kLocal ? 16 : 2 * size_;
-  auto* bigger = new std::uint8_t[capacity];
-  std::memcpy(bigger, data(), size_);
+  auto* bigger = new std::uint8_t[kHeader + capacity];
+  if (onHeap()) std::memcpy(bigger, heap(), kHeader);
+  std::memcpy(bigger + kHeader, data(), size_);
   if (onHeap()) delete[] heap();
   setHeap(bigger);
 }
@@ -43,8 +44,8 @@ void CompactBytes::release() {
 
 void CompactBytes::copyFrom(const CompactBytes& o) {
   if (o.onHeap()) {
-    auto* copy = new std::uint8_t[std::bit_ceil(o.size_)];
-    std::memcpy(copy, o.heap(), o.size_);
+    auto* copy = new std::uint8_t[kHeader + std::bit_ceil(o.size_)];
+    std::memcpy(copy, o.heap(), kHeader + o.size_);
     setHeap(copy);
   } else {
     std::memcpy(raw_, o.raw_, o.size_);
@@ -79,15 +80,27 @@ void ShortText::set(std::string_view s) {
 }
 
 void PositionList::push_back(Position p) {
-  if (p.file < last_.file || (p.file == last_.file && p.line < last_.line)) outOfOrder_ = 1;
-  if (p.file == last_.file && p.line >= last_.line && p.line - last_.line < (1u << 31)) {
-    putNumber(bytes_, (p.line - last_.line) << 1);
+  const Position before = last();
+  if (p.file < before.file || (p.file == before.file && p.line < before.line)) outOfOrder_ = 1;
+  if (p.file == before.file && p.line >= before.line && p.line - before.line < (1u << 31)) {
+    putNumber(bytes_, (p.line - before.line) << 1);
   } else {
     putNumber(bytes_, (p.file << 1) | 1);
     putNumber(bytes_, p.line);
   }
-  last_ = p;
+  if (std::uint8_t* header = bytes_.header()) std::memcpy(header, &p, sizeof p);
   ++size_;
+}
+
+Position PositionList::last() const {
+  if (const std::uint8_t* header = bytes_.header()) {
+    Position p;
+    std::memcpy(&p, header, sizeof p);
+    return p;
+  }
+  Position p;
+  for (Position q : *this) p = q;
+  return p;
 }
 
 void PositionList::const_iterator::decode() {

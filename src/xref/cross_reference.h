@@ -29,7 +29,9 @@ struct Position {
 // Bytes kept in the object itself while they are few (most lists hold a position or two),
 // else on the heap: sixteen bytes, with no alignment beyond a word's, so that a symbol's two
 // lists and its names pack tight. The heap's capacity follows from the size (the next power
-// of two), so it needs no field of its own.
+// of two), so it needs no field of its own; the heap's block starts with kHeader bytes for the
+// owner's use (a position list keeps its last position there), which cost no more memory:
+// the allocator rounds a power of two up past them anyway.
 class CompactBytes {
  public:
   CompactBytes() {}
@@ -51,7 +53,10 @@ class CompactBytes {
   }
   ~CompactBytes() { release(); }
 
-  const std::uint8_t* data() const { return onHeap() ? heap() : raw_; }
+  static constexpr std::uint32_t kHeader = 8;
+  const std::uint8_t* data() const { return onHeap() ? heap() + kHeader : raw_; }
+  // The owner's bytes on the heap, or null while the bytes are kept here.
+  std::uint8_t* header() const { return onHeap() ? heap() : nullptr; }
   size_t size() const { return size_; }
   void push_back(std::uint8_t b) {
     if (size_ < kLocal) {
@@ -59,8 +64,10 @@ class CompactBytes {
       return;
     }
     if (size_ == kLocal || std::has_single_bit(size_)) grow();
-    heap()[size_++] = b;
+    heap()[kHeader + size_++] = b;
   }
+  // A hint that the next byte will soon be written.
+  void prefetchEnd() const { __builtin_prefetch(data() + size_, 1); }
   friend bool operator==(const CompactBytes& a, const CompactBytes& b);
 
  private:
@@ -196,6 +203,8 @@ class PositionList {
     for (Position p : positions) push_back(p);
   }
   void push_back(Position p);
+  // A hint that a position will soon be added.
+  void prefetchEnd() const { bytes_.prefetchEnd(); }
   const_iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
   const_iterator end() const {
     const std::uint8_t* e = bytes_.data() + bytes_.size();
@@ -211,10 +220,12 @@ class PositionList {
   }
 
  private:
+  // Where the distances of the next one start from: kept in the bytes' heap block, and read
+  // again from the few bytes kept in the object itself.
+  Position last() const;
   CompactBytes bytes_;
   std::uint32_t size_ : 31 = 0;
   std::uint32_t outOfOrder_ : 1 = 0;
-  Position last_;  // where the distances of the next one start from
 };
 
 struct SourceFile {
@@ -236,7 +247,7 @@ struct Symbol {
   PositionList uses;
 };
 
-enum class BranchKeyword {
+enum class BranchKeyword : std::uint8_t {
   gotoKeyword,
   gosubKeyword,
   returnKeyword,
@@ -245,9 +256,9 @@ enum class BranchKeyword {
   runKeyword
 };
 
-// A branch's targets in one string, each ended by a comma (a target never holds one): a
+// A branch's targets in one text, each ended by a comma (a target never holds one): a
 // program has hundreds of thousands of branches, nearly all naming one short target, which
-// then fits in the string itself with no allocation of its own. Read with range-for
+// then fits in the text itself with no allocation of its own. Read with range-for
 // (std::string_view values), size() and empty(); built with push_back.
 class TargetList {
  public:
@@ -283,18 +294,21 @@ class TargetList {
     for (std::string_view t : targets) push_back(t);
   }
   void push_back(std::string_view target) {
-    text_.append(target);
-    text_.push_back(',');
+    // The few lists of several targets are made again at each: ON ... GOTO lists are short.
+    std::string text(text_.view());
+    text.append(target);
+    text.push_back(',');
+    text_ = ShortText(text);
     ++size_;
   }
-  const_iterator begin() const { return const_iterator(text_); }
-  const_iterator end() const { return const_iterator(std::string_view(text_).substr(text_.size())); }
+  const_iterator begin() const { return const_iterator(text_.view()); }
+  const_iterator end() const { return const_iterator(text_.view().substr(text_.size())); }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   friend bool operator==(const TargetList&, const TargetList&) = default;
 
  private:
-  std::string text_;
+  ShortText text_;
   std::uint32_t size_ = 0;
 };
 

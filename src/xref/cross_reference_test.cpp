@@ -37,9 +37,14 @@ TEST(PositionList, CopiesGrowLikeTheOriginal) {
   std::vector<Position> put;
   for (std::uint32_t i = 0; i < 80; ++i) {
     PositionList copy = list;
-    for (std::uint32_t j = 0; j < 40; ++j) copy.push_back({i % 3, 1000 * i + j});
+    std::vector<Position> expected = put;
+    for (std::uint32_t j = 0; j < 40; ++j) {
+      copy.push_back({i % 3, 1000 * i + j});
+      expected.push_back({i % 3, 1000 * i + j});
+    }
     PositionList moved = std::move(copy);
-    EXPECT_EQ(moved.size(), list.size() + 40);
+    EXPECT_EQ(std::vector<Position>(moved.begin(), moved.end()), expected);
+    EXPECT_EQ(moved.size(), expected.size());
     put.push_back({i % 3, 1000000 + i});
     list.push_back(put.back());
     PositionList assigned;
@@ -70,6 +75,19 @@ TEST(ShortText, KeepsTextsOfEveryLength) {
   }
   EXPECT_LT(ShortText("AB"), std::string_view("ABC"));
   EXPECT_LT(ShortText(std::string(20, 'A')), ShortText(std::string(20, 'A') + "B"));
+}
+
+// One short target in the list's own bytes, an ON ... GOTO list past them.
+TEST(TargetList, GivesBackItsTargetsInOrder) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {}, {"10"}, {"10", "20"}, {"100", "LONGLABELNAME", "30", "ANOTHER.LABEL", "5", "60000"}};
+  for (const auto& targets : cases) {
+    TargetList list;
+    for (std::string_view t : targets) list.push_back(t);
+    EXPECT_EQ(std::vector<std::string_view>(list.begin(), list.end()), targets);
+    EXPECT_EQ(list.size(), targets.size());
+    EXPECT_EQ(TargetList(list), list);
+  }
 }
 
 TEST(PositionList, KnowsWhetherItIsInFileAndLineOrder) {
