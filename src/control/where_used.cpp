@@ -1,6 +1,8 @@
 #include "control/where_used.h"
 
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "platform/dos/dos_error.h"
@@ -121,17 +123,32 @@ xref::CrossReference buildCrossReference(session::Session& session,
 
 void writeWhereUsed(session::Session& session, const xref::CrossReference& x) {
   const platform::WhereUsedOptions& options = session.whereUsed;
-  if (!options.xrefPath.empty())
+  const std::string tagsFolder = options.tagsPath.empty() ? "" : absoluteFolderOf(options.tagsPath);
+  const unsigned writers = session.threads.outputWriters();
+  std::optional<xref::SortedTags> tags;
+  const auto writeJson = [&](unsigned threads) {
+    if (options.xrefPath.empty()) return;
     writeHostFile(session, options.xrefPath,
-                  [&](platform::OutputFile& out) { xref::writeJson(x, out); });
-  if (!options.tagsPath.empty()) {
-    const std::string folder = absoluteFolderOf(options.tagsPath);
-    writeHostFile(session, options.tagsPath,
-                  [&](platform::OutputFile& out) { xref::writeTags(x, folder, out); });
+                  [&](platform::OutputFile& out) { xref::writeJson(x, out, threads); });
+  };
+  // The tags are sorted on a thread of their own while the JSON is written.
+  if (!options.tagsPath.empty() && !options.xrefPath.empty() && writers > 1) {
+    platform::runInParallel(2, [&](unsigned job) {
+      job == 0 ? writeJson(writers - 1) : static_cast<void>(tags.emplace(x, tagsFolder));
+    });
+  } else {
+    writeJson(writers);
   }
+  if (!options.tagsPath.empty()) {
+    if (!tags) tags.emplace(x, tagsFolder);
+    writeHostFile(session, options.tagsPath, [&](platform::OutputFile& out) { tags->write(out); });
+  }
+  // Made only now: beside the JSON their memory would add to the run's peak.
   if (options.diagnostics) {
     std::vector<std::string> lines = xref::diagnosticLines(x, currentFolder());
-    session.messages.lines.insert(session.messages.lines.begin(), lines.begin(), lines.end());
+    session.messages.lines.insert(session.messages.lines.begin(),
+                                  std::make_move_iterator(lines.begin()),
+                                  std::make_move_iterator(lines.end()));
   }
 }
 

@@ -12,6 +12,7 @@ class ThreadBudget {
   static constexpr unsigned kMostScanThreads = 3;
   static constexpr unsigned kMostSortParts = 4;
   static constexpr unsigned kMostPageWriters = 4;
+  static constexpr unsigned kMostOutputWriters = 4;
 
   // `threads` from 1; 0 is taken as 1.
   explicit ThreadBudget(unsigned threads) : threads_(threads == 0 ? 1 : threads) {}
@@ -37,6 +38,12 @@ class ThreadBudget {
   bool whereUsedBeside() const { return threads_ > 1; }
   // The threads that measure and write the hypertext pages, the calling thread among them.
   unsigned pageWriters() const { return threads_ < kMostPageWriters ? threads_ : kMostPageWriters; }
+
+  // The threads that make the where-used files (the JSON's pieces, the tags' sort), the
+  // calling thread, which writes them, among them.
+  unsigned outputWriters() const {
+    return threads_ < kMostOutputWriters ? threads_ : kMostOutputWriters;
+  }
 
   bool operator==(const ThreadBudget&) const = default;
 

@@ -9,19 +9,20 @@ namespace {
 struct Shares {
   unsigned scan, sortParts;
   bool preload, writeBehind;
+  unsigned outputWriters;
   bool operator==(const Shares&) const = default;
 };
 
 Shares sharesOf(const ThreadBudget& b) {
-  return {b.scanThreads(), b.sortParts(), b.preload(), b.writeBehind()};
+  return {b.scanThreads(), b.sortParts(), b.preload(), b.writeBehind(), b.outputWriters()};
 }
 
 // One thread is the program's own and no other; from two on each part gets its share, up to
 // what it can use.
 TEST(ThreadBudget, EachPartsShare) {
   const std::pair<unsigned, Shares> table[] = {
-      {1, {0, 1, false, false}}, {2, {1, 2, true, true}}, {3, {2, 3, true, true}},
-      {4, {3, 4, true, true}},   {5, {3, 4, true, true}}, {64, {3, 4, true, true}},
+      {1, {0, 1, false, false, 1}}, {2, {1, 2, true, true, 2}}, {3, {2, 3, true, true, 3}},
+      {4, {3, 4, true, true, 4}},   {5, {3, 4, true, true, 4}}, {64, {3, 4, true, true, 4}},
   };
   for (const auto& [threads, shares] : table)
     EXPECT_EQ(sharesOf(ThreadBudget(threads)), shares) << threads << " threads";

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -13,9 +15,38 @@
 // UTF-8 in every output.
 namespace qx::xref {
 
-void writeJson(const CrossReference& x, platform::OutputFile& out);
+// `threads`: how many make the document's pieces, the calling thread (which writes them, in
+// order) among them; the bytes are the same for any number.
+void writeJson(const CrossReference& x, platform::OutputFile& out, unsigned threads = 1);
 
-// `tagsFolder`: the absolute host folder of the tags file; the paths are relative to it.
+// The tags of a CrossReference in the order the file lists them: sorted apart from the
+// writing, so that the sort can run while another output is written. `tagsFolder`: the
+// absolute host folder of the tags file; the paths are relative to it. Reads `x`, which
+// outlives it.
+class SortedTags {
+ public:
+  SortedTags(const CrossReference& x, const std::string& tagsFolder);
+  void write(platform::OutputFile& out) const;
+
+ private:
+  // A symbol with tags: the first twelve bytes of its name (big-endian words, zeros past its
+  // end) decide most comparisons without reading the name. `ref` is the symbol's index, or
+  // with kConverted that of its UTF-8 name in converted_.
+  struct Entry {
+    std::uint32_t prefix[3];
+    std::uint32_t ref;
+  };
+  static constexpr std::uint32_t kConverted = 1u << 31;
+  static std::string_view writtenName(const Symbol& s);
+  std::uint32_t symbolOf(std::uint32_t ref) const;
+  std::string_view nameOf(std::uint32_t ref) const;
+
+  const CrossReference& x_;
+  std::vector<std::string> paths_;  // by file, and an empty one for a position past them
+  std::vector<std::pair<std::uint32_t, std::string>> converted_;  // the names not plain ASCII
+  std::vector<Entry> entries_;
+};
+
 void writeTags(const CrossReference& x, const std::string& tagsFolder, platform::OutputFile& out);
 
 // One line per diagnostic, without its line end: `MAIN.BAS:14: error: ... [code]`, the file as
