@@ -24,11 +24,13 @@ namespace qx::report {
 inline constexpr long kProgressEvery = 4096;
 
 // What the loader may build while the pass runs beside it; the rest is loaded after the pass,
-// when the pass's own memory is gone. An index of 2^20 slots (32 MiB) holds the 600,000
-// distinct texts of a 2,000,000-line program, so that one is loaded whole during the pass.
+// when the pass's own memory is gone. An index of 2^23 slots (64 MiB) and 128 MiB of texts
+// hold the 4,100,000 distinct texts of a 2,000,000-line program with a line number on every
+// line, so that one too is loaded whole during the pass: loading it after the pass, on the
+// program's own thread, made the run grow faster than its source.
 struct PreloadLimits {
-  std::size_t maxSlots = std::size_t{1} << 20;
-  std::size_t maxTextBytes = std::size_t{32} << 20;
+  std::size_t maxSlots = std::size_t{1} << 23;
+  std::size_t maxTextBytes = std::size_t{128} << 20;
 };
 
 // Loads the work file's records into a ReferenceLoader on a thread of its own while the pass

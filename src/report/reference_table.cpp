@@ -64,14 +64,9 @@ std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b) {
 constexpr std::uint64_t kSeed = 0xa0761d6478bd642full;
 constexpr std::uint64_t kMix = 0xe7037ed1a0b428dbull;
 
-std::uint32_t halvesFolded(std::uint64_t h) {
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-// A text of up to 16 bytes hashes from its two words alone, and a longer one keeps its full
-// hash in a word, so the index grows without reading the texts' blocks.
-std::uint32_t shortHash(std::uint64_t first, std::uint64_t last, std::size_t n) {
-  return halvesFolded(foldedProduct(first ^ kMix, last ^ (kSeed ^ n)));
+// A text of up to 16 bytes hashes from its two words alone.
+std::uint64_t shortHash(std::uint64_t first, std::uint64_t last, std::size_t n) {
+  return foldedProduct(first ^ kMix, last ^ (kSeed ^ n));
 }
 
 // Whether upper-casing could change the text: a letter "a" to "z" or a code of 128 or more in
@@ -101,20 +96,54 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
   return wordAt(a + n - 8) == wordAt(b + n - 8);
 }
 
-// The sort key of a text: its first 16 bytes as two big-endian numbers, zero-padded. A text of
-// up to 16 bytes has them in its slot's words.
-SortKey sortKeyOf(const char* data, std::uint32_t size, std::uint64_t first, std::uint64_t last,
-                  std::uint32_t index) {
-  if (size > 16)
+// The sort key of a text: its first 16 bytes as two big-endian numbers, zero-padded.
+SortKey sortKeyOf(const char* data, std::size_t size, std::uint64_t index) {
+  if (size >= 16)
     return {__builtin_bswap64(wordAt(data)), __builtin_bswap64(wordAt(data + 8)), index};
-  // The last word holds bytes size - 8 to size; bytes 8 on are its top ones.
-  const std::uint64_t rest = size > 8 ? last >> (8 * (16 - size)) : 0;
-  return {__builtin_bswap64(first), __builtin_bswap64(rest), index};
+  char padded[16] = {};
+  std::memcpy(padded, data, size);
+  return {__builtin_bswap64(wordAt(padded)), __builtin_bswap64(wordAt(padded + 8)), index};
 }
 
-unsigned __int128 wideKey(const SortKey& k) {
-  return (static_cast<unsigned __int128>(k.high) << 64) | k.low;
+// A size as stored before its text: 7 bits a byte, low bits first, the high bit set on all
+// but the last.
+std::size_t sizeBytes(std::size_t size) {
+  std::size_t n = 1;
+  while (size >= 128) {
+    size >>= 7;
+    ++n;
+  }
+  return n;
 }
+
+char* putSize(char* at, std::size_t size) {
+  while (size >= 128) {
+    *at++ = static_cast<char>(0x80 | (size & 0x7f));
+    size >>= 7;
+  }
+  *at++ = static_cast<char>(size);
+  return at;
+}
+
+const char* getSize(const char* at, std::size_t& size) {
+  std::size_t n = static_cast<unsigned char>(*at++);
+  if (n < 128) {
+    size = n;
+    return at;
+  }
+  n &= 0x7f;
+  for (unsigned shift = 7;; shift += 7) {
+    const std::size_t b = static_cast<unsigned char>(*at++);
+    n |= (b & 0x7f) << shift;
+    if (b < 128) break;
+  }
+  size = n;
+  return at;
+}
+
+// A table entry's index in its sort key: its Ref, and its size where that fits beside it.
+constexpr unsigned kSizeBits = 64 - 40;
+constexpr std::uint64_t kSizeUnknown = (std::uint64_t{1} << kSizeBits) - 1;
 
 bool sameKey(const SortKey& a, const SortKey& b) {
   return a.high == b.high && a.low == b.low;
@@ -122,7 +151,7 @@ bool sameKey(const SortKey& a, const SortKey& b) {
 
 }  // namespace
 
-// One 32-bit hash serves as the slot position. Records are short and there are millions of
+// One 64-bit hash gives the slot position (its low bits) and the slot's tag (its high ones). Records are short and there are millions of
 // them: one of 8 to 16 bytes costs two loads (the first and the last eight bytes,
 // overlapping) and one product, and the two words it loads are what the slot compares.
 [[gnu::always_inline]] inline ReferenceLoader::Key ReferenceLoader::keyOf(std::string_view text) {
@@ -134,14 +163,14 @@ bool sameKey(const SortKey& a, const SortKey& b) {
     const char* end = p + n - 16;
     for (; p < end; p += 16) seed = foldedProduct(wordAt(p) ^ kMix, wordAt(p + 8) ^ seed);
     const std::uint64_t h = foldedProduct(wordAt(end) ^ kMix, wordAt(end + 8) ^ seed);
-    return {h, wordAt(end + 8), size, halvesFolded(h)};
+    return {h, wordAt(end + 8), h, size};
   }
   if (n >= 8) {
     const std::uint64_t first = wordAt(p), last = wordAt(p + n - 8);
-    return {first, last, size, shortHash(first, last, n)};
+    return {first, last, shortHash(first, last, n), size};
   }
   const std::uint64_t first = shortWordAt(p, n);
-  return {first, 0, size, shortHash(first, 0, n)};
+  return {first, 0, shortHash(first, 0, n), size};
 }
 
 ReferenceLoader::Slots::Slots(std::size_t count) : count_(count) {
@@ -152,6 +181,7 @@ ReferenceLoader::Slots::Slots(std::size_t count) : count_(count) {
   void* at = block_.get();
   std::size_t room = count * sizeof(Slot) + alignof(Slot);
   slots_ = static_cast<Slot*>(std::align(alignof(Slot), count * sizeof(Slot), at, room));
+  if (slots_ == nullptr) throw std::bad_alloc();
 }
 
 void ReferenceLoader::Slots::Free::operator()(void* block) const {
@@ -166,39 +196,60 @@ inline ReferenceLoader::Key ReferenceLoader::prepare(std::string_view record) co
   return key;
 }
 
+inline std::string_view ReferenceLoader::text(Ref ref) const {
+  const std::uint64_t at = ref - 1;
+  std::size_t size = 0;
+  const char* p = getSize(blocks_[at >> kBlockBits].get() + (at & (kBlockSpan - 1)), size);
+  return {p, size};
+}
+
 inline void ReferenceLoader::add(const char* data, const Key& key) {
   if (key.size == 0) return addEmpty();
   Slot& slot = find(data, key);
-  if (slot.size == 0) return addNew(data, key, &slot);
-  count(slot);
+  if (slot == 0) return addNew(data, key, &slot);
+  count(slot & kRefMask);
 }
 
 void ReferenceLoader::addEmpty() {  // an empty entry is no entry
-  if (previous_ != nullptr) ++loaded_;
-  previous_ = nullptr;
+  if (previous_ != 0) ++loaded_;
+  previous_ = 0;
 }
 
-inline void ReferenceLoader::count(Slot& slot) {
-  if (slot.data == previous_) return;
-  previous_ = slot.data;
+// The greatest text is followed as the records come: its count is all the counts are for.
+inline void ReferenceLoader::count(Ref ref) {
+  if (ref == previous_) return;
+  previous_ = ref;
   ++loaded_;
-  ++slot.loads;
+  if (ref == greatest_) {
+    ++greatestCount_;
+  } else if (greatest_ == 0 || text(ref) > text(greatest_)) {
+    greatest_ = ref;
+    greatestCount_ = 1;
+  }
 }
 
-// Most records repeat a text already seen: that path only hashes, probes and compares, inside
-// the slot for a text of up to 16 bytes. A record equal to a stored text needs no
-// upper-casing, as the stored text had its own. A free slot never matches: a record is never
-// empty here.
+// Whether the stored text is the record's. A text of up to 16 bytes is compared by the words
+// of its key; a longer one by its last 8 bytes first.
+inline bool ReferenceLoader::holds(Ref ref, const char* data, const Key& key) const {
+  const std::string_view t = text(ref);
+  if (t.size() != key.size) return false;
+  const char* p = t.data();
+  const std::size_t n = t.size();
+  if (n < 8) return shortWordAt(p, n) == key.first;
+  if (n <= 16) return wordAt(p) == key.first && wordAt(p + n - 8) == key.last;
+  return wordAt(p + n - 8) == key.last && sameBytes(p, data, n - 8);
+}
+
+// Most records repeat a text already seen: that path hashes, probes and compares with the one
+// text whose tag agrees. A record equal to a stored text needs no upper-casing, as the stored
+// text had its own. A free slot never matches: a record is never empty here.
 inline ReferenceLoader::Slot& ReferenceLoader::find(const char* data, const Key& key) {
   const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t tag = tagOf(key);
   for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
-    if (((slot.first ^ key.first) | (slot.last ^ key.last) | (slot.size ^ key.size)) == 0) {
-      // The words hold a longer text's hash and its last 8 bytes.
-      if (key.size <= 16 || sameBytes(slot.data, data, key.size - 8)) return slot;
-    } else if (slot.size == 0) {
-      return slot;
-    }
+    if (slot == 0) return slot;
+    if ((slot >> kRefBits) == tag && holds(slot & kRefMask, data, key)) return slot;
   }
 }
 
@@ -208,6 +259,8 @@ void ReferenceLoader::add(std::string_view record) {
 
 void ReferenceLoader::hold(std::string_view record) {
   const Key key = prepare(record);
+  // The slot of the record held kFetchAfter before is in by now: its text is fetched next.
+  if (held_ >= kFetchAfter) fetchText(heldKeys_[held_ - kFetchAfter]);
   heldKeys_[held_] = key;
   if (key.size > 16) {
     heldAt_[held_] = static_cast<std::uint32_t>(heldBytes_.size());
@@ -216,10 +269,28 @@ void ReferenceLoader::hold(std::string_view record) {
   ++held_;
 }
 
+// A found text costs a second fetch, of its bytes: for the held records they are begun
+// together, from the slots fetched when they were held, before the first record is added.
+inline void ReferenceLoader::fetchText(const Key& key) const {
+  const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t tag = tagOf(key);
+  std::size_t i = key.hash & mask;
+  for (int probe = 0; probe < 2; ++probe, i = (i + 1) & mask) {
+    const Slot slot = slots_[i];
+    if (slot == 0) return;
+    if ((slot >> kRefBits) == tag) {
+      const std::uint64_t at = (slot & kRefMask) - 1;
+      __builtin_prefetch(blocks_[at >> kBlockBits].get() + (at & (kBlockSpan - 1)));
+      return;
+    }
+  }
+}
+
 long ReferenceLoader::addHeld() {
   long before = loaded_;
   const std::size_t n = held_;
   held_ = 0;
+  for (std::size_t i = n > kFetchAfter ? n - kFetchAfter : 0; i < n; ++i) fetchText(heldKeys_[i]);
   for (std::size_t i = 0; i < n; ++i) {
     before = loaded_;
     const Key& key = heldKeys_[i];
@@ -244,66 +315,73 @@ void ReferenceLoader::addNew(const char* data, Key key, Slot* slot) {
     record = upperCased_;
     key = keyOf(record);
     slot = &find(record.data(), key);
-    if (slot->size != 0) return count(*slot);
+    if (*slot != 0) return count(*slot & kRefMask);
   }
-  *slot = {key.first, key.last, store(record), key.size, 0};
-  count(*slot);
+  const Ref ref = store(record);
+  *slot = (tagOf(key) << kRefBits) | ref;
+  count(ref);
   // At most three quarters full, so that a probe ends soon and always at a free slot.
   if (++used_ * 4 > slots_.size() * 3) grow();
 }
 
-const char* ReferenceLoader::store(std::string_view record) {
-  if (room_ < record.size()) {
+ReferenceLoader::Ref ReferenceLoader::store(std::string_view record) {
+  const std::size_t need = sizeBytes(record.size()) + record.size();
+  if (room_ < need) {
+    if ((blocks_.size() + 1) > (kRefMask >> kBlockBits)) throw std::bad_alloc();
     blockSize_ = std::clamp(blockSize_ * 2, kFirstBlock, kLargestBlock);
-    const std::size_t size = std::max(blockSize_, record.size());
+    const std::size_t size = std::max(blockSize_, need);
     blocks_.emplace_back(new char[size]);
+    blockUsed_.push_back(0);
+    blockTexts_.push_back(0);
     blockBytes_ += size;
-    free_ = blocks_.back().get();
     room_ = size;
   }
-  char* at = free_;
+  const std::size_t block = blocks_.size() - 1;
+  std::size_t& used = blockUsed_[block];
+  char* at = putSize(blocks_[block].get() + used, record.size());
   std::memcpy(at, record.data(), record.size());
-  free_ += record.size();
-  room_ -= record.size();
-  return at;
+  // A block longer than its span holds one text, at its start.
+  const Ref ref = (std::uint64_t{block} << kBlockBits) + used + 1;
+  used += need;
+  room_ -= need;
+  ++blockTexts_[block];
+  return ref;
 }
 
+// The index is made afresh from the blocks, the old one given back first: the texts hash
+// again in the order they were stored, reading the blocks front to back.
 void ReferenceLoader::grow() {
-  const std::size_t old = slots_.size();
-  const std::size_t size = old * 2;
+  const std::size_t size = slots_.size() * 2;
+  slots_ = Slots(kFirstSlots);
   Slots slots(size);
+  // Written all over at once: a page read first would be the shared zero page, and its first
+  // write a fault of its own.
+  platform::prepareForWriting(&slots[0], size * sizeof(Slot));
   const std::size_t mask = size - 1;
-  // A slot moves to about where it was or as far again. The new index is made ready for
-  // writing in those two fronts just ahead of the moves (a page read first would be the
-  // shared zero page, and its first write a flush on every processor), and the old one is
-  // given back behind them: the two are never both whole.
-  constexpr std::size_t kChunk = 32768;  // slots: a megabyte
-  for (std::size_t from = 0; from < old; from += kChunk) {
-    const std::size_t to = std::min(old, from + kChunk);
-    const std::size_t ahead = std::min(old, to + kChunk) - from;
-    platform::prepareForWriting(&slots[from], ahead * sizeof(Slot));
-    platform::prepareForWriting(&slots[from + old], ahead * sizeof(Slot));
-    for (std::size_t at = from; at < to; ++at) {
-      const Slot& slot = slots_[at];
-      if (slot.size == 0) continue;
-      const std::uint32_t hash =
-          slot.size <= 16 ? shortHash(slot.first, slot.last, slot.size) : halvesFolded(slot.first);
-      std::size_t i = hash & mask;
-      while (slots[i].size != 0) i = (i + 1) & mask;
-      slots[i] = slot;
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    const char* p = blocks_[b].get();
+    const char* end = p + blockUsed_[b];
+    while (p < end) {
+      const Ref ref = (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - blocks_[b].get()) + 1;
+      std::size_t n = 0;
+      const char* t = getSize(p, n);
+      const Key key = keyOf({t, n});
+      std::size_t i = key.hash & mask;
+      while (slots[i] != 0) i = (i + 1) & mask;
+      slots[i] = (tagOf(key) << kRefBits) | ref;
+      p = t + n;
     }
-    platform::giveBackMemory(&slots_[from], (to - from) * sizeof(Slot));
   }
   slots_ = std::move(slots);
 }
 
 bool ReferenceLoader::fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t records,
                                  std::size_t bytes) const {
-  // Every held record, and the new ones, may be a new text; a new block may be needed. The
-  // index grows only while it is more than three quarters full.
+  // Every held record, and the new ones, may be a new text with its size before it; a new
+  // block may be needed. The index grows only while it is more than three quarters full.
   const std::size_t texts = held_ + records;
   if ((used_ + texts) * 4 > std::max(maxSlots, slots_.size()) * 3) return false;
-  return blockBytes_ + heldBytes_.size() + texts * 16 + bytes + kLargestBlock <= maxBytes;
+  return blockBytes_ + heldBytes_.size() + texts * 20 + bytes + kLargestBlock <= maxBytes;
 }
 
 long ReferenceLoader::lastRepeatIndex() const {
@@ -312,68 +390,47 @@ long ReferenceLoader::lastRepeatIndex() const {
 }
 
 ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
-  // The taken slots are moved to the front of the index, in place, and the rest of it is given
-  // back: the slots then stand for the texts, and the index, up to four times larger than
-  // its texts (the peak of a large source), is never whole beside anything made from it.
-  // The greatest text's count is all the counts are needed for: it is kept on the way, told
-  // by the texts' first 16 bytes (a short text's are in its slot; only a tie needs the texts
-  // compared).
-  struct Greatest {
-    std::string_view text;
-    unsigned __int128 key = 0;
-    long count = 0;
-    bool found = false;
-    void offer(std::string_view t, unsigned __int128 k, long c) {
-      if (!found || k > key || (k == key && text < t)) *this = {t, k, c, true};
-    }
-  };
-  // On a large index each part is packed at its own start, on a thread of its own, and the
-  // parts are then moved together.
-  const unsigned parts = slots_.size() >= 2 * kPartsFrom ? std::max(1u, mostParts) : 1;
-  const std::vector<std::size_t> slotBounds = partBounds(slots_.size(), parts);
-  std::vector<std::size_t> kept(parts);
-  std::vector<Greatest> greatest(parts);
-  platform::runInParallel(parts, [&](unsigned p) {
-    std::size_t n = slotBounds[p];
-    for (std::size_t i = slotBounds[p]; i < slotBounds[p + 1]; ++i) {
-      const Slot slot = slots_[i];
-      if (slot.size == 0) continue;
-      greatest[p].offer(view(slot),
-                        wideKey(sortKeyOf(slot.data, slot.size, slot.first, slot.last, 0)),
-                        slot.loads);
-      slots_[n++] = slot;
-    }
-    kept[p] = n - slotBounds[p];
-  });
-  std::size_t count = kept[0];
-  for (unsigned p = 1; p < parts; ++p) {
-    std::memmove(&slots_[count], &slots_[slotBounds[p]], kept[p] * sizeof(Slot));
-    count += kept[p];
-  }
-  Greatest overall;
-  for (const Greatest& g : greatest)
-    if (g.found) overall.offer(g.text, g.key, g.count);
-  greatestCount_ = overall.count;
-  if (count < slots_.size())
-    platform::giveBackMemory(&slots_[count], (slots_.size() - count) * sizeof(Slot));
-  const Slots texts = std::exchange(slots_, Slots(kFirstSlots));
+  // The index is given back first: the blocks hold every text once, in the order stored, and
+  // the keys are made reading them front to back.
+  slots_ = Slots(kFirstSlots);
   used_ = 0;
-
+  std::size_t count = 0;
+  std::vector<std::size_t> firstKey;  // of each block
+  for (std::size_t n : blockTexts_) {
+    firstKey.push_back(count);
+    count += n;
+  }
   // The passes over the texts wait on memory, not on arithmetic: on a large table each runs
   // in parts on threads of their own.
   const unsigned textParts = count >= kPartsFrom ? std::max(1u, mostParts) : 1;
-  const std::vector<std::size_t> textBounds = partBounds(count, textParts);
+  const std::vector<std::size_t> blockBounds = partBounds(blocks_.size(), textParts);
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
   std::vector<SortKey> keys(count);
-  platform::runInParallel(textParts, [&](unsigned p) {
-    for (std::size_t i = textBounds[p]; i < textBounds[p + 1]; ++i) {
-      const Slot& slot = texts[i];
-      keys[i] =
-          sortKeyOf(slot.data, slot.size, slot.first, slot.last, static_cast<std::uint32_t>(i));
+  platform::runInParallel(textParts, [&](unsigned part) {
+    for (std::size_t b = blockBounds[part]; b < blockBounds[part + 1]; ++b) {
+      const char* start = blocks_[b].get();
+      const char* p = start;
+      const char* end = p + blockUsed_[b];
+      for (std::size_t k = firstKey[b]; p < end; ++k) {
+        const Ref ref = (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
+        std::size_t n = 0;
+        const char* t = getSize(p, n);
+        keys[k] = sortKeyOf(t, n, (ref << kSizeBits) | std::min<std::uint64_t>(n, kSizeUnknown));
+        p = t + n;
+      }
     }
   });
   sortKeys(keys, mostParts);
+  const auto viewOf = [this](const SortKey& k) {
+    const std::uint64_t size = k.index & kSizeUnknown;
+    const Ref ref = k.index >> kSizeBits;
+    if (size == kSizeUnknown) return text(ref);
+    const std::uint64_t at = ref - 1;
+    return std::string_view(
+        blocks_[at >> kBlockBits].get() + (at & (kBlockSpan - 1)) + sizeBytes(size), size);
+  };
   // Ties are broken by the texts, run by run; the parts begin where a run begins.
+  const std::vector<std::size_t> textBounds = partBounds(count, textParts);
   std::vector<std::size_t> runBounds = textBounds;
   for (unsigned p = 1; p < textParts; ++p) {
     std::size_t& at = runBounds[p];
@@ -386,9 +443,8 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
       auto end = run + 1;
       while (end != last && sameKey(*run, *end)) ++end;
       if (end - run > 1)
-        std::sort(run, end, [&texts](const SortKey& a, const SortKey& b) {
-          return view(texts[a.index]) < view(texts[b.index]);
-        });
+        std::sort(run, end,
+                  [&viewOf](const SortKey& a, const SortKey& b) { return viewOf(a) < viewOf(b); });
       run = end;
     }
   });
@@ -398,15 +454,16 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
   table.entries.reserve(count);
   constexpr std::size_t kGiveBackKeys = std::size_t{1} << 16;
   for (std::size_t i = 0; i < count; ++i) {
-    table.entries.push_back(view(texts[keys[i].index]));
+    table.entries.push_back(viewOf(keys[i]));
     if ((i + 1) % kGiveBackKeys == 0)
       platform::giveBackMemory(&keys[i + 1 - kGiveBackKeys], kGiveBackKeys * sizeof(SortKey));
   }
   table.bytes = std::move(blocks_);
   blocks_.clear();
-  free_ = nullptr;
+  blockUsed_.clear();
+  blockTexts_.clear();
   room_ = blockSize_ = blockBytes_ = 0;
-  previous_ = nullptr;  // it named a text that is gone; the counts stay
+  previous_ = greatest_ = 0;  // they named texts that are gone; the counts stay
   return table;
 }
 

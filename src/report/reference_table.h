@@ -26,10 +26,12 @@ struct ReferenceTable {
 class ReferenceLoader {
  public:
   ReferenceLoader();
-  // Records are read a few ahead of the loader: most cost one cache miss, on the slot where
-  // their text is looked for, and holding a few before adding the first of them starts those
-  // fetches together, so that they overlap instead of following one another.
+  // Records are read a few ahead of the loader: most cost two cache misses, on the slot where
+  // their text is looked for and on the text it names, and holding a few before adding the
+  // first of them starts those fetches together, so that they overlap instead of following
+  // one another. A held record's text is fetched once kFetchAfter more are held.
   static constexpr std::size_t kAhead = 32;
+  static constexpr std::size_t kFetchAfter = kAhead / 2;
   // Takes one record as read back, while fewer than kAhead are held: its key is worked out and
   // its slot fetched. The bytes are copied only for a text longer than its key holds, so the
   // record may go once this returns.
@@ -51,8 +53,8 @@ class ReferenceLoader {
                   std::size_t bytes) const;
   std::size_t slotCount() const { return slots_.size(); }
   std::size_t textBytes() const { return blockBytes_; }  // the blocks' sizes
-  // Once takeSorted has run: the last index the repeat removal of a full table would reach,
-  // the first index of the greatest text's run, or the last index when every entry is empty.
+  // The last index the repeat removal of a full table would reach: the first index of the
+  // greatest text's run, or the last index when every entry is empty.
   long lastRepeatIndex() const;
   // The distinct non-empty texts in ascending unsigned byte order; the loader is left empty.
   // A large table is made in up to `mostParts` parts at once (the thread budget's sort parts).
@@ -65,51 +67,60 @@ class ReferenceLoader {
     // the first and its last 8 bytes in the second.
     std::uint64_t first;
     std::uint64_t last;
+    std::uint64_t hash;  // its low bits place the text in the index, its top bits tag it
     std::uint32_t size;
-    std::uint32_t hash;
   };
-  // One distinct text. A record is found, compared and counted inside its slot: the text's
-  // bytes in its block are read only for a text longer than 16 bytes. A free slot has size 0.
-  struct alignas(32) Slot {
-    std::uint64_t first;
-    std::uint64_t last;
-    const char* data;  // the text in its block; also what tells one text from another
-    std::uint32_t size;
-    std::uint32_t loads;  // loaded entries equal to it
-  };
+  // Where a text lies in the blocks, plus one: a block's number times kBlockSpan and the
+  // place in it. 0 is no text.
+  using Ref = std::uint64_t;
+  // One distinct text in a slot of the index: the top 24 bits of its hash (a probe reads a
+  // text only when they agree) above its Ref. A free slot is 0. Eight bytes a
+  // slot keep the index of a few million texts small enough to sit beside the pass.
+  using Slot = std::uint64_t;
+  static constexpr unsigned kRefBits = 40;
+  static constexpr std::uint64_t kRefMask = (std::uint64_t{1} << kRefBits) - 1;
+  static constexpr unsigned kBlockBits = 20;
+  static constexpr std::uint64_t kBlockSpan = std::uint64_t{1} << kBlockBits;
 
-  static std::string_view view(const Slot& s) { return {s.data, s.size}; }
   static Key keyOf(std::string_view text);
+  static std::uint64_t tagOf(const Key& key) { return key.hash >> kRefBits; }
   // The record's key; starts fetching the slot where the record will be looked for.
   Key prepare(std::string_view record) const;
   // `data` is read only for a text longer than 16 bytes: a shorter one is all in its key.
   void add(const char* data, const Key& key);
   // The slot holding the record's text, or the free slot where it would go.
   Slot& find(const char* data, const Key& key);
+  bool holds(Ref ref, const char* data, const Key& key) const;
+  void fetchText(const Key& key) const;
   // A record not found as it was read: upper-cased if need be, then found or stored.
   void addNew(const char* data, Key key, Slot* slot);
   void addEmpty();
   // Counts a loaded record of the text unless it repeats the one before.
-  void count(Slot& slot);
-  const char* store(std::string_view record);
+  void count(Ref ref);
+  std::string_view text(Ref ref) const;
+  Ref store(std::string_view record);
   void grow();
 
   friend class RecordDigest;
 
-  const char* previous_ = nullptr;  // the text of the record loaded last, null if empty
+  Ref previous_ = 0;  // the text of the record loaded last, 0 if empty
   long loaded_ = 0;
   std::size_t used_ = 0;  // slots taken
-  // The distinct texts' bytes packed into blocks (a large source has hundreds of thousands of
-  // them: one allocation each would double the memory), found through an open-addressing
-  // index at most three quarters full: its slots hold the short texts themselves, so a
-  // sparser one would cost more memory than the probes it saves.
+  // The greatest text loaded so far and its loaded entries: all the counts are needed for.
+  Ref greatest_ = 0;
+  long greatestCount_ = 0;
+  // The distinct texts, each its size (7 bits a byte, the high bit set but on the last) and
+  // its bytes, packed into blocks in the order first loaded (a large source has millions of
+  // them: one allocation each would double the memory). A block spans kBlockSpan places of
+  // a Ref (a longer text has a block of its own). They are found through an open-addressing
+  // index at most three quarters full, regrown from the blocks themselves.
   std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;  // the unused end of the last block
-  std::size_t room_ = 0;
+  std::vector<std::size_t> blockUsed_;   // bytes of each block holding texts
+  std::vector<std::size_t> blockTexts_;  // texts in each block
+  std::size_t room_ = 0;                 // unused bytes at the end of the last block
   std::size_t blockSize_ = 0;
   std::size_t blockBytes_ = 0;  // of all blocks
-  // Slots the system gives zero-filled, whose pages count only once written: a grown index
-  // costs memory as it fills, and the old one is given back as it is emptied into it.
+  // Slots the system gives zero-filled, whose pages count only once written.
   class Slots {
    public:
     explicit Slots(std::size_t count);  // all free; std::bad_alloc when there is no room
@@ -122,7 +133,7 @@ class ReferenceLoader {
       void operator()(void* block) const;
     };
     std::unique_ptr<void, Free> block_;  // as calloc gave it
-    Slot* slots_;                        // in it, aligned as a slot must be
+    Slot* slots_;
     std::size_t count_;
   };
   Slots slots_;
@@ -132,7 +143,6 @@ class ReferenceLoader {
   std::size_t held_ = 0;
   std::string heldBytes_;
   std::string upperCased_;  // a record with lower case in it, upper-cased
-  long greatestCount_ = 0;  // loaded entries equal to the greatest text, once sorted
 };
 
 // A running hash of a stream of records and their count: it tells, nearly for certain,
