@@ -200,8 +200,7 @@ bool ReferencePreload::load(const Batch& batch) {
       if (loader.held() != 0) shown_ = loader.addHeld();
       return false;
     }
-    digest_.add(record);
-    loader.hold(record);
+    loader.hold(record, digest_);
     if (++records_ % kProgressEvery == 0) {
       shown_ = loader.addHeld();
       checkpoints_.push_back({digest_.value(), shown_, loader.loadedCount()});

@@ -222,10 +222,16 @@ inline void ReferenceLoader::count(Ref ref) {
   ++loaded_;
   if (ref == greatest_) {
     ++greatestCount_;
-  } else if (greatest_ == 0 || text(ref) > text(greatest_)) {
-    greatest_ = ref;
-    greatestCount_ = 1;
+    return;
   }
+  // Nearly every text begins below the greatest one: its first byte tells.
+  const std::string_view t = text(ref);
+  const auto first = static_cast<unsigned char>(t.front());
+  if (greatest_ != 0 && (first < greatestFirst_ || (first == greatestFirst_ && t < text(greatest_))))
+    return;
+  greatest_ = ref;
+  greatestFirst_ = first;
+  greatestCount_ = 1;
 }
 
 // Whether the stored text is the record's. A text of up to 16 bytes is compared by the words
@@ -255,6 +261,12 @@ inline ReferenceLoader::Slot& ReferenceLoader::find(const char* data, const Key&
 
 void ReferenceLoader::add(std::string_view record) {
   add(record.data(), prepare(record));
+}
+
+void ReferenceLoader::hold(std::string_view record, RecordDigest& digest) {
+  hold(record);
+  const Key& key = heldKeys_[held_ - 1];
+  digest.add(key.first, key.last, key.size);
 }
 
 void ReferenceLoader::hold(std::string_view record) {
@@ -469,9 +481,13 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
 
 // The key tells a text of up to 16 bytes exactly and a longer one by its hash and last bytes;
 // the count of records is in the chain of products.
+inline void RecordDigest::add(std::uint64_t first, std::uint64_t last, std::uint32_t size) {
+  value_ = foldedProduct(value_ ^ first ^ kMix, last ^ (kSeed + size)) + first;
+}
+
 void RecordDigest::add(std::string_view record) {
   const ReferenceLoader::Key key = ReferenceLoader::keyOf(record);
-  value_ = foldedProduct(value_ ^ key.first ^ kMix, key.last ^ (kSeed + key.size)) + key.first;
+  add(key.first, key.last, key.size);
 }
 
 }  // namespace qx::report

@@ -17,6 +17,8 @@ struct ReferenceTable {
   std::vector<std::unique_ptr<char[]>> bytes;
 };
 
+class RecordDigest;
+
 // Turns the work file's records into the sorted table the report sections consume.
 //
 // The sections only ever see each distinct text once (repeats are emptied before any section
@@ -36,6 +38,8 @@ class ReferenceLoader {
   // its slot fetched. The bytes are copied only for a text longer than its key holds, so the
   // record may go once this returns.
   void hold(std::string_view record);
+  // The same, adding the record to `digest` too: one hash serves both.
+  void hold(std::string_view record, RecordDigest& digest);
   std::size_t held() const { return held_; }
   // Adds the held records one after another, as add would take them, and gives the count as
   // it stood before the last of them; none are held afterwards.
@@ -108,6 +112,7 @@ class ReferenceLoader {
   std::size_t used_ = 0;  // slots taken
   // The greatest text loaded so far and its loaded entries: all the counts are needed for.
   Ref greatest_ = 0;
+  unsigned char greatestFirst_ = 0;  // its first byte
   long greatestCount_ = 0;
   // The distinct texts, each its size (7 bits a byte, the high bit set but on the last) and
   // its bytes, packed into blocks in the order first loaded (a large source has millions of
@@ -153,6 +158,9 @@ class RecordDigest {
   std::uint64_t value() const { return value_; }
 
  private:
+  friend class ReferenceLoader;
+  void add(std::uint64_t first, std::uint64_t last, std::uint32_t size);
+
   std::uint64_t value_ = 0;
 };
 
