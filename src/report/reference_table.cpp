@@ -141,8 +141,9 @@ const char* getSize(const char* at, std::size_t& size) {
   return at;
 }
 
-// A table entry's index in its sort key: its Ref, and its size where that fits beside it.
-constexpr unsigned kSizeBits = 64 - 40;
+// A table entry's index in its sort key: its set, its Ref, and its size where that fits.
+constexpr unsigned kSetShift = 62;
+constexpr unsigned kSizeBits = kSetShift - 40;
 constexpr std::uint64_t kSizeUnknown = (std::uint64_t{1} << kSizeBits) - 1;
 
 bool sameKey(const SortKey& a, const SortKey& b) {
@@ -174,69 +175,38 @@ bool sameKey(const SortKey& a, const SortKey& b) {
 }
 
 ReferenceLoader::Slots::Slots(std::size_t count) : count_(count) {
-  // A free slot is all zero bytes (size 0, no data): what calloc gives, without writing them.
-  static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>);
-  block_.reset(std::calloc(count * sizeof(Slot) + alignof(Slot), 1));
+  // A free slot is all zero bytes: what calloc gives, without writing them.
+  block_.reset(std::calloc(count, sizeof(Slot)));
   if (!block_) throw std::bad_alloc();
-  void* at = block_.get();
-  std::size_t room = count * sizeof(Slot) + alignof(Slot);
-  slots_ = static_cast<Slot*>(std::align(alignof(Slot), count * sizeof(Slot), at, room));
-  if (slots_ == nullptr) throw std::bad_alloc();
+  slots_ = static_cast<Slot*>(block_.get());
 }
 
 void ReferenceLoader::Slots::Free::operator()(void* block) const {
   std::free(block);
 }
 
-ReferenceLoader::ReferenceLoader() : slots_(kFirstSlots) {}
+ReferenceLoader::TextSet::TextSet() : slots(kFirstSlots) {}
 
-inline ReferenceLoader::Key ReferenceLoader::prepare(std::string_view record) const {
-  const Key key = keyOf(record);
-  __builtin_prefetch(&slots_[key.hash & (slots_.size() - 1)]);
-  return key;
+ReferenceLoader::ReferenceLoader(unsigned parts) {
+  unsigned n = 1;
+  while (n * 2 <= std::min(parts, kMostParts)) n *= 2;
+  sets_.resize(n);
 }
 
-inline std::string_view ReferenceLoader::text(Ref ref) const {
+inline std::string_view ReferenceLoader::TextSet::text(Ref ref) const {
   const std::uint64_t at = ref - 1;
   std::size_t size = 0;
-  const char* p = getSize(blocks_[at >> kBlockBits].get() + (at & (kBlockSpan - 1)), size);
+  const char* p = getSize(blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)), size);
   return {p, size};
 }
 
-inline void ReferenceLoader::add(const char* data, const Key& key) {
-  if (key.size == 0) return addEmpty();
-  Slot& slot = find(data, key);
-  if (slot == 0) return addNew(data, key, &slot);
-  count(slot & kRefMask);
-}
-
-void ReferenceLoader::addEmpty() {  // an empty entry is no entry
-  if (previous_ != 0) ++loaded_;
-  previous_ = 0;
-}
-
-// The greatest text is followed as the records come: its count is all the counts are for.
-inline void ReferenceLoader::count(Ref ref) {
-  if (ref == previous_) return;
-  previous_ = ref;
-  ++loaded_;
-  if (ref == greatest_) {
-    ++greatestCount_;
-    return;
-  }
-  // Nearly every text begins below the greatest one: its first byte tells.
-  const std::string_view t = text(ref);
-  const auto first = static_cast<unsigned char>(t.front());
-  if (greatest_ != 0 && (first < greatestFirst_ || (first == greatestFirst_ && t < text(greatest_))))
-    return;
-  greatest_ = ref;
-  greatestFirst_ = first;
-  greatestCount_ = 1;
+inline void ReferenceLoader::TextSet::prefetch(const Key& key) const {
+  __builtin_prefetch(&slots[key.hash & (slots.size() - 1)]);
 }
 
 // Whether the stored text is the record's. A text of up to 16 bytes is compared by the words
 // of its key; a longer one by its last 8 bytes first.
-inline bool ReferenceLoader::holds(Ref ref, const char* data, const Key& key) const {
+inline bool ReferenceLoader::TextSet::holds(Ref ref, const char* data, const Key& key) const {
   const std::string_view t = text(ref);
   if (t.size() != key.size) return false;
   const char* p = t.data();
@@ -247,153 +217,260 @@ inline bool ReferenceLoader::holds(Ref ref, const char* data, const Key& key) co
 }
 
 // Most records repeat a text already seen: that path hashes, probes and compares with the one
-// text whose tag agrees. A record equal to a stored text needs no upper-casing, as the stored
-// text had its own. A free slot never matches: a record is never empty here.
-inline ReferenceLoader::Slot& ReferenceLoader::find(const char* data, const Key& key) {
-  const std::size_t mask = slots_.size() - 1;
+// text whose tag agrees. A free slot never matches: a record is never empty here.
+inline ReferenceLoader::Slot& ReferenceLoader::TextSet::find(const char* data, const Key& key) {
+  const std::size_t mask = slots.size() - 1;
   const std::uint64_t tag = tagOf(key);
   for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
+    Slot& slot = slots[i];
     if (slot == 0) return slot;
     if ((slot >> kRefBits) == tag && holds(slot & kRefMask, data, key)) return slot;
   }
 }
 
-void ReferenceLoader::add(std::string_view record) {
-  add(record.data(), prepare(record));
-}
-
-void ReferenceLoader::hold(std::string_view record, RecordDigest& digest) {
-  hold(record);
-  const Key& key = heldKeys_[held_ - 1];
-  digest.add(key.first, key.last, key.size);
-}
-
-void ReferenceLoader::hold(std::string_view record) {
-  const Key key = prepare(record);
-  // The slot of the record held kFetchAfter before is in by now: its text is fetched next.
-  if (held_ >= kFetchAfter) fetchText(heldKeys_[held_ - kFetchAfter]);
-  heldKeys_[held_] = key;
-  if (key.size > 16) {
-    heldAt_[held_] = static_cast<std::uint32_t>(heldBytes_.size());
-    heldBytes_.append(record);
-  }
-  ++held_;
-}
-
-// A found text costs a second fetch, of its bytes: for the held records they are begun
-// together, from the slots fetched when they were held, before the first record is added.
-inline void ReferenceLoader::fetchText(const Key& key) const {
-  const std::size_t mask = slots_.size() - 1;
+// A found text costs a second fetch, of its bytes: it is begun from the slot fetched when the
+// record was held, some records before the record is added.
+inline void ReferenceLoader::TextSet::fetchText(const Key& key) const {
+  const std::size_t mask = slots.size() - 1;
   const std::uint64_t tag = tagOf(key);
   std::size_t i = key.hash & mask;
   for (int probe = 0; probe < 2; ++probe, i = (i + 1) & mask) {
-    const Slot slot = slots_[i];
+    const Slot slot = slots[i];
     if (slot == 0) return;
     if ((slot >> kRefBits) == tag) {
       const std::uint64_t at = (slot & kRefMask) - 1;
-      __builtin_prefetch(blocks_[at >> kBlockBits].get() + (at & (kBlockSpan - 1)));
+      __builtin_prefetch(blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)));
       return;
     }
   }
+}
+
+inline std::string_view ReferenceLoader::heldText(const Key& key, const char* data,
+                                                  char (&spare)[16]) {
+  if (key.size > 16) return {data, key.size};
+  // A text of up to 16 bytes is all in its key's words.
+  std::memcpy(spare, &key.first, 8);
+  if (key.size > 8) std::memcpy(spare + key.size - 8, &key.last, 8);
+  return {spare, key.size};
+}
+
+ReferenceLoader::Ref ReferenceLoader::TextSet::insert(const char* data, const Key& key) {
+  Slot& slot = find(data, key);
+  if (slot != 0) return slot & kRefMask;
+  char spare[16];
+  const Ref ref = store(heldText(key, data, spare));
+  slot = (tagOf(key) << kRefBits) | ref;
+  // At most three quarters full, so that a probe ends soon and always at a free slot.
+  if (++used * 4 > slots.size() * 3) grow();
+  return ref;
+}
+
+ReferenceLoader::Ref ReferenceLoader::TextSet::store(std::string_view record) {
+  const std::size_t need = sizeBytes(record.size()) + record.size();
+  if (room < need) {
+    if ((blocks.size() + 1) > (kRefMask >> kBlockBits)) throw std::bad_alloc();
+    blockSize = std::clamp(blockSize * 2, kFirstBlock, kLargestBlock);
+    const std::size_t size = std::max(blockSize, need);
+    blocks.emplace_back(new char[size]);
+    blockUsed.push_back(0);
+    blockTexts.push_back(0);
+    blockBytes += size;
+    room = size;
+  }
+  const std::size_t block = blocks.size() - 1;
+  std::size_t& at = blockUsed[block];
+  char* p = putSize(blocks[block].get() + at, record.size());
+  std::memcpy(p, record.data(), record.size());
+  // A block longer than its span holds one text, at its start.
+  const Ref ref = (std::uint64_t{block} << kBlockBits) + at + 1;
+  at += need;
+  room -= need;
+  ++blockTexts[block];
+  return ref;
+}
+
+// The index is made afresh from the blocks, the old one given back first: the texts hash
+// again in the order they were stored, reading the blocks front to back.
+void ReferenceLoader::TextSet::grow() {
+  const std::size_t size = slots.size() * 2;
+  slots = Slots(kFirstSlots);
+  Slots grown(size);
+  // Written all over at once: a page read first would be the shared zero page, and its first
+  // write a fault of its own.
+  platform::prepareForWriting(&grown[0], size * sizeof(Slot));
+  const std::size_t mask = size - 1;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const char* start = blocks[b].get();
+    const char* p = start;
+    const char* end = p + blockUsed[b];
+    while (p < end) {
+      const Ref ref = (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
+      std::size_t n = 0;
+      const char* t = getSize(p, n);
+      const Key key = keyOf({t, n});
+      std::size_t i = key.hash & mask;
+      while (grown[i] != 0) i = (i + 1) & mask;
+      grown[i] = (tagOf(key) << kRefBits) | ref;
+      p = t + n;
+    }
+  }
+  slots = std::move(grown);
+}
+
+bool ReferenceLoader::TextSet::fitsWithin(std::size_t maxSlots, std::size_t maxBytes,
+                                          std::size_t texts, std::size_t bytes) const {
+  // The index grows only while it is more than three quarters full; a new block may be
+  // needed, of the next block's size at most unless one text needs more.
+  if ((used + texts) * 4 > std::max(maxSlots, slots.size()) * 3) return false;
+  const std::size_t next = std::clamp(blockSize * 2, kFirstBlock, kLargestBlock);
+  return blockBytes + texts * 20 + bytes + next <= maxBytes;
+}
+
+std::string_view ReferenceLoader::upper(std::string_view record, std::string& spare) {
+  if (!mayHaveLowerCase(record)) return record;
+  spare.assign(record);
+  text::upperCaseIn(spare);
+  return spare;
+}
+
+// The greatest text is followed as the records come: its count is all the counts are for.
+inline void ReferenceLoader::countText(std::string_view text) {
+  if (text.empty()) {  // an empty entry is no entry
+    if (!previousEmpty_) ++loaded_;
+    previousEmpty_ = true;
+    return;
+  }
+  if (!previousEmpty_ && text == previous_) return;
+  previous_.assign(text);
+  previousEmpty_ = false;
+  ++loaded_;
+  // Nearly every text begins below the greatest one: its first byte tells.
+  if (!greatest_.empty()) {
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto top = static_cast<unsigned char>(greatest_.front());
+    if (first < top) return;
+    if (first == top) {
+      const int order = text.compare(greatest_);
+      if (order < 0) return;
+      if (order == 0) {
+        ++greatestCount_;
+        return;
+      }
+    }
+  }
+  greatest_.assign(text);
+  greatestCount_ = 1;
+}
+
+void ReferenceLoader::add(std::string_view record) {
+  hold(record);
+  addHeld();
+}
+
+void ReferenceLoader::hold(std::string_view record, RecordDigest& digest) {
+  if (holdText(record)) {
+    const Key& key = heldKeys_[held_ - 1];
+    digest.add(key.first, key.last, key.size);
+  } else {
+    digest.add(record);
+  }
+}
+
+void ReferenceLoader::hold(std::string_view record) {
+  holdText(record);
+}
+
+bool ReferenceLoader::holdText(std::string_view record) {
+  const std::string_view text = upper(record, upperCased_);
+  const Key key = keyOf(text);
+  const unsigned part = partOf(key);
+  sets_[part].prefetch(key);
+  // The slot of the record held kFetchAfter before is in by now: its text is fetched next.
+  if (held_ >= kFetchAfter)
+    sets_[heldPart_[held_ - kFetchAfter]].fetchText(heldKeys_[held_ - kFetchAfter]);
+  heldKeys_[held_] = key;
+  heldPart_[held_] = part;
+  if (key.size > 16) {
+    heldAt_[held_] = static_cast<std::uint32_t>(heldBytes_.size());
+    heldBytes_.append(text);
+  }
+  ++held_;
+  return text.data() == record.data();
 }
 
 long ReferenceLoader::addHeld() {
   long before = loaded_;
   const std::size_t n = held_;
   held_ = 0;
-  for (std::size_t i = n > kFetchAfter ? n - kFetchAfter : 0; i < n; ++i) fetchText(heldKeys_[i]);
+  for (std::size_t i = n > kFetchAfter ? n - kFetchAfter : 0; i < n; ++i)
+    sets_[heldPart_[i]].fetchText(heldKeys_[i]);
   for (std::size_t i = 0; i < n; ++i) {
     before = loaded_;
     const Key& key = heldKeys_[i];
-    add(key.size > 16 ? heldBytes_.data() + heldAt_[i] : nullptr, key);
+    const char* data = key.size > 16 ? heldBytes_.data() + heldAt_[i] : nullptr;
+    if (key.size != 0) sets_[heldPart_[i]].insert(data, key);
+    char spare[16];
+    countText(heldText(key, data, spare));
   }
   heldBytes_.clear();
   return before;
 }
 
-void ReferenceLoader::addNew(const char* data, Key key, Slot* slot) {
-  // A text of up to 16 bytes is all in its key's words.
-  char shortText[16];
-  if (key.size <= 16) {
-    std::memcpy(shortText, &key.first, 8);
-    if (key.size > 8) std::memcpy(shortText + key.size - 8, &key.last, 8);
-    data = shortText;
-  }
-  std::string_view record(data, key.size);
-  if (mayHaveLowerCase(record)) {
-    upperCased_.assign(record);
-    text::upperCaseIn(upperCased_);
-    record = upperCased_;
-    key = keyOf(record);
-    slot = &find(record.data(), key);
-    if (*slot != 0) return count(*slot & kRefMask);
-  }
-  const Ref ref = store(record);
-  *slot = (tagOf(key) << kRefBits) | ref;
-  count(ref);
-  // At most three quarters full, so that a probe ends soon and always at a free slot.
-  if (++used_ * 4 > slots_.size() * 3) grow();
+long ReferenceLoader::count(std::string_view record) {
+  const long before = loaded_;
+  countText(upper(record, upperCased_));
+  return before;
 }
 
-ReferenceLoader::Ref ReferenceLoader::store(std::string_view record) {
-  const std::size_t need = sizeBytes(record.size()) + record.size();
-  if (room_ < need) {
-    if ((blocks_.size() + 1) > (kRefMask >> kBlockBits)) throw std::bad_alloc();
-    blockSize_ = std::clamp(blockSize_ * 2, kFirstBlock, kLargestBlock);
-    const std::size_t size = std::max(blockSize_, need);
-    blocks_.emplace_back(new char[size]);
-    blockUsed_.push_back(0);
-    blockTexts_.push_back(0);
-    blockBytes_ += size;
-    room_ = size;
+void ReferenceLoader::holdIn(unsigned part, std::string_view record) {
+  TextSet& set = sets_[part];
+  const std::string_view text = upper(record, set.upperCased);
+  const Key key = keyOf(text);
+  if (key.size == 0 || partOf(key) != part) return;
+  set.prefetch(key);
+  if (set.held >= kFetchAfter) set.fetchText(set.heldKeys[set.held - kFetchAfter]);
+  set.heldKeys[set.held] = key;
+  if (key.size > 16) {
+    set.heldAt[set.held] = static_cast<std::uint32_t>(set.heldBytes.size());
+    set.heldBytes.append(text);
   }
-  const std::size_t block = blocks_.size() - 1;
-  std::size_t& used = blockUsed_[block];
-  char* at = putSize(blocks_[block].get() + used, record.size());
-  std::memcpy(at, record.data(), record.size());
-  // A block longer than its span holds one text, at its start.
-  const Ref ref = (std::uint64_t{block} << kBlockBits) + used + 1;
-  used += need;
-  room_ -= need;
-  ++blockTexts_[block];
-  return ref;
+  if (++set.held == kAhead) addHeldIn(part);
 }
 
-// The index is made afresh from the blocks, the old one given back first: the texts hash
-// again in the order they were stored, reading the blocks front to back.
-void ReferenceLoader::grow() {
-  const std::size_t size = slots_.size() * 2;
-  slots_ = Slots(kFirstSlots);
-  Slots slots(size);
-  // Written all over at once: a page read first would be the shared zero page, and its first
-  // write a fault of its own.
-  platform::prepareForWriting(&slots[0], size * sizeof(Slot));
-  const std::size_t mask = size - 1;
-  for (std::size_t b = 0; b < blocks_.size(); ++b) {
-    const char* p = blocks_[b].get();
-    const char* end = p + blockUsed_[b];
-    while (p < end) {
-      const Ref ref = (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - blocks_[b].get()) + 1;
-      std::size_t n = 0;
-      const char* t = getSize(p, n);
-      const Key key = keyOf({t, n});
-      std::size_t i = key.hash & mask;
-      while (slots[i] != 0) i = (i + 1) & mask;
-      slots[i] = (tagOf(key) << kRefBits) | ref;
-      p = t + n;
-    }
+void ReferenceLoader::addHeldIn(unsigned part) {
+  TextSet& set = sets_[part];
+  const std::size_t n = set.held;
+  set.held = 0;
+  for (std::size_t i = n > kFetchAfter ? n - kFetchAfter : 0; i < n; ++i)
+    set.fetchText(set.heldKeys[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Key& key = set.heldKeys[i];
+    set.insert(key.size > 16 ? set.heldBytes.data() + set.heldAt[i] : nullptr, key);
   }
-  slots_ = std::move(slots);
+  set.heldBytes.clear();
 }
 
 bool ReferenceLoader::fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t records,
                                  std::size_t bytes) const {
-  // Every held record, and the new ones, may be a new text with its size before it; a new
-  // block may be needed. The index grows only while it is more than three quarters full.
-  const std::size_t texts = held_ + records;
-  if ((used_ + texts) * 4 > std::max(maxSlots, slots_.size()) * 3) return false;
-  return blockBytes_ + heldBytes_.size() + texts * 20 + bytes + kLargestBlock <= maxBytes;
+  // Every held record, and the new ones, may be a new text of any one set.
+  const std::size_t n = sets_.size();
+  for (const TextSet& set : sets_)
+    if (!set.fitsWithin(maxSlots / n, maxBytes / n, held_ + set.held + records,
+                        heldBytes_.size() + set.heldBytes.size() + bytes))
+      return false;
+  return true;
+}
+
+std::size_t ReferenceLoader::slotCount() const {
+  std::size_t n = 0;
+  for (const TextSet& set : sets_) n += set.slots.size();
+  return n;
+}
+
+std::size_t ReferenceLoader::textBytes() const {
+  std::size_t n = 0;
+  for (const TextSet& set : sets_) n += set.blockBytes;
+  return n;
 }
 
 long ReferenceLoader::lastRepeatIndex() const {
@@ -402,44 +479,55 @@ long ReferenceLoader::lastRepeatIndex() const {
 }
 
 ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
-  // The index is given back first: the blocks hold every text once, in the order stored, and
-  // the keys are made reading them front to back.
-  slots_ = Slots(kFirstSlots);
-  used_ = 0;
+  // The indexes are given back first: the blocks hold every text once, in the order stored,
+  // and the keys are made reading them front to back.
+  struct Block {
+    unsigned set;
+    std::size_t block;
+    std::size_t firstKey;
+  };
+  std::vector<Block> blocks;
   std::size_t count = 0;
-  std::vector<std::size_t> firstKey;  // of each block
-  for (std::size_t n : blockTexts_) {
-    firstKey.push_back(count);
-    count += n;
+  for (unsigned s = 0; s < sets_.size(); ++s) {
+    sets_[s].slots = Slots(kFirstSlots);
+    for (std::size_t b = 0; b < sets_[s].blocks.size(); ++b) {
+      blocks.push_back({s, b, count});
+      count += sets_[s].blockTexts[b];
+    }
   }
   // The passes over the texts wait on memory, not on arithmetic: on a large table each runs
   // in parts on threads of their own.
   const unsigned textParts = count >= kPartsFrom ? std::max(1u, mostParts) : 1;
-  const std::vector<std::size_t> blockBounds = partBounds(blocks_.size(), textParts);
+  const std::vector<std::size_t> blockBounds = partBounds(blocks.size(), textParts);
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
   std::vector<SortKey> keys(count);
   platform::runInParallel(textParts, [&](unsigned part) {
-    for (std::size_t b = blockBounds[part]; b < blockBounds[part + 1]; ++b) {
-      const char* start = blocks_[b].get();
+    for (std::size_t k = blockBounds[part]; k < blockBounds[part + 1]; ++k) {
+      const TextSet& set = sets_[blocks[k].set];
+      const std::size_t b = blocks[k].block;
+      const char* start = set.blocks[b].get();
       const char* p = start;
-      const char* end = p + blockUsed_[b];
-      for (std::size_t k = firstKey[b]; p < end; ++k) {
+      const char* end = p + set.blockUsed[b];
+      for (std::size_t i = blocks[k].firstKey; p < end; ++i) {
         const Ref ref = (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
         std::size_t n = 0;
         const char* t = getSize(p, n);
-        keys[k] = sortKeyOf(t, n, (ref << kSizeBits) | std::min<std::uint64_t>(n, kSizeUnknown));
+        keys[i] = sortKeyOf(t, n,
+                            (std::uint64_t{blocks[k].set} << kSetShift) | (ref << kSizeBits) |
+                                std::min<std::uint64_t>(n, kSizeUnknown));
         p = t + n;
       }
     }
   });
   sortKeys(keys, mostParts);
   const auto viewOf = [this](const SortKey& k) {
+    const TextSet& set = sets_[k.index >> kSetShift];
     const std::uint64_t size = k.index & kSizeUnknown;
-    const Ref ref = k.index >> kSizeBits;
-    if (size == kSizeUnknown) return text(ref);
+    const Ref ref = (k.index >> kSizeBits) & kRefMask;
+    if (size == kSizeUnknown) return set.text(ref);
     const std::uint64_t at = ref - 1;
     return std::string_view(
-        blocks_[at >> kBlockBits].get() + (at & (kBlockSpan - 1)) + sizeBytes(size), size);
+        set.blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)) + sizeBytes(size), size);
   };
   // Ties are broken by the texts, run by run; the parts begin where a run begins.
   const std::vector<std::size_t> textBounds = partBounds(count, textParts);
@@ -470,17 +558,18 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
     if ((i + 1) % kGiveBackKeys == 0)
       platform::giveBackMemory(&keys[i + 1 - kGiveBackKeys], kGiveBackKeys * sizeof(SortKey));
   }
-  table.bytes = std::move(blocks_);
-  blocks_.clear();
-  blockUsed_.clear();
-  blockTexts_.clear();
-  room_ = blockSize_ = blockBytes_ = 0;
-  previous_ = greatest_ = 0;  // they named texts that are gone; the counts stay
+  for (TextSet& set : sets_)
+    for (auto& block : set.blocks) table.bytes.push_back(std::move(block));
+  const std::size_t n = sets_.size();
+  sets_.clear();
+  sets_.resize(n);
+  // The record before named a text that is gone; the counts stay.
+  previousEmpty_ = true;
+  previous_.clear();
+  greatest_.clear();
   return table;
 }
 
-// The key tells a text of up to 16 bytes exactly and a longer one by its hash and last bytes;
-// the count of records is in the chain of products.
 inline void RecordDigest::add(std::uint64_t first, std::uint64_t last, std::uint32_t size) {
   value_ = foldedProduct(value_ ^ first ^ kMix, last ^ (kSeed + size)) + first;
 }
