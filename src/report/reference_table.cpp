@@ -152,9 +152,10 @@ bool sameKey(const SortKey& a, const SortKey& b) {
 
 }  // namespace
 
-// One 64-bit hash gives the slot position (its low bits) and the slot's tag (its high ones). Records are short and there are millions of
-// them: one of 8 to 16 bytes costs two loads (the first and the last eight bytes,
-// overlapping) and one product, and the two words it loads are what the slot compares.
+// One 64-bit hash gives the slot position (its low bits) and the slot's tag (its high ones).
+// Records are short and there are millions of them: one of 8 to 16 bytes costs two loads (the
+// first and the last eight bytes, overlapping) and one product, and the two words it loads are
+// what a stored text is compared with.
 [[gnu::always_inline]] inline ReferenceLoader::Key ReferenceLoader::keyOf(std::string_view text) {
   const char* p = text.data();
   const std::size_t n = text.size();
@@ -509,7 +510,8 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
       const char* p = start;
       const char* end = p + set.blockUsed[b];
       for (std::size_t i = blocks[k].firstKey; p < end; ++i) {
-        const Ref ref = (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
+        const Ref ref =
+            (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
         std::size_t n = 0;
         const char* t = getSize(p, n);
         keys[i] = sortKeyOf(t, n,
