@@ -11,7 +11,7 @@ namespace qx::report {
 struct SortKey {
   std::uint64_t high;
   std::uint64_t low;
-  std::uint32_t index;
+  std::uint64_t index;  // whatever the caller needs to find the text again
 };
 
 // Sorts by (high, low), both unsigned; equal keys in any order. A large table is split into

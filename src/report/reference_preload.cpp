@@ -1,6 +1,7 @@
 #include "report/reference_preload.h"
 
 #include <new>
+#include <utility>
 #include <system_error>
 
 #include "platform/signal_free_thread.h"
@@ -13,8 +14,18 @@ std::unique_ptr<ReferencePreload> ReferencePreload::start(const platform::Thread
   std::unique_ptr<ReferencePreload> preload;
   try {
     preload = std::make_unique<ReferencePreload>(limits, threads.sortParts());
+    // Each set is stored by a thread of its own where one can be had, started before the
+    // loading thread that hands them the batches.
+    ReferencePreload* p = preload.get();
     try {
-      preload->thread_ = platform::startSignalFreeThread([p = preload.get()] { p->run(); });
+      for (unsigned part = 0; part < p->helped_.size(); ++part) {
+        p->team_.push_back(platform::startSignalFreeThread([p, part] { p->help(part); }));
+        p->helped_[part] = true;
+      }
+    } catch (const std::system_error&) {
+    }
+    try {
+      preload->thread_ = platform::startSignalFreeThread([p] { p->run(); });
     } catch (const std::system_error&) {
     }
   } catch (const std::bad_alloc&) {
@@ -30,18 +41,108 @@ ReferencePreload::ReferencePreload(PreloadLimits limits, unsigned sortParts)
     batches_[i].bytes = block_.get() + i * kSlice;
     batches_[i].sizes = reinterpret_cast<std::uint16_t*>(batches_[i].bytes + kBatchBytes + 1);
   }
-  loader_.emplace();
+  loader_.emplace(sortParts);
+  // Sets are stored beside the loading thread only when there are several.
+  helped_.assign(loader_->parts() > 1 ? loader_->parts() : 0, false);
   fill(batches_[0]);
 }
 
 ReferencePreload::~ReferencePreload() {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
+  if (thread_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      cancelled_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
   }
-  changed_.notify_all();
-  thread_.join();
+  stopTeam();
+}
+
+void ReferencePreload::stopTeam() {
+  {
+    std::lock_guard lock(teamMutex_);
+    teamStop_ = true;
+  }
+  teamChanged_.notify_all();
+  for (std::thread& t : team_) t.join();
+  team_.clear();
+}
+
+void ReferencePreload::help(unsigned part) {
+  std::uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock lock(teamMutex_);
+      teamChanged_.wait(lock, [&] { return teamStop_ || round_ != seen; });
+      if (teamStop_) return;
+      seen = round_;
+    }
+    std::exception_ptr failure;
+    try {
+      storeAll(part);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    {
+      std::lock_guard lock(teamMutex_);
+      if (failure) teamFailure_ = failure;
+      ++teamDone_;
+    }
+    teamChanged_.notify_all();
+  }
+}
+
+void ReferencePreload::storeAll(unsigned part) {
+  ReferenceLoader& loader = *loader_;
+  for (std::size_t k = teamFirst_; k < teamFirst_ + teamCount_; ++k) {
+    const Batch& batch = batches_[k % kBatches];
+    const char* at = batch.bytes;
+    for (std::size_t i = 0; i < batch.count; ++i) {
+      const std::string_view record(at, batch.sizes[i]);
+      at += record.size();
+      loader.holdIn(part, record);
+    }
+  }
+  loader.addHeldIn(part);
+}
+
+void ReferencePreload::loadTogether(std::size_t first, std::size_t count) {
+  // Records held by the batch before are counted before these.
+  if (loader_->held() != 0) shown_ = loader_->addHeld();
+  {
+    std::lock_guard lock(teamMutex_);
+    teamFirst_ = first;
+    teamCount_ = count;
+    teamDone_ = 0;
+    ++round_;
+  }
+  teamChanged_.notify_all();
+  ReferenceLoader& loader = *loader_;
+  std::exception_ptr failure;
+  try {
+    for (std::size_t k = first; k < first + count; ++k) {
+      const Batch& batch = batches_[k % kBatches];
+      const char* at = batch.bytes;
+      for (std::size_t i = 0; i < batch.count; ++i) {
+        const std::string_view record(at, batch.sizes[i]);
+        at += record.size();
+        digest_.add(record);
+        shown_ = loader.count(record);
+        if (++records_ % kProgressEvery == 0)
+          checkpoints_.push_back({digest_.value(), shown_, loader.loadedCount()});
+      }
+    }
+    for (unsigned part = 0; part < helped_.size(); ++part)
+      if (!helped_[part]) storeAll(part);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The team is done with the batches before they are given back, whatever happened here.
+  std::unique_lock lock(teamMutex_);
+  teamChanged_.wait(lock, [&] { return teamDone_ == team_.size(); });
+  if (!failure) failure = std::exchange(teamFailure_, nullptr);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void ReferencePreload::fill(Batch& batch) {
@@ -144,7 +245,7 @@ void ReferencePreload::dropLoader() {
 void ReferencePreload::run() {
   try {
     for (;;) {
-      const Batch* batch = nullptr;
+      std::size_t first = 0, waiting = 0;
       {
         std::unique_lock lock(mutex_);
         if (taken_ == filled_)
@@ -155,12 +256,20 @@ void ReferencePreload::run() {
           return;
         }
         if (taken_ == filled_) break;  // fed, and every batch loaded
-        batch = &batches_[taken_ % kBatches];
+        first = taken_;
+        waiting = std::min(filled_ - taken_, kGroup);
       }
-      const bool more = load(*batch);
+      bool more = true;
+      std::size_t done = 1;
+      if (waiting >= limits_.teamFrom && groupFits(first, waiting)) {
+        loadTogether(first, waiting);
+        done = waiting;
+      } else {
+        more = load(batches_[first % kBatches]);
+      }
       {
         std::lock_guard lock(mutex_);
-        ++taken_;
+        taken_ += done;
         stopped_ = !more;
       }
       changed_.notify_all();
@@ -183,7 +292,16 @@ void ReferencePreload::run() {
     loadDone_ = true;
   }
   changed_.notify_all();
+  stopTeam();
   if (sort) sortAhead();
+}
+
+bool ReferencePreload::groupFits(std::size_t first, std::size_t count) const {
+  if (helped_.empty()) return false;
+  std::size_t records = 0;
+  for (std::size_t i = first; i < first + count; ++i) records += batches_[i % kBatches].count;
+  return loader_->fitsWithin(limits_.maxSlots, limits_.maxTextBytes, records,
+                             count * kBatchBytes);
 }
 
 bool ReferencePreload::load(const Batch& batch) {
@@ -200,8 +318,7 @@ bool ReferencePreload::load(const Batch& batch) {
       if (loader.held() != 0) shown_ = loader.addHeld();
       return false;
     }
-    digest_.add(record);
-    loader.hold(record);
+    loader.hold(record, digest_);
     if (++records_ % kProgressEvery == 0) {
       shown_ = loader.addHeld();
       checkpoints_.push_back({digest_.value(), shown_, loader.loadedCount()});

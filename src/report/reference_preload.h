@@ -24,11 +24,16 @@ namespace qx::report {
 inline constexpr long kProgressEvery = 4096;
 
 // What the loader may build while the pass runs beside it; the rest is loaded after the pass,
-// when the pass's own memory is gone. An index of 2^20 slots (32 MiB) holds the 600,000
-// distinct texts of a 2,000,000-line program, so that one is loaded whole during the pass.
+// when the pass's own memory is gone. An index of 2^23 slots (64 MiB) and 128 MiB of texts
+// hold the 4,100,000 distinct texts of a 2,000,000-line program with a line number on every
+// line, so that one too is loaded whole during the pass: loading it after the pass, on the
+// program's own thread, made the run grow faster than its source.
 struct PreloadLimits {
-  std::size_t maxSlots = std::size_t{1} << 20;
-  std::size_t maxTextBytes = std::size_t{32} << 20;
+  std::size_t maxSlots = std::size_t{1} << 23;
+  std::size_t maxTextBytes = std::size_t{128} << 20;
+  // Batches waiting before the loader's team stores their texts (it costs more processor
+  // time than the one thread, so it helps only once that thread falls behind the pass).
+  std::size_t teamFrom = 8;
 };
 
 // Loads the work file's records into a ReferenceLoader on a thread of its own while the pass
@@ -84,7 +89,7 @@ class ReferencePreload final : public RecordFeed {
  private:
   // The thread is woken only once several batches wait for it: a wake-up costs more than
   // loading a batch's first records.
-  static constexpr std::size_t kBatches = 16;
+  static constexpr std::size_t kBatches = 48;
   static constexpr std::size_t kWakeAt = 2;
   static constexpr std::size_t kBatchBytes = 64 * 1024 - 1;  // so that a size fits 16 bits
   static constexpr std::size_t kBatchRecords = 8 * 1024;
@@ -106,6 +111,14 @@ class ReferencePreload final : public RecordFeed {
   void run();
   // False once the bound is reached: the records from there on are not loaded.
   bool load(const Batch& batch);
+  // Whether the `count` batches from the `first` fit whole, to be loaded together.
+  bool groupFits(std::size_t first, std::size_t count) const;
+  // Batches that fit whole, their texts stored by the team, each thread its own set, while
+  // this thread counts the records and notes the marks.
+  void loadTogether(std::size_t first, std::size_t count);
+  void storeAll(unsigned part);
+  void help(unsigned part);
+  void stopTeam();
   void giveUp();
   void dropLoader();
   // On the thread, once every record written is loaded.
@@ -135,6 +148,20 @@ class ReferencePreload final : public RecordFeed {
   Mark last_;
 
   std::thread thread_;
+  // The team storing the batches' texts beside the loading thread: a thread for each set; a
+  // set without one is stored by the loading thread. Up to kGroup batches at a time, so that
+  // the team is woken less often.
+  static constexpr std::size_t kGroup = 16;
+  std::vector<std::thread> team_;
+  std::vector<bool> helped_;  // of each set
+  std::mutex teamMutex_;
+  std::condition_variable teamChanged_;
+  std::size_t teamFirst_ = 0;  // the batches handed to the team
+  std::size_t teamCount_ = 0;
+  std::uint64_t round_ = 0;  // batches handed to the team
+  unsigned teamDone_ = 0;    // threads done with the last of them
+  bool teamStop_ = false;
+  std::exception_ptr teamFailure_;
   // The sort ahead: asked for with the feed's end, begun by the thread once it has loaded
   // everything, and known to the pass's thread from then on.
   bool sortWanted_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace qx::report {
 namespace {
@@ -42,6 +43,51 @@ TEST(ReferencePreload, MarksAreTheCountsOfThePlainLoader) {
   EXPECT_EQ(preload->loader()->loadedCount(), n);
 }
 
+// With its team called on for any number of batches waiting, the loader switches between
+// its own thread and the team as the feed outruns it: counts, marks and table must be those
+// of the plain loader, with repeats and lower case across every batch boundary.
+TEST(ReferencePreload, TheTeamLoadsAsThePlainLoader) {
+  std::vector<std::string> records;
+  for (long i = 0; i < 120000; ++i) {
+    const long n = (i * 7919) % 20011;
+    records.push_back((i % 3 == 0 ? "name" : "NAME") + std::to_string(n / 3));
+    if (i % 5 == 0) records.push_back(records.back());
+    if (i % 11 == 0) records.push_back("");
+    if (i % 13 == 0) records.push_back("FUNCTION LONGER NAME " + std::to_string(n));
+  }
+  ReferenceLoader plain;
+  std::vector<ReferencePreload::Mark> marks;
+  RecordDigest digest;
+  for (std::size_t i = 1; i <= records.size(); ++i) {
+    const long before = plain.loadedCount();
+    plain.add(records[i - 1]);
+    digest.add(records[i - 1]);
+    if (i % kProgressEvery == 0) marks.push_back({digest.value(), before, plain.loadedCount()});
+  }
+  const long plainLast = plain.lastRepeatIndex();
+  const ReferenceTable expected = plain.takeSorted(4);
+  for (std::size_t teamFrom : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+    PreloadLimits limits;
+    limits.teamFrom = teamFrom;
+    auto preload = ReferencePreload::start(platform::ThreadBudget(4), limits);
+    ASSERT_TRUE(preload);
+    for (const std::string& r : records) preload->add(r);
+    preload->finish();
+    ASSERT_EQ(preload->records(), static_cast<long>(records.size()));
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+      EXPECT_EQ(preload->checkpoint(static_cast<long>(k + 1)).loaded, marks[k].loaded) << k;
+      EXPECT_EQ(preload->checkpoint(static_cast<long>(k + 1)).shown, marks[k].shown) << k;
+      EXPECT_EQ(preload->checkpoint(static_cast<long>(k + 1)).digest, marks[k].digest) << k;
+    }
+    EXPECT_EQ(preload->last().loaded, plain.loadedCount());
+    ASSERT_TRUE(preload->sortingAhead());
+    long last = 0;
+    const ReferenceTable got = preload->takeSorted(last);
+    EXPECT_EQ(last, plainLast);
+    EXPECT_EQ(got.entries, expected.entries) << teamFrom;
+  }
+}
+
 TEST(ReferencePreload, StopsShortOfItsBound) {
   struct Case {
     PreloadLimits limits;
@@ -50,7 +96,7 @@ TEST(ReferencePreload, StopsShortOfItsBound) {
   const Case cases[] = {
       {{}, 30001},
       {{4096, 64 << 20}, -1},                    // the index would grow past 4096 slots
-      {{1 << 19, (1 << 20) + (128 << 10)}, -1},  // the texts would pass their bound
+      {{1 << 19, 256 << 10}, -1},                // the texts would pass their bound
   };
   for (const Case& c : cases) {
     auto preload = fed(30000, c.limits);

@@ -64,14 +64,9 @@ std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b) {
 constexpr std::uint64_t kSeed = 0xa0761d6478bd642full;
 constexpr std::uint64_t kMix = 0xe7037ed1a0b428dbull;
 
-std::uint32_t halvesFolded(std::uint64_t h) {
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-// A text of up to 16 bytes hashes from its two words alone, and a longer one keeps its full
-// hash in a word, so the index grows without reading the texts' blocks.
-std::uint32_t shortHash(std::uint64_t first, std::uint64_t last, std::size_t n) {
-  return halvesFolded(foldedProduct(first ^ kMix, last ^ (kSeed ^ n)));
+// A text of up to 16 bytes hashes from its two words alone.
+std::uint64_t shortHash(std::uint64_t first, std::uint64_t last, std::size_t n) {
+  return foldedProduct(first ^ kMix, last ^ (kSeed ^ n));
 }
 
 // Whether upper-casing could change the text: a letter "a" to "z" or a code of 128 or more in
@@ -101,20 +96,55 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
   return wordAt(a + n - 8) == wordAt(b + n - 8);
 }
 
-// The sort key of a text: its first 16 bytes as two big-endian numbers, zero-padded. A text of
-// up to 16 bytes has them in its slot's words.
-SortKey sortKeyOf(const char* data, std::uint32_t size, std::uint64_t first, std::uint64_t last,
-                  std::uint32_t index) {
-  if (size > 16)
+// The sort key of a text: its first 16 bytes as two big-endian numbers, zero-padded.
+SortKey sortKeyOf(const char* data, std::size_t size, std::uint64_t index) {
+  if (size >= 16)
     return {__builtin_bswap64(wordAt(data)), __builtin_bswap64(wordAt(data + 8)), index};
-  // The last word holds bytes size - 8 to size; bytes 8 on are its top ones.
-  const std::uint64_t rest = size > 8 ? last >> (8 * (16 - size)) : 0;
-  return {__builtin_bswap64(first), __builtin_bswap64(rest), index};
+  char padded[16] = {};
+  std::memcpy(padded, data, size);
+  return {__builtin_bswap64(wordAt(padded)), __builtin_bswap64(wordAt(padded + 8)), index};
 }
 
-unsigned __int128 wideKey(const SortKey& k) {
-  return (static_cast<unsigned __int128>(k.high) << 64) | k.low;
+// A size as stored before its text: 7 bits a byte, low bits first, the high bit set on all
+// but the last.
+std::size_t sizeBytes(std::size_t size) {
+  std::size_t n = 1;
+  while (size >= 128) {
+    size >>= 7;
+    ++n;
+  }
+  return n;
 }
+
+char* putSize(char* at, std::size_t size) {
+  while (size >= 128) {
+    *at++ = static_cast<char>(0x80 | (size & 0x7f));
+    size >>= 7;
+  }
+  *at++ = static_cast<char>(size);
+  return at;
+}
+
+const char* getSize(const char* at, std::size_t& size) {
+  std::size_t n = static_cast<unsigned char>(*at++);
+  if (n < 128) {
+    size = n;
+    return at;
+  }
+  n &= 0x7f;
+  for (unsigned shift = 7;; shift += 7) {
+    const std::size_t b = static_cast<unsigned char>(*at++);
+    n |= (b & 0x7f) << shift;
+    if (b < 128) break;
+  }
+  size = n;
+  return at;
+}
+
+// A table entry's index in its sort key: its set, its Ref, and its size where that fits.
+constexpr unsigned kSetShift = 62;
+constexpr unsigned kSizeBits = kSetShift - 40;
+constexpr std::uint64_t kSizeUnknown = (std::uint64_t{1} << kSizeBits) - 1;
 
 bool sameKey(const SortKey& a, const SortKey& b) {
   return a.high == b.high && a.low == b.low;
@@ -122,9 +152,10 @@ bool sameKey(const SortKey& a, const SortKey& b) {
 
 }  // namespace
 
-// One 32-bit hash serves as the slot position. Records are short and there are millions of
-// them: one of 8 to 16 bytes costs two loads (the first and the last eight bytes,
-// overlapping) and one product, and the two words it loads are what the slot compares.
+// One 64-bit hash gives the slot position (its low bits) and the slot's tag (its high ones).
+// Records are short and there are millions of them: one of 8 to 16 bytes costs two loads (the
+// first and the last eight bytes, overlapping) and one product, and the two words it loads are
+// what a stored text is compared with.
 [[gnu::always_inline]] inline ReferenceLoader::Key ReferenceLoader::keyOf(std::string_view text) {
   const char* p = text.data();
   const std::size_t n = text.size();
@@ -134,176 +165,313 @@ bool sameKey(const SortKey& a, const SortKey& b) {
     const char* end = p + n - 16;
     for (; p < end; p += 16) seed = foldedProduct(wordAt(p) ^ kMix, wordAt(p + 8) ^ seed);
     const std::uint64_t h = foldedProduct(wordAt(end) ^ kMix, wordAt(end + 8) ^ seed);
-    return {h, wordAt(end + 8), size, halvesFolded(h)};
+    return {h, wordAt(end + 8), h, size};
   }
   if (n >= 8) {
     const std::uint64_t first = wordAt(p), last = wordAt(p + n - 8);
-    return {first, last, size, shortHash(first, last, n)};
+    return {first, last, shortHash(first, last, n), size};
   }
   const std::uint64_t first = shortWordAt(p, n);
-  return {first, 0, size, shortHash(first, 0, n)};
+  return {first, 0, shortHash(first, 0, n), size};
 }
 
 ReferenceLoader::Slots::Slots(std::size_t count) : count_(count) {
-  // A free slot is all zero bytes (size 0, no data): what calloc gives, without writing them.
-  static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>);
-  block_.reset(std::calloc(count * sizeof(Slot) + alignof(Slot), 1));
+  // A free slot is all zero bytes: what calloc gives, without writing them.
+  block_.reset(std::calloc(count, sizeof(Slot)));
   if (!block_) throw std::bad_alloc();
-  void* at = block_.get();
-  std::size_t room = count * sizeof(Slot) + alignof(Slot);
-  slots_ = static_cast<Slot*>(std::align(alignof(Slot), count * sizeof(Slot), at, room));
+  slots_ = static_cast<Slot*>(block_.get());
 }
 
 void ReferenceLoader::Slots::Free::operator()(void* block) const {
   std::free(block);
 }
 
-ReferenceLoader::ReferenceLoader() : slots_(kFirstSlots) {}
+ReferenceLoader::TextSet::TextSet() : slots(kFirstSlots) {}
 
-inline ReferenceLoader::Key ReferenceLoader::prepare(std::string_view record) const {
-  const Key key = keyOf(record);
-  __builtin_prefetch(&slots_[key.hash & (slots_.size() - 1)]);
-  return key;
+ReferenceLoader::ReferenceLoader(unsigned parts) {
+  unsigned n = 1;
+  while (n * 2 <= std::min(parts, kMostParts)) n *= 2;
+  sets_.resize(n);
 }
 
-inline void ReferenceLoader::add(const char* data, const Key& key) {
-  if (key.size == 0) return addEmpty();
-  Slot& slot = find(data, key);
-  if (slot.size == 0) return addNew(data, key, &slot);
-  count(slot);
+inline std::string_view ReferenceLoader::TextSet::text(Ref ref) const {
+  const std::uint64_t at = ref - 1;
+  std::size_t size = 0;
+  const char* p = getSize(blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)), size);
+  return {p, size};
 }
 
-void ReferenceLoader::addEmpty() {  // an empty entry is no entry
-  if (previous_ != nullptr) ++loaded_;
-  previous_ = nullptr;
+inline void ReferenceLoader::TextSet::prefetch(const Key& key) const {
+  __builtin_prefetch(&slots[key.hash & (slots.size() - 1)]);
 }
 
-inline void ReferenceLoader::count(Slot& slot) {
-  if (slot.data == previous_) return;
-  previous_ = slot.data;
-  ++loaded_;
-  ++slot.loads;
+// Whether the stored text is the record's. A text of up to 16 bytes is compared by the words
+// of its key; a longer one by its last 8 bytes first.
+inline bool ReferenceLoader::TextSet::holds(Ref ref, const char* data, const Key& key) const {
+  const std::string_view t = text(ref);
+  if (t.size() != key.size) return false;
+  const char* p = t.data();
+  const std::size_t n = t.size();
+  if (n < 8) return shortWordAt(p, n) == key.first;
+  if (n <= 16) return wordAt(p) == key.first && wordAt(p + n - 8) == key.last;
+  return wordAt(p + n - 8) == key.last && sameBytes(p, data, n - 8);
 }
 
-// Most records repeat a text already seen: that path only hashes, probes and compares, inside
-// the slot for a text of up to 16 bytes. A record equal to a stored text needs no
-// upper-casing, as the stored text had its own. A free slot never matches: a record is never
-// empty here.
-inline ReferenceLoader::Slot& ReferenceLoader::find(const char* data, const Key& key) {
-  const std::size_t mask = slots_.size() - 1;
+// Most records repeat a text already seen: that path hashes, probes and compares with the one
+// text whose tag agrees. A free slot never matches: a record is never empty here.
+inline ReferenceLoader::Slot& ReferenceLoader::TextSet::find(const char* data, const Key& key) {
+  const std::size_t mask = slots.size() - 1;
+  const std::uint64_t tag = tagOf(key);
   for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (((slot.first ^ key.first) | (slot.last ^ key.last) | (slot.size ^ key.size)) == 0) {
-      // The words hold a longer text's hash and its last 8 bytes.
-      if (key.size <= 16 || sameBytes(slot.data, data, key.size - 8)) return slot;
-    } else if (slot.size == 0) {
-      return slot;
+    Slot& slot = slots[i];
+    if (slot == 0) return slot;
+    if ((slot >> kRefBits) == tag && holds(slot & kRefMask, data, key)) return slot;
+  }
+}
+
+// A found text costs a second fetch, of its bytes: it is begun from the slot fetched when the
+// record was held, some records before the record is added.
+inline void ReferenceLoader::TextSet::fetchText(const Key& key) const {
+  const std::size_t mask = slots.size() - 1;
+  const std::uint64_t tag = tagOf(key);
+  std::size_t i = key.hash & mask;
+  for (int probe = 0; probe < 2; ++probe, i = (i + 1) & mask) {
+    const Slot slot = slots[i];
+    if (slot == 0) return;
+    if ((slot >> kRefBits) == tag) {
+      const std::uint64_t at = (slot & kRefMask) - 1;
+      __builtin_prefetch(blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)));
+      return;
     }
   }
 }
 
+inline std::string_view ReferenceLoader::heldText(const Key& key, const char* data,
+                                                  char (&spare)[16]) {
+  if (key.size > 16) return {data, key.size};
+  // A text of up to 16 bytes is all in its key's words.
+  std::memcpy(spare, &key.first, 8);
+  if (key.size > 8) std::memcpy(spare + key.size - 8, &key.last, 8);
+  return {spare, key.size};
+}
+
+ReferenceLoader::Ref ReferenceLoader::TextSet::insert(const char* data, const Key& key) {
+  Slot& slot = find(data, key);
+  if (slot != 0) return slot & kRefMask;
+  char spare[16];
+  const Ref ref = store(heldText(key, data, spare));
+  slot = (tagOf(key) << kRefBits) | ref;
+  // At most three quarters full, so that a probe ends soon and always at a free slot.
+  if (++used * 4 > slots.size() * 3) grow();
+  return ref;
+}
+
+ReferenceLoader::Ref ReferenceLoader::TextSet::store(std::string_view record) {
+  const std::size_t need = sizeBytes(record.size()) + record.size();
+  if (room < need) {
+    if ((blocks.size() + 1) > (kRefMask >> kBlockBits)) throw std::bad_alloc();
+    blockSize = std::clamp(blockSize * 2, kFirstBlock, kLargestBlock);
+    const std::size_t size = std::max(blockSize, need);
+    blocks.emplace_back(new char[size]);
+    blockUsed.push_back(0);
+    blockTexts.push_back(0);
+    blockBytes += size;
+    room = size;
+  }
+  const std::size_t block = blocks.size() - 1;
+  std::size_t& at = blockUsed[block];
+  char* p = putSize(blocks[block].get() + at, record.size());
+  std::memcpy(p, record.data(), record.size());
+  // A block longer than its span holds one text, at its start.
+  const Ref ref = (std::uint64_t{block} << kBlockBits) + at + 1;
+  at += need;
+  room -= need;
+  ++blockTexts[block];
+  return ref;
+}
+
+// The index is made afresh from the blocks, the old one given back first: the texts hash
+// again in the order they were stored, reading the blocks front to back.
+void ReferenceLoader::TextSet::grow() {
+  const std::size_t size = slots.size() * 2;
+  slots = Slots(kFirstSlots);
+  Slots grown(size);
+  // Written all over at once: a page read first would be the shared zero page, and its first
+  // write a fault of its own.
+  platform::prepareForWriting(&grown[0], size * sizeof(Slot));
+  const std::size_t mask = size - 1;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const char* start = blocks[b].get();
+    const char* p = start;
+    const char* end = p + blockUsed[b];
+    while (p < end) {
+      const Ref ref = (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
+      std::size_t n = 0;
+      const char* t = getSize(p, n);
+      const Key key = keyOf({t, n});
+      std::size_t i = key.hash & mask;
+      while (grown[i] != 0) i = (i + 1) & mask;
+      grown[i] = (tagOf(key) << kRefBits) | ref;
+      p = t + n;
+    }
+  }
+  slots = std::move(grown);
+}
+
+bool ReferenceLoader::TextSet::fitsWithin(std::size_t maxSlots, std::size_t maxBytes,
+                                          std::size_t texts, std::size_t bytes) const {
+  // The index grows only while it is more than three quarters full; a new block may be
+  // needed, of the next block's size at most unless one text needs more.
+  if ((used + texts) * 4 > std::max(maxSlots, slots.size()) * 3) return false;
+  const std::size_t next = std::clamp(blockSize * 2, kFirstBlock, kLargestBlock);
+  return blockBytes + texts * 20 + bytes + next <= maxBytes;
+}
+
+std::string_view ReferenceLoader::upper(std::string_view record, std::string& spare) {
+  if (!mayHaveLowerCase(record)) return record;
+  spare.assign(record);
+  text::upperCaseIn(spare);
+  return spare;
+}
+
+// The greatest text is followed as the records come: its count is all the counts are for.
+inline void ReferenceLoader::countText(std::string_view text) {
+  if (text.empty()) {  // an empty entry is no entry
+    if (!previousEmpty_) ++loaded_;
+    previousEmpty_ = true;
+    return;
+  }
+  if (!previousEmpty_ && text == previous_) return;
+  previous_.assign(text);
+  previousEmpty_ = false;
+  ++loaded_;
+  // Nearly every text begins below the greatest one: its first byte tells.
+  if (!greatest_.empty()) {
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto top = static_cast<unsigned char>(greatest_.front());
+    if (first < top) return;
+    if (first == top) {
+      const int order = text.compare(greatest_);
+      if (order < 0) return;
+      if (order == 0) {
+        ++greatestCount_;
+        return;
+      }
+    }
+  }
+  greatest_.assign(text);
+  greatestCount_ = 1;
+}
+
 void ReferenceLoader::add(std::string_view record) {
-  add(record.data(), prepare(record));
+  hold(record);
+  addHeld();
+}
+
+void ReferenceLoader::hold(std::string_view record, RecordDigest& digest) {
+  if (holdText(record)) {
+    const Key& key = heldKeys_[held_ - 1];
+    digest.add(key.first, key.last, key.size);
+  } else {
+    digest.add(record);
+  }
 }
 
 void ReferenceLoader::hold(std::string_view record) {
-  const Key key = prepare(record);
+  holdText(record);
+}
+
+bool ReferenceLoader::holdText(std::string_view record) {
+  const std::string_view text = upper(record, upperCased_);
+  const Key key = keyOf(text);
+  const unsigned part = partOf(key);
+  sets_[part].prefetch(key);
+  // The slot of the record held kFetchAfter before is in by now: its text is fetched next.
+  if (held_ >= kFetchAfter)
+    sets_[heldPart_[held_ - kFetchAfter]].fetchText(heldKeys_[held_ - kFetchAfter]);
   heldKeys_[held_] = key;
+  heldPart_[held_] = part;
   if (key.size > 16) {
     heldAt_[held_] = static_cast<std::uint32_t>(heldBytes_.size());
-    heldBytes_.append(record);
+    heldBytes_.append(text);
   }
   ++held_;
+  return text.data() == record.data();
 }
 
 long ReferenceLoader::addHeld() {
   long before = loaded_;
   const std::size_t n = held_;
   held_ = 0;
+  for (std::size_t i = n > kFetchAfter ? n - kFetchAfter : 0; i < n; ++i)
+    sets_[heldPart_[i]].fetchText(heldKeys_[i]);
   for (std::size_t i = 0; i < n; ++i) {
     before = loaded_;
     const Key& key = heldKeys_[i];
-    add(key.size > 16 ? heldBytes_.data() + heldAt_[i] : nullptr, key);
+    const char* data = key.size > 16 ? heldBytes_.data() + heldAt_[i] : nullptr;
+    if (key.size != 0) sets_[heldPart_[i]].insert(data, key);
+    char spare[16];
+    countText(heldText(key, data, spare));
   }
   heldBytes_.clear();
   return before;
 }
 
-void ReferenceLoader::addNew(const char* data, Key key, Slot* slot) {
-  // A text of up to 16 bytes is all in its key's words.
-  char shortText[16];
-  if (key.size <= 16) {
-    std::memcpy(shortText, &key.first, 8);
-    if (key.size > 8) std::memcpy(shortText + key.size - 8, &key.last, 8);
-    data = shortText;
-  }
-  std::string_view record(data, key.size);
-  if (mayHaveLowerCase(record)) {
-    upperCased_.assign(record);
-    text::upperCaseIn(upperCased_);
-    record = upperCased_;
-    key = keyOf(record);
-    slot = &find(record.data(), key);
-    if (slot->size != 0) return count(*slot);
-  }
-  *slot = {key.first, key.last, store(record), key.size, 0};
-  count(*slot);
-  // At most three quarters full, so that a probe ends soon and always at a free slot.
-  if (++used_ * 4 > slots_.size() * 3) grow();
+long ReferenceLoader::count(std::string_view record) {
+  const long before = loaded_;
+  countText(upper(record, upperCased_));
+  return before;
 }
 
-const char* ReferenceLoader::store(std::string_view record) {
-  if (room_ < record.size()) {
-    blockSize_ = std::clamp(blockSize_ * 2, kFirstBlock, kLargestBlock);
-    const std::size_t size = std::max(blockSize_, record.size());
-    blocks_.emplace_back(new char[size]);
-    blockBytes_ += size;
-    free_ = blocks_.back().get();
-    room_ = size;
+void ReferenceLoader::holdIn(unsigned part, std::string_view record) {
+  TextSet& set = sets_[part];
+  const std::string_view text = upper(record, set.upperCased);
+  const Key key = keyOf(text);
+  if (key.size == 0 || partOf(key) != part) return;
+  set.prefetch(key);
+  if (set.held >= kFetchAfter) set.fetchText(set.heldKeys[set.held - kFetchAfter]);
+  set.heldKeys[set.held] = key;
+  if (key.size > 16) {
+    set.heldAt[set.held] = static_cast<std::uint32_t>(set.heldBytes.size());
+    set.heldBytes.append(text);
   }
-  char* at = free_;
-  std::memcpy(at, record.data(), record.size());
-  free_ += record.size();
-  room_ -= record.size();
-  return at;
+  if (++set.held == kAhead) addHeldIn(part);
 }
 
-void ReferenceLoader::grow() {
-  const std::size_t old = slots_.size();
-  const std::size_t size = old * 2;
-  Slots slots(size);
-  const std::size_t mask = size - 1;
-  // A slot moves to about where it was or as far again. The new index is made ready for
-  // writing in those two fronts just ahead of the moves (a page read first would be the
-  // shared zero page, and its first write a flush on every processor), and the old one is
-  // given back behind them: the two are never both whole.
-  constexpr std::size_t kChunk = 32768;  // slots: a megabyte
-  for (std::size_t from = 0; from < old; from += kChunk) {
-    const std::size_t to = std::min(old, from + kChunk);
-    const std::size_t ahead = std::min(old, to + kChunk) - from;
-    platform::prepareForWriting(&slots[from], ahead * sizeof(Slot));
-    platform::prepareForWriting(&slots[from + old], ahead * sizeof(Slot));
-    for (std::size_t at = from; at < to; ++at) {
-      const Slot& slot = slots_[at];
-      if (slot.size == 0) continue;
-      const std::uint32_t hash =
-          slot.size <= 16 ? shortHash(slot.first, slot.last, slot.size) : halvesFolded(slot.first);
-      std::size_t i = hash & mask;
-      while (slots[i].size != 0) i = (i + 1) & mask;
-      slots[i] = slot;
-    }
-    platform::giveBackMemory(&slots_[from], (to - from) * sizeof(Slot));
+void ReferenceLoader::addHeldIn(unsigned part) {
+  TextSet& set = sets_[part];
+  const std::size_t n = set.held;
+  set.held = 0;
+  for (std::size_t i = n > kFetchAfter ? n - kFetchAfter : 0; i < n; ++i)
+    set.fetchText(set.heldKeys[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Key& key = set.heldKeys[i];
+    set.insert(key.size > 16 ? set.heldBytes.data() + set.heldAt[i] : nullptr, key);
   }
-  slots_ = std::move(slots);
+  set.heldBytes.clear();
 }
 
 bool ReferenceLoader::fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t records,
                                  std::size_t bytes) const {
-  // Every held record, and the new ones, may be a new text; a new block may be needed. The
-  // index grows only while it is more than three quarters full.
-  const std::size_t texts = held_ + records;
-  if ((used_ + texts) * 4 > std::max(maxSlots, slots_.size()) * 3) return false;
-  return blockBytes_ + heldBytes_.size() + texts * 16 + bytes + kLargestBlock <= maxBytes;
+  // Every held record, and the new ones, may be a new text of any one set.
+  const std::size_t n = sets_.size();
+  for (const TextSet& set : sets_)
+    if (!set.fitsWithin(maxSlots / n, maxBytes / n, held_ + set.held + records,
+                        heldBytes_.size() + set.heldBytes.size() + bytes))
+      return false;
+  return true;
+}
+
+std::size_t ReferenceLoader::slotCount() const {
+  std::size_t n = 0;
+  for (const TextSet& set : sets_) n += set.slots.size();
+  return n;
+}
+
+std::size_t ReferenceLoader::textBytes() const {
+  std::size_t n = 0;
+  for (const TextSet& set : sets_) n += set.blockBytes;
+  return n;
 }
 
 long ReferenceLoader::lastRepeatIndex() const {
@@ -312,68 +480,59 @@ long ReferenceLoader::lastRepeatIndex() const {
 }
 
 ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
-  // The taken slots are moved to the front of the index, in place, and the rest of it is given
-  // back: the slots then stand for the texts, and the index, up to four times larger than
-  // its texts (the peak of a large source), is never whole beside anything made from it.
-  // The greatest text's count is all the counts are needed for: it is kept on the way, told
-  // by the texts' first 16 bytes (a short text's are in its slot; only a tie needs the texts
-  // compared).
-  struct Greatest {
-    std::string_view text;
-    unsigned __int128 key = 0;
-    long count = 0;
-    bool found = false;
-    void offer(std::string_view t, unsigned __int128 k, long c) {
-      if (!found || k > key || (k == key && text < t)) *this = {t, k, c, true};
-    }
+  // The indexes are given back first: the blocks hold every text once, in the order stored,
+  // and the keys are made reading them front to back.
+  struct Block {
+    unsigned set;
+    std::size_t block;
+    std::size_t firstKey;
   };
-  // On a large index each part is packed at its own start, on a thread of its own, and the
-  // parts are then moved together.
-  const unsigned parts = slots_.size() >= 2 * kPartsFrom ? std::max(1u, mostParts) : 1;
-  const std::vector<std::size_t> slotBounds = partBounds(slots_.size(), parts);
-  std::vector<std::size_t> kept(parts);
-  std::vector<Greatest> greatest(parts);
-  platform::runInParallel(parts, [&](unsigned p) {
-    std::size_t n = slotBounds[p];
-    for (std::size_t i = slotBounds[p]; i < slotBounds[p + 1]; ++i) {
-      const Slot slot = slots_[i];
-      if (slot.size == 0) continue;
-      greatest[p].offer(view(slot),
-                        wideKey(sortKeyOf(slot.data, slot.size, slot.first, slot.last, 0)),
-                        slot.loads);
-      slots_[n++] = slot;
+  std::vector<Block> blocks;
+  std::size_t count = 0;
+  for (unsigned s = 0; s < sets_.size(); ++s) {
+    sets_[s].slots = Slots(kFirstSlots);
+    for (std::size_t b = 0; b < sets_[s].blocks.size(); ++b) {
+      blocks.push_back({s, b, count});
+      count += sets_[s].blockTexts[b];
     }
-    kept[p] = n - slotBounds[p];
-  });
-  std::size_t count = kept[0];
-  for (unsigned p = 1; p < parts; ++p) {
-    std::memmove(&slots_[count], &slots_[slotBounds[p]], kept[p] * sizeof(Slot));
-    count += kept[p];
   }
-  Greatest overall;
-  for (const Greatest& g : greatest)
-    if (g.found) overall.offer(g.text, g.key, g.count);
-  greatestCount_ = overall.count;
-  if (count < slots_.size())
-    platform::giveBackMemory(&slots_[count], (slots_.size() - count) * sizeof(Slot));
-  const Slots texts = std::exchange(slots_, Slots(kFirstSlots));
-  used_ = 0;
-
   // The passes over the texts wait on memory, not on arithmetic: on a large table each runs
   // in parts on threads of their own.
   const unsigned textParts = count >= kPartsFrom ? std::max(1u, mostParts) : 1;
-  const std::vector<std::size_t> textBounds = partBounds(count, textParts);
+  const std::vector<std::size_t> blockBounds = partBounds(blocks.size(), textParts);
   // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
   std::vector<SortKey> keys(count);
-  platform::runInParallel(textParts, [&](unsigned p) {
-    for (std::size_t i = textBounds[p]; i < textBounds[p + 1]; ++i) {
-      const Slot& slot = texts[i];
-      keys[i] =
-          sortKeyOf(slot.data, slot.size, slot.first, slot.last, static_cast<std::uint32_t>(i));
+  platform::runInParallel(textParts, [&](unsigned part) {
+    for (std::size_t k = blockBounds[part]; k < blockBounds[part + 1]; ++k) {
+      const TextSet& set = sets_[blocks[k].set];
+      const std::size_t b = blocks[k].block;
+      const char* start = set.blocks[b].get();
+      const char* p = start;
+      const char* end = p + set.blockUsed[b];
+      for (std::size_t i = blocks[k].firstKey; p < end; ++i) {
+        const Ref ref =
+            (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
+        std::size_t n = 0;
+        const char* t = getSize(p, n);
+        keys[i] = sortKeyOf(t, n,
+                            (std::uint64_t{blocks[k].set} << kSetShift) | (ref << kSizeBits) |
+                                std::min<std::uint64_t>(n, kSizeUnknown));
+        p = t + n;
+      }
     }
   });
   sortKeys(keys, mostParts);
+  const auto viewOf = [this](const SortKey& k) {
+    const TextSet& set = sets_[k.index >> kSetShift];
+    const std::uint64_t size = k.index & kSizeUnknown;
+    const Ref ref = (k.index >> kSizeBits) & kRefMask;
+    if (size == kSizeUnknown) return set.text(ref);
+    const std::uint64_t at = ref - 1;
+    return std::string_view(
+        set.blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)) + sizeBytes(size), size);
+  };
   // Ties are broken by the texts, run by run; the parts begin where a run begins.
+  const std::vector<std::size_t> textBounds = partBounds(count, textParts);
   std::vector<std::size_t> runBounds = textBounds;
   for (unsigned p = 1; p < textParts; ++p) {
     std::size_t& at = runBounds[p];
@@ -386,9 +545,8 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
       auto end = run + 1;
       while (end != last && sameKey(*run, *end)) ++end;
       if (end - run > 1)
-        std::sort(run, end, [&texts](const SortKey& a, const SortKey& b) {
-          return view(texts[a.index]) < view(texts[b.index]);
-        });
+        std::sort(run, end,
+                  [&viewOf](const SortKey& a, const SortKey& b) { return viewOf(a) < viewOf(b); });
       run = end;
     }
   });
@@ -398,23 +556,29 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
   table.entries.reserve(count);
   constexpr std::size_t kGiveBackKeys = std::size_t{1} << 16;
   for (std::size_t i = 0; i < count; ++i) {
-    table.entries.push_back(view(texts[keys[i].index]));
+    table.entries.push_back(viewOf(keys[i]));
     if ((i + 1) % kGiveBackKeys == 0)
       platform::giveBackMemory(&keys[i + 1 - kGiveBackKeys], kGiveBackKeys * sizeof(SortKey));
   }
-  table.bytes = std::move(blocks_);
-  blocks_.clear();
-  free_ = nullptr;
-  room_ = blockSize_ = blockBytes_ = 0;
-  previous_ = nullptr;  // it named a text that is gone; the counts stay
+  for (TextSet& set : sets_)
+    for (auto& block : set.blocks) table.bytes.push_back(std::move(block));
+  const std::size_t n = sets_.size();
+  sets_.clear();
+  sets_.resize(n);
+  // The record before named a text that is gone; the counts stay.
+  previousEmpty_ = true;
+  previous_.clear();
+  greatest_.clear();
   return table;
 }
 
-// The key tells a text of up to 16 bytes exactly and a longer one by its hash and last bytes;
-// the count of records is in the chain of products.
+inline void RecordDigest::add(std::uint64_t first, std::uint64_t last, std::uint32_t size) {
+  value_ = foldedProduct(value_ ^ first ^ kMix, last ^ (kSeed + size)) + first;
+}
+
 void RecordDigest::add(std::string_view record) {
   const ReferenceLoader::Key key = ReferenceLoader::keyOf(record);
-  value_ = foldedProduct(value_ ^ key.first ^ kMix, key.last ^ (kSeed + key.size)) + key.first;
+  add(key.first, key.last, key.size);
 }
 
 }  // namespace qx::report

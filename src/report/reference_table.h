@@ -17,6 +17,8 @@ struct ReferenceTable {
   std::vector<std::unique_ptr<char[]>> bytes;
 };
 
+class RecordDigest;
+
 // Turns the work file's records into the sorted table the report sections consume.
 //
 // The sections only ever see each distinct text once (repeats are emptied before any section
@@ -25,15 +27,23 @@ struct ReferenceTable {
 // progress rows show are kept as if every loaded record had been stored.
 class ReferenceLoader {
  public:
-  ReferenceLoader();
-  // Records are read a few ahead of the loader: most cost one cache miss, on the slot where
-  // their text is looked for, and holding a few before adding the first of them starts those
-  // fetches together, so that they overlap instead of following one another.
+  // The texts are kept in `parts` sets (1, 2 or 4; another number is taken as the power of
+  // two below it), told apart by their hashes, so that threads of their own can each store
+  // one set's texts of the same records (holdIn and addHeldIn).
+  explicit ReferenceLoader(unsigned parts = 1);
+  // Records are read a few ahead of the loader: most cost two cache misses, on the slot where
+  // their text is looked for and on the text it names, and holding a few before adding the
+  // first of them starts those fetches together, so that they overlap instead of following
+  // one another. A held record's text is fetched once kFetchAfter more are held.
   static constexpr std::size_t kAhead = 32;
+  static constexpr std::size_t kFetchAfter = kAhead / 2;
+  static constexpr unsigned kMostParts = 4;
   // Takes one record as read back, while fewer than kAhead are held: its key is worked out and
   // its slot fetched. The bytes are copied only for a text longer than its key holds, so the
   // record may go once this returns.
   void hold(std::string_view record);
+  // The same, adding the record to `digest` too: one hash serves both.
+  void hold(std::string_view record, RecordDigest& digest);
   std::size_t held() const { return held_; }
   // Adds the held records one after another, as add would take them, and gives the count as
   // it stood before the last of them; none are held afterwards.
@@ -44,15 +54,28 @@ class ReferenceLoader {
   void add(std::string_view record);
   // Records loaded so far, after the skip.
   long loadedCount() const { return loaded_; }
+
+  // The same loading split among threads, record by record: count takes every record in
+  // order and gives the count before it; holdIn(p, r) and addHeldIn(p), called on one thread
+  // for each set p with every record too, store the texts that fall to set p (as hold and
+  // addHeld would, kAhead at most held in each set). Different sets may be worked on at once,
+  // and count beside them; nothing else may run meanwhile.
+  long count(std::string_view record);
+  void holdIn(unsigned part, std::string_view record);
+  void addHeldIn(unsigned part);
+  std::size_t heldIn(unsigned part) const { return sets_[part].held; }
+  unsigned parts() const { return static_cast<unsigned>(sets_.size()); }
+
   // Whether `records` more records of `bytes` bytes in all may be held, and the held ones
   // added, without the index growing past `maxSlots` or the texts' blocks past `maxBytes` (a
-  // bound on what may be built beside other work; `maxSlots` a power of two).
+  // bound on what may be built beside other work; `maxSlots` a power of two), each set
+  // within its share.
   bool fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t records,
                   std::size_t bytes) const;
-  std::size_t slotCount() const { return slots_.size(); }
-  std::size_t textBytes() const { return blockBytes_; }  // the blocks' sizes
-  // Once takeSorted has run: the last index the repeat removal of a full table would reach,
-  // the first index of the greatest text's run, or the last index when every entry is empty.
+  std::size_t slotCount() const;  // of all sets
+  std::size_t textBytes() const;  // the blocks' sizes
+  // The last index the repeat removal of a full table would reach: the first index of the
+  // greatest text's run, or the last index when every entry is empty.
   long lastRepeatIndex() const;
   // The distinct non-empty texts in ascending unsigned byte order; the loader is left empty.
   // A large table is made in up to `mostParts` parts at once (the thread budget's sort parts).
@@ -65,51 +88,22 @@ class ReferenceLoader {
     // the first and its last 8 bytes in the second.
     std::uint64_t first;
     std::uint64_t last;
+    std::uint64_t hash;  // its low bits place the text in the index, its top bits tag it
     std::uint32_t size;
-    std::uint32_t hash;
   };
-  // One distinct text. A record is found, compared and counted inside its slot: the text's
-  // bytes in its block are read only for a text longer than 16 bytes. A free slot has size 0.
-  struct alignas(32) Slot {
-    std::uint64_t first;
-    std::uint64_t last;
-    const char* data;  // the text in its block; also what tells one text from another
-    std::uint32_t size;
-    std::uint32_t loads;  // loaded entries equal to it
-  };
+  // Where a text lies in its set's blocks, plus one: a block's number times kBlockSpan and
+  // the place in it. 0 is no text.
+  using Ref = std::uint64_t;
+  // One distinct text in a slot of the index: the top 24 bits of its hash (a probe reads a
+  // text only when they agree) above its Ref. A free slot is 0. Eight bytes a slot keep the
+  // index of a few million texts small enough to sit beside the pass.
+  using Slot = std::uint64_t;
+  static constexpr unsigned kRefBits = 40;
+  static constexpr std::uint64_t kRefMask = (std::uint64_t{1} << kRefBits) - 1;
+  static constexpr unsigned kBlockBits = 20;
+  static constexpr std::uint64_t kBlockSpan = std::uint64_t{1} << kBlockBits;
 
-  static std::string_view view(const Slot& s) { return {s.data, s.size}; }
-  static Key keyOf(std::string_view text);
-  // The record's key; starts fetching the slot where the record will be looked for.
-  Key prepare(std::string_view record) const;
-  // `data` is read only for a text longer than 16 bytes: a shorter one is all in its key.
-  void add(const char* data, const Key& key);
-  // The slot holding the record's text, or the free slot where it would go.
-  Slot& find(const char* data, const Key& key);
-  // A record not found as it was read: upper-cased if need be, then found or stored.
-  void addNew(const char* data, Key key, Slot* slot);
-  void addEmpty();
-  // Counts a loaded record of the text unless it repeats the one before.
-  void count(Slot& slot);
-  const char* store(std::string_view record);
-  void grow();
-
-  friend class RecordDigest;
-
-  const char* previous_ = nullptr;  // the text of the record loaded last, null if empty
-  long loaded_ = 0;
-  std::size_t used_ = 0;  // slots taken
-  // The distinct texts' bytes packed into blocks (a large source has hundreds of thousands of
-  // them: one allocation each would double the memory), found through an open-addressing
-  // index at most three quarters full: its slots hold the short texts themselves, so a
-  // sparser one would cost more memory than the probes it saves.
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;  // the unused end of the last block
-  std::size_t room_ = 0;
-  std::size_t blockSize_ = 0;
-  std::size_t blockBytes_ = 0;  // of all blocks
-  // Slots the system gives zero-filled, whose pages count only once written: a grown index
-  // costs memory as it fills, and the old one is given back as it is emptied into it.
+  // Slots the system gives zero-filled, whose pages count only once written.
   class Slots {
    public:
     explicit Slots(std::size_t count);  // all free; std::bad_alloc when there is no room
@@ -122,17 +116,79 @@ class ReferenceLoader {
       void operator()(void* block) const;
     };
     std::unique_ptr<void, Free> block_;  // as calloc gave it
-    Slot* slots_;                        // in it, aligned as a slot must be
+    Slot* slots_;
     std::size_t count_;
   };
-  Slots slots_;
-  // The records held: their keys, and where a longer text's bytes lie in heldBytes_.
+
+  // The distinct texts of one set, each its size (7 bits a byte, the high bit set but on the
+  // last) and its bytes, packed into blocks in the order first stored (a large source has
+  // millions of them: one allocation each would double the memory). A block spans
+  // kBlockSpan places of a Ref (a longer text has a block of its own). They are found
+  // through an open-addressing index at most three quarters full, regrown from the blocks.
+  struct TextSet {
+    TextSet();
+    Slots slots;
+    std::size_t used = 0;  // slots taken
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<std::size_t> blockUsed;   // bytes of each block holding texts
+    std::vector<std::size_t> blockTexts;  // texts in each block
+    std::size_t room = 0;                 // unused bytes at the end of the last block
+    std::size_t blockSize = 0;
+    std::size_t blockBytes = 0;  // of all blocks
+    // The records held for holdIn: their keys, and where a longer text lies in heldBytes.
+    std::array<Key, kAhead> heldKeys;
+    std::array<std::uint32_t, kAhead> heldAt;
+    std::size_t held = 0;
+    std::string heldBytes;
+    std::string upperCased;
+
+    std::string_view text(Ref ref) const;
+    // The stored text's ref, storing the text first if it is new. `data` is read only for a
+    // text longer than 16 bytes; it is upper case.
+    Ref insert(const char* data, const Key& key);
+    Slot& find(const char* data, const Key& key);
+    bool holds(Ref ref, const char* data, const Key& key) const;
+    void prefetch(const Key& key) const;
+    void fetchText(const Key& key) const;
+    Ref store(std::string_view record);
+    void grow();
+    bool fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t texts,
+                    std::size_t bytes) const;
+  };
+
+  static Key keyOf(std::string_view text);
+  static std::uint64_t tagOf(const Key& key) { return key.hash >> kRefBits; }
+  // The set a text falls to: hash bits that neither place nor tag it.
+  unsigned partOf(const Key& key) const {
+    return static_cast<unsigned>(key.hash >> 32) & (static_cast<unsigned>(sets_.size()) - 1);
+  }
+  // The record as it is loaded: upper-cased into `spare` if it may hold lower case.
+  static std::string_view upper(std::string_view record, std::string& spare);
+  // hold; whether the key held is the record's own (it had no lower case).
+  bool holdText(std::string_view record);
+  // Counts a loaded record of the text (upper case) unless it repeats the one before.
+  void countText(std::string_view text);
+  // What a held record's key stands for, as bytes: `data` for a longer text, else `spare`.
+  static std::string_view heldText(const Key& key, const char* data, char (&spare)[16]);
+
+  friend class RecordDigest;
+
+  std::vector<TextSet> sets_;
+  long loaded_ = 0;
+  // The text of the record loaded last (none if it was empty), and the greatest text loaded
+  // so far with its loaded entries: all the counts are needed for.
+  std::string previous_;
+  bool previousEmpty_ = true;
+  std::string greatest_;
+  long greatestCount_ = 0;
+  // The records held by hold: their keys (of the upper-cased text), sets, and where a longer
+  // text's bytes lie in heldBytes_.
   std::array<Key, kAhead> heldKeys_;
   std::array<std::uint32_t, kAhead> heldAt_;
+  std::array<unsigned, kAhead> heldPart_;
   std::size_t held_ = 0;
   std::string heldBytes_;
-  std::string upperCased_;  // a record with lower case in it, upper-cased
-  long greatestCount_ = 0;  // loaded entries equal to the greatest text, once sorted
+  std::string upperCased_;
 };
 
 // A running hash of a stream of records and their count: it tells, nearly for certain,
@@ -143,6 +199,9 @@ class RecordDigest {
   std::uint64_t value() const { return value_; }
 
  private:
+  friend class ReferenceLoader;
+  void add(std::uint64_t first, std::uint64_t last, std::uint32_t size);
+
   std::uint64_t value_ = 0;
 };
 

@@ -245,6 +245,23 @@ TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
   EXPECT_EQ(textsOf(loader.takeSorted(kParts)), Texts(expected.begin(), expected.end()));
 }
 
+// Each text is stored after its size, in one byte up to 127 and in more beyond: texts on
+// either side of those steps, differing only in their last byte, come back whole and apart.
+TEST(ReferenceLoader, TextsOfSizesAroundEachStoredSizeStep) {
+  Texts records;
+  for (std::size_t size : {127, 128, 129, 255, 256, 16383, 16384, 16385}) {
+    for (char last : {'A', 'B'}) {
+      std::string text(size, 'S');
+      text.back() = last;
+      records.push_back(text);
+    }
+  }
+  Texts twice = records;
+  twice.insert(twice.end(), records.rbegin(), records.rend());
+  const std::set<std::string> expected(records.begin(), records.end());
+  EXPECT_EQ(load(twice).sorted, Texts(expected.begin(), expected.end()));
+}
+
 // Holding records a batch at a time must load exactly as adding them one by one, whatever falls
 // inside one batch: a repeat of the record before, a text first stored earlier in the same
 // batch, a lower-case record whose upper-case form is near, an empty record, texts longer than
