@@ -7,6 +7,7 @@
 
 #include "output/cell_action.h"
 #include "output/output_state.h"
+#include "text/byte_moves.h"
 
 namespace qx::output {
 
@@ -107,35 +108,10 @@ inline void fillBlanks(char* to, std::size_t n) {
   }
 }
 
-template <std::size_t N>
-inline void move(char* to, const char* from) {
-  char bytes[N];
-  std::memcpy(bytes, from, N);
-  std::memcpy(to, bytes, N);
-}
-
-// Copies a text of one byte or more in fixed-size moves, which overlap where the length is not
-// a multiple of theirs.
-inline void copyCell(char* to, std::string_view text) {
-  const std::size_t n = text.size();
-  const char* from = text.data();
-  if (n >= 16) {
-    if (n > 32) [[unlikely]] {
-      for (std::size_t i = 16; i + 16 < n; i += 16) move<16>(to + i, from + i);
-    }
-    move<16>(to, from);
-    move<16>(to + n - 16, from + n - 16);
-  } else if (n >= 8) {
-    move<8>(to, from);
-    move<8>(to + n - 8, from + n - 8);
-  } else if (n >= 4) {
-    move<4>(to, from);
-    move<4>(to + n - 4, from + n - 4);
-  } else {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
+// A cell's text, in the few fixed-size moves the text library makes (a call to memcpy costs
+// more than the copy at these sizes).
+inline void copyCell(char* to, std::string_view cell) {
+  text::copyBytes(to, cell.data(), cell.size());
 }
 
 }  // namespace detail

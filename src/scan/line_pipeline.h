@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "classify/item_sink.h"
-#include "scan/byte_moves.h"
+#include "text/byte_moves.h"
 #include "scan/logical_line.h"
 #include "scan/pass_sinks.h"
 #include "scan/progress.h"
@@ -108,7 +108,7 @@ class LinePipeline {
     void append(std::string_view line) {
       if (capacity_ - size_ < line.size()) [[unlikely]]
         grow(line.size());
-      copyBytes(data_.get() + size_, line.data(), line.size());
+      text::copyBytes(data_.get() + size_, line.data(), line.size());
       size_ += line.size();
     }
     void clear() { size_ = 0; }

@@ -7,7 +7,7 @@
 
 #include "classify/item_sink.h"
 #include "output/cell_action.h"
-#include "scan/byte_moves.h"
+#include "text/byte_moves.h"
 #include "scan/logical_line.h"
 #include "scan/progress.h"
 
@@ -86,7 +86,7 @@ class Tape {
     char* p = room(2 + n);
     p[0] = shortTag;
     p[1] = static_cast<char>(n);
-    copyBytes(p + 2, text.data(), n);
+    qx::text::copyBytes(p + 2, text.data(), n);
     size_ += 2 + n;
   }
   void longText(char tag, std::string_view text);

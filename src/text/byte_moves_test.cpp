@@ -1,10 +1,10 @@
-#include "scan/byte_moves.h"
+#include "text/byte_moves.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace qx::scan {
+namespace qx::text {
 namespace {
 
 // Every length through three 16-byte moves: the copy is exact and nothing beside it is touched.
@@ -19,4 +19,4 @@ TEST(CopyBytes, CopiesExactlyTheBytesAsked) {
 }
 
 }  // namespace
-}  // namespace qx::scan
+}  // namespace qx::text

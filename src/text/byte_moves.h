@@ -5,7 +5,7 @@
 
 // Copies of short texts (a line, a word) made of a few fixed-size moves instead of a call to
 // memcpy, which costs more than the copy itself at these sizes.
-namespace qx::scan {
+namespace qx::text {
 
 namespace byte_moves_detail {
 
@@ -38,4 +38,4 @@ inline void copyBytes(char* to, const char* from, std::size_t n) {
   }
 }
 
-}  // namespace qx::scan
+}  // namespace qx::text
