@@ -136,6 +136,19 @@ size_t threadsOfProcess() {
   return n;
 }
 
+// A joined thread may stay listed for a moment after its join: the count once it has held
+// still for 20 ms (5 s at most).
+size_t settledThreadsOfProcess() {
+  size_t n = threadsOfProcess();
+  for (int still = 0, i = 0; still < 20 && i < 5000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const size_t now = threadsOfProcess();
+    still = now == n ? still + 1 : 0;
+    n = now;
+  }
+  return n;
+}
+
 // One thread, or reads that count against injected failures, give the scan in step: it
 // starts no thread. Otherwise the budget's scan threads are started.
 TEST(LineScanner, TheBudgetDecidesTheScanThreads) {
@@ -148,7 +161,7 @@ TEST(LineScanner, TheBudgetDecidesTheScanThreads) {
   // A runtime may start a thread of its own beside the program's first (ThreadSanitizer
   // does): one started and ended here keeps it out of the counts.
   std::thread([] {}).join();
-  const size_t before = threadsOfProcess();
+  const size_t before = settledThreadsOfProcess();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.threads << " threads, reads counted " << c.readsCounted);
     // A thread joined by the case before may stay listed for a moment after its join.
