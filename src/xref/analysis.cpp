@@ -93,17 +93,11 @@ std::string_view definitionWord(SymbolKind kind) {
   }
 }
 
+// The keyword of a procedure's definition; empty for any other kind.
 std::string_view procedureWord(SymbolKind kind) {
-  switch (kind) {
-    case SymbolKind::sub:
-      return "SUB";
-    case SymbolKind::function:
-      return "FUNCTION";
-    case SymbolKind::defFn:
-      return "DEF";
-    default:
-      return "";
-  }
+  const bool procedure =
+      kind == SymbolKind::sub || kind == SymbolKind::function || kind == SymbolKind::defFn;
+  return procedure ? definitionWord(kind) : std::string_view();
 }
 
 }  // namespace
