@@ -338,18 +338,28 @@ class IndexWriter {
   }
 
   // Blocks 0 .. count-1 made by `make` on the workers and placed in order here while the
-  // next ones are made, at most kAhead of them waiting.
+  // next ones are made, at most kAhead of them waiting. They are handed over a batch of
+  // entries at a time: one handing for each entry cost more than most entries take to make.
   template <class Make, class SymbolOf>
   void emit(std::size_t count, const Make& make, const SymbolOf& symbolOf) {
     if (count == 0) book_.add("<p>None.</p>\n");
-    constexpr std::size_t kAhead = 2048;
-    std::vector<Blocks> slots(std::min(count, kAhead));
+    constexpr std::size_t kBatch = 32;
+    constexpr std::size_t kAhead = 2048 / kBatch;
+    const std::size_t batches = (count + kBatch - 1) / kBatch;
+    std::vector<std::vector<Blocks>> slots(std::min(batches, kAhead));
     makeInOrder(
-        count, workers_, slots.size(),
-        [&](std::size_t slot, std::size_t i) { slots[slot] = make(i); },
-        [&](std::size_t slot, std::size_t i) {
-          place(slots[slot], symbolOf(i));
-          slots[slot].clear();
+        batches, workers_, slots.size(),
+        [&](std::size_t slot, std::size_t b) {
+          auto& made = slots[slot];
+          made.resize(std::min(kBatch, count - b * kBatch));
+          for (std::size_t k = 0; k < made.size(); ++k) made[k] = make(b * kBatch + k);
+        },
+        [&](std::size_t slot, std::size_t b) {
+          auto& made = slots[slot];
+          for (std::size_t k = 0; k < made.size(); ++k) {
+            place(made[k], symbolOf(b * kBatch + k));
+            made[k].clear();
+          }
         });
   }
 
