@@ -11,7 +11,7 @@ class ThreadBudget {
   // The pass's scan threads and a sort's parts do not gain beyond these.
   static constexpr unsigned kMostScanThreads = 3;
   static constexpr unsigned kMostSortParts = 4;
-  static constexpr unsigned kMostPageWriters = 4;
+  static constexpr unsigned kMostPageWriters = 8;
   static constexpr unsigned kMostOutputWriters = 4;
 
   // `threads` from 1; 0 is taken as 1.
