@@ -195,6 +195,47 @@ TEST(Site, LargeFilesArePartedAndLinksFindTheirPart) {
   EXPECT_NE(site.pages.at(last).find("GOSUB <a href=MAIN.BAS.html#L6>"), std::string::npos);
 }
 
+// Thousands of variables, more than the index makes ahead of its placing and not a whole
+// number of its batches: every entry once, in order, on the page its links name, whatever the
+// number of threads.
+TEST(Site, ManyEntriesArePlacedInOrderOnEveryThreadCount) {
+  auto x = demoModel();
+  auto sources = demoSources();
+  std::string main = sources.at("/src/MAIN.BAS");
+  constexpr std::uint32_t kNames = 2501;
+  for (std::uint32_t k = 0; k < kNames; ++k) {
+    const std::string name = "V" + std::to_string(100000 + k) + "%";
+    const std::uint32_t line = 7 + k;
+    main += name + " = 1\r\n";
+    x.symbols.push_back({name, name, xref::SymbolKind::variable, {}, {{0, line}}});
+  }
+  sources["/src/MAIN.BAS"] = main;
+  constexpr std::size_t kBudget = 96 * 1024;
+  MemorySite site;
+  buildSite(x, demoFacts(), readerOf(sources), site.sink(), kBudget);
+  EXPECT_GT(site.pages.count("index-3.html"), 0u);
+  EXPECT_EQ(brokenLinks(site), std::vector<std::string>{});
+  const auto indexPage = [](std::uint32_t n) {
+    return n == 1 ? std::string("index.html") : "index-" + std::to_string(n) + ".html";
+  };
+  std::string index;
+  for (std::uint32_t n = 1; site.pages.count(indexPage(n)) > 0; ++n) index += site.pages.at(indexPage(n));
+  std::size_t at = 0;
+  for (std::uint32_t k = 0; k < kNames; ++k) {
+    const std::string id = "id=\"v-V" + std::to_string(100000 + k) + "_25\"";
+    const std::size_t found = index.find(id);
+    ASSERT_NE(found, std::string::npos) << id;
+    EXPECT_GT(found, at) << id;
+    EXPECT_EQ(index.find(id, found + 1), std::string::npos) << id;
+    at = found;
+  }
+  for (unsigned workers : {2u, 3u, 8u}) {
+    MemorySite threaded;
+    buildSite(x, demoFacts(), readerOf(sources), threaded.sink(), kBudget, workers);
+    EXPECT_EQ(threaded.pages, site.pages) << workers;
+  }
+}
+
 // An index page that cannot be written (the disk full) stops the site with that error, from
 // whichever thread wrote it, and no page of the index is written after it.
 TEST(Site, AFailedIndexPageStopsTheSite) {
