@@ -31,6 +31,24 @@ constexpr std::string_view kFilterScript =
 
 constexpr std::size_t kFrameRoom = 32 * 1024;
 
+// The report's eight groups, by the mark at the name's start or end.
+int variableGroup(const xref::Symbol& s) {
+  const std::string_view n = s.name;
+  if (s.kind == SymbolKind::constant || (!n.empty() && n.front() == '%')) return 0;
+  if (n.size() >= 2 && n.substr(n.size() - 2) == "$$") return 2;
+  if (!n.empty()) {
+    switch (n.back()) {
+      case '$': return 1;
+      case '%': return 3;
+      case '!': return 4;
+      case '#': return 5;
+      case '@': return 6;
+      default: break;
+    }
+  }
+  return 7;
+}
+
 // The pages of the index, filled block by block: a page that would outgrow the budget is
 // written out and the next begun, the section it was in named again at its top. The blocks
 // are moved, not copied, onto their page: a page's bytes are joined only when it is framed.
@@ -222,9 +240,9 @@ class IndexWriter {
 
  public:
   IndexWriter(const xref::CrossReference& xref, const RunFacts& facts, const StatementNotes& notes,
-              const BranchGroups& branches, SitePlan& plan, std::size_t budget,
-              const PageSink& sink, unsigned workers)
-      : xref_(xref), facts_(facts), notes_(notes), branches_(branches), plan_(plan),
+              const BranchGroups& branches, const SymbolLists& lists, SitePlan& plan,
+              std::size_t budget, const PageSink& sink, unsigned workers)
+      : xref_(xref), facts_(facts), notes_(notes), branches_(branches), lists_(lists), plan_(plan),
         book_(plan, budget, sink, xref.program, workers),
         chunk_(budget / 4),
         workers_(workers) {}
@@ -234,12 +252,12 @@ class IndexWriter {
     files();
     diagnostics();
     book_.section("labels", "Labels and line numbers");
-    symbols({SymbolKind::lineNumber, SymbolKind::label});
+    entries(lists_.labels);
     branches(branches_);
     book_.section("functions", "Functions");
-    symbols({SymbolKind::function, SymbolKind::defFn});
+    entries(lists_.functions);
     book_.section("procedures", "Procedures");
-    symbols({SymbolKind::sub});
+    entries(lists_.procedures);
     statements("metastatements", "Metastatements", prepared.metastatements);
     statements("other", "Other items (SHARED, STATIC, LOCAL)", prepared.declarations);
     variables();
@@ -319,14 +337,6 @@ class IndexWriter {
       out += "]</div>\n";
       book_.add(std::move(out));
     }
-  }
-
-  void symbols(std::initializer_list<SymbolKind> kinds) {
-    std::vector<std::uint32_t> list;
-    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s)
-      if (std::find(kinds.begin(), kinds.end(), xref_.symbols[s].kind) != kinds.end())
-        list.push_back(s);
-    entries(list);
   }
 
   // The entries are written side by side a batch at a time, then placed in order: only the
@@ -542,24 +552,6 @@ class IndexWriter {
     emit(byText.size(), make, [](std::size_t) { return kNoEntry; });
   }
 
-  // The report's eight groups, by the mark at the name's start or end.
-  static int variableGroup(const xref::Symbol& s) {
-    const std::string_view n = s.name;
-    if (s.kind == SymbolKind::constant || (!n.empty() && n.front() == '%')) return 0;
-    if (n.size() >= 2 && n.substr(n.size() - 2) == "$$") return 2;
-    if (!n.empty()) {
-      switch (n.back()) {
-        case '$': return 1;
-        case '%': return 3;
-        case '!': return 4;
-        case '#': return 5;
-        case '@': return 6;
-        default: break;
-      }
-    }
-    return 7;
-  }
-
   void variables() {
     static constexpr std::string_view kGroups[] = {
         "Named constants",           "String variables",
@@ -567,15 +559,9 @@ class IndexWriter {
         "Single-precision variables", "Double-precision variables",
         "BCD variables",             "Other names (no suffix, other suffixes, arrays)"};
     book_.section("variables", "Variables");
-    std::vector<std::uint32_t> groups[8];
-    for (std::uint32_t s = 0; s < xref_.symbols.size(); ++s) {
-      const auto& symbol = xref_.symbols[s];
-      if (symbol.kind == SymbolKind::variable || symbol.kind == SymbolKind::constant)
-        groups[variableGroup(symbol)].push_back(s);
-    }
     for (int g = 0; g < 8; ++g) {
       book_.subsection(std::string(kGroups[g]));
-      entries(groups[g]);
+      entries(lists_.variables[g]);
     }
   }
 
@@ -583,6 +569,7 @@ class IndexWriter {
   const RunFacts& facts_;
   const StatementNotes& notes_;
   const BranchGroups& branches_;
+  const SymbolLists& lists_;
   SitePlan& plan_;
   IndexBook book_;
   std::size_t chunk_;  // an entry's bytes before its list goes on in a continued entry
@@ -655,10 +642,26 @@ void groupBranchUses(const xref::CrossReference& xref, BranchGroups& g) {
   }
 }
 
+void listSymbols(const xref::CrossReference& xref, SymbolLists& lists) {
+  for (std::uint32_t s = 0; s < xref.symbols.size(); ++s) {
+    const xref::Symbol& symbol = xref.symbols[s];
+    switch (symbol.kind) {
+      case SymbolKind::lineNumber:
+      case SymbolKind::label: lists.labels.push_back(s); break;
+      case SymbolKind::function:
+      case SymbolKind::defFn: lists.functions.push_back(s); break;
+      case SymbolKind::sub: lists.procedures.push_back(s); break;
+      case SymbolKind::variable:
+      case SymbolKind::constant: lists.variables[variableGroup(symbol)].push_back(s); break;
+    }
+  }
+}
+
 void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
-                     const StatementNotes& notes, const BranchGroups& branches, SitePlan& plan,
-                     std::size_t pageBudget, const PageSink& sink, unsigned workers) {
-  IndexWriter(xref, facts, notes, branches, plan, pageBudget, sink, workers).write();
+                     const StatementNotes& notes, const BranchGroups& branches,
+                     const SymbolLists& lists, SitePlan& plan, std::size_t pageBudget,
+                     const PageSink& sink, unsigned workers) {
+  IndexWriter(xref, facts, notes, branches, lists, plan, pageBudget, sink, workers).write();
 }
 
 }  // namespace qx::html

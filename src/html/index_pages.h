@@ -40,11 +40,22 @@ struct BranchGroups {
 void findBranchTargets(const xref::CrossReference& xref, BranchGroups& g);  // targets
 void groupBranchUses(const xref::CrossReference& xref, BranchGroups& g);    // uses, groups
 
+// The symbols of each section of the index, each list in the symbols' order: found in one pass
+// over the model, beside the reads.
+struct SymbolLists {
+  std::vector<std::uint32_t> labels;      // line numbers and labels
+  std::vector<std::uint32_t> functions;   // FUNCTION and DEF FN
+  std::vector<std::uint32_t> procedures;  // SUB
+  std::vector<std::uint32_t> variables[8];  // by the report's groups of type marks
+};
+void listSymbols(const xref::CrossReference& xref, SymbolLists& lists);
+
 // Writes index.html (and index-2.html, ... when it outgrows the budget): the program, the
 // files read, the diagnostics and the sections of the report, each entry linking to its
 // definition and its uses. Sets each symbol's entry page in the plan.
 void writeIndexPages(const xref::CrossReference& xref, const RunFacts& facts,
-                     const StatementNotes& notes, const BranchGroups& branches, SitePlan& plan,
-                     std::size_t pageBudget, const PageSink& sink, unsigned workers = 1);
+                     const StatementNotes& notes, const BranchGroups& branches,
+                     const SymbolLists& lists, SitePlan& plan, std::size_t pageBudget,
+                     const PageSink& sink, unsigned workers = 1);
 
 }  // namespace qx::html

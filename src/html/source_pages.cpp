@@ -167,10 +167,8 @@ std::string partScript(const SourcePagesContext& c, std::uint32_t file) {
 }  // namespace
 
 void planSourceParts(const SourcePagesContext& context, const FileLines& lines,
-                     StatementNotes& notes) {
+                     std::span<const std::uint32_t> linkSizes, StatementNotes& notes) {
   const std::uint32_t files = static_cast<std::uint32_t>(lines.size());
-  // The links' sizes hang on names alone, not on the parts: found once for every file.
-  const std::vector<std::uint32_t> linkSizes = linkSizeBounds(context.xref, context.plan);
   std::vector<LineBlocks> blocks;
   blocks.reserve(files);
   // The chunks of all files in one list: (file, first line index).

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,8 +28,9 @@ using FileLines = std::vector<std::vector<std::string_view>>;
 // Measures every file's lines as they will be written (the plan measuring), parts each file so
 // that no page exceeds the budget, sets the parts in the plan and gathers the statement notes
 // (by file, then line). The lines of all files are measured in one pool of chunks.
+// `linkSizes` is linkSizeBounds of the model and plan.
 void planSourceParts(const SourcePagesContext& context, const FileLines& lines,
-                     StatementNotes& notes);
+                     std::span<const std::uint32_t> linkSizes, StatementNotes& notes);
 
 // Writes the pages of every file, its parts as planned, all of them in one pool; the sink may
 // be called from several threads at once (one page each).
