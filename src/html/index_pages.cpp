@@ -49,6 +49,20 @@ int variableGroup(const xref::Symbol& s) {
   return 7;
 }
 
+// Joins a thread still running when the scope is left by an exception.
+class JoinOnExit {
+ public:
+  explicit JoinOnExit(std::thread& thread) : thread_(thread) {}
+  JoinOnExit(const JoinOnExit&) = delete;
+  JoinOnExit& operator=(const JoinOnExit&) = delete;
+  ~JoinOnExit() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread& thread_;
+};
+
 // The pages of the index, filled block by block: a page that would outgrow the budget is
 // written out and the next begun, the section it was in named again at its top. The blocks
 // are moved, not copied, onto their page: a page's bytes are joined only when it is framed.
@@ -245,10 +259,35 @@ class IndexWriter {
       : xref_(xref), facts_(facts), notes_(notes), branches_(branches), lists_(lists), plan_(plan),
         book_(plan, budget, sink, xref.program, workers),
         chunk_(budget / 4),
-        workers_(workers) {}
+        workers_(workers),
+        makers_(workers) {}
 
   void write() {
-    const Prepared prepared = prepare();
+    // The statements are grouped on a thread of their own while the sections before them are
+    // made, which then have one maker fewer.
+    Prepared prepared;
+    std::exception_ptr prepareError;
+    const auto prepareAll = [&] {
+      try {
+        prepared = prepare(1);
+      } catch (...) {
+        prepareError = std::current_exception();
+      }
+    };
+    std::thread preparer;
+    if (workers_ > 2) {
+      try {
+        preparer = platform::startSignalFreeThread(prepareAll);
+      } catch (const std::system_error&) {
+        // no thread to be had: grouped here first
+      }
+    }
+    const JoinOnExit joinPreparer(preparer);
+    if (preparer.joinable()) {
+      makers_ = workers_ - 1;
+    } else {
+      prepared = prepare(workers_);
+    }
     files();
     diagnostics();
     book_.section("labels", "Labels and line numbers");
@@ -258,6 +297,9 @@ class IndexWriter {
     entries(lists_.functions);
     book_.section("procedures", "Procedures");
     entries(lists_.procedures);
+    if (preparer.joinable()) preparer.join();
+    if (prepareError) std::rethrow_exception(prepareError);
+    makers_ = workers_;
     statements("metastatements", "Metastatements", prepared.metastatements);
     statements("other", "Other items (SHARED, STATIC, LOCAL)", prepared.declarations);
     variables();
@@ -358,7 +400,7 @@ class IndexWriter {
     const std::size_t batches = (count + kBatch - 1) / kBatch;
     std::vector<std::vector<Blocks>> slots(std::min(batches, kAhead));
     makeInOrder(
-        batches, workers_, slots.size(),
+        batches, makers_, slots.size(),
         [&](std::size_t slot, std::size_t b) {
           auto& made = slots[slot];
           made.resize(std::min(kBatch, count - b * kBatch));
@@ -473,9 +515,9 @@ class IndexWriter {
     StatementGroups metastatements, declarations;
   };
 
-  Prepared prepare() const {
+  Prepared prepare(unsigned workers) const {
     Prepared p;
-    forEachParallel(2, workers_, [&](std::size_t job) {
+    forEachParallel(2, workers, [&](std::size_t job) {
       if (job == 0) p.metastatements = groupStatements(notes_.metastatements);
       if (job == 1) p.declarations = groupStatements(notes_.declarations);
     });
@@ -574,6 +616,7 @@ class IndexWriter {
   IndexBook book_;
   std::size_t chunk_;  // an entry's bytes before its list goes on in a continued entry
   unsigned workers_;
+  unsigned makers_;  // the threads that make entries now
   static constexpr std::uint32_t kNoEntry = UINT32_MAX;
   // Where the index's links start from: never a source page, so every link names its page.
   static constexpr PageId kIndexPage{PageId::kIndex, 0};
