@@ -455,6 +455,13 @@ class IndexWriter {
     }
   }
 
+  // About what an entry of so many positions takes, so that its text is not moved as it
+  // grows (a list longer than one entry holds goes on in another).
+  std::size_t roomFor(std::size_t positions, std::size_t name) const {
+    constexpr std::size_t kLink = 48;  // " <a href=PROG.BAS.12.html#L1234>1234</a>"
+    return std::min(chunk_ + 256, 256 + 3 * name + kLink * positions);
+  }
+
   std::string continuedEntry(std::string_view name) const {
     std::string out = "<div class=\"e\"><span class=\"nm\">";
     appendText(out, name);
@@ -466,7 +473,9 @@ class IndexWriter {
     Blocks done;
     const xref::Symbol& symbol = xref_.symbols[s];
     // The entry's page is known once it is placed, and its links name only source pages.
-    std::string out = "<div class=\"e\" id=\"";
+    std::string out;
+    out.reserve(roomFor(symbol.definitions.size() + symbol.uses.size(), symbol.name.size()));
+    out += "<div class=\"e\" id=\"";
     plan_.appendEntryId(out, s);
     out += "\" data-n=\"";
     appendText(out, symbol.name);
@@ -532,7 +541,9 @@ class IndexWriter {
         from.push_back(xref_.branches[g.uses[j].order].at);
       const std::string_view keyword = g.uses[g.groups[k].first].keyword;
       const std::string_view target = g.uses[g.groups[k].first].target;
-      std::string out = "<div class=\"e\" data-n=\"";
+      std::string out;
+      out.reserve(roomFor(from.size(), target.size()));
+      out += "<div class=\"e\" data-n=\"";
       appendText(out, target);
       out += "\"><span class=\"nm\">";
       out += keyword;
@@ -580,7 +591,9 @@ class IndexWriter {
     book_.section(id, title);
     const auto make = [&](std::size_t i) {
       const auto& [text, at] = byText[i];
-      std::string out = "<div class=\"e\" data-n=\"";
+      std::string out;
+      out.reserve(roomFor(at.size(), 2 * text.size()));
+      out += "<div class=\"e\" data-n=\"";
       appendText(out, text);
       out += "\"><span class=\"nm\">";
       appendText(out, text);
