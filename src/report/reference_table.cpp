@@ -423,6 +423,19 @@ long ReferenceLoader::count(std::string_view record) {
   return before;
 }
 
+long ReferenceLoader::count(std::string_view record, RecordDigest& digest, unsigned& part) {
+  const long before = loaded_;
+  const std::string_view text = upper(record, upperCased_);
+  const Key key = keyOf(text);
+  if (text.data() == record.data())
+    digest.add(key.first, key.last, key.size);
+  else
+    digest.add(record);
+  part = key.size == 0 ? parts() : partOf(key);
+  countText(text);
+  return before;
+}
+
 void ReferenceLoader::holdIn(unsigned part, std::string_view record) {
   TextSet& set = sets_[part];
   const std::string_view text = upper(record, set.upperCased);

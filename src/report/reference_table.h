@@ -61,6 +61,10 @@ class ReferenceLoader {
   // addHeld would, kAhead at most held in each set). Different sets may be worked on at once,
   // and count beside them; nothing else may run meanwhile.
   long count(std::string_view record);
+  // count, adding the record to `digest` too and giving the set its text falls to (parts()
+  // for an empty record, which no set stores): one hash serves all three, so that a thread
+  // may hand each set's thread its own records.
+  long count(std::string_view record, RecordDigest& digest, unsigned& part);
   void holdIn(unsigned part, std::string_view record);
   void addHeldIn(unsigned part);
   std::size_t heldIn(unsigned part) const { return sets_[part].held; }
