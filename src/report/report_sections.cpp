@@ -246,26 +246,23 @@ void runSteps(SectionRun& run, std::span<const Step> steps) {
   }
 }
 
-// The variables groups, by the type mark of the name.
-bool variableGroupTakes(int group, std::string_view e) {
-  const bool flex = e.ends_with("$$");
-  switch (group) {
-    case 1:
-      return e.front() == '%';
-    case 2:
-      return e.back() == '$' && !flex;
-    case 3:
-      return flex;
-    case 4:
-      return e.back() == '%';
-    case 5:
-      return e.back() == '!';
-    case 6:
-      return e.back() == '#';
-    case 7:
-      return e.back() == '@';
+// The variables group of an entry, by the type mark of the name: the first of these that
+// takes it. One look at the last characters: the table holds hundreds of thousands of names.
+int variableGroupOf(std::string_view e) {
+  if (e.front() == '%') return 1;
+  switch (e.back()) {
+    case '$':
+      return e.size() >= 2 && e[e.size() - 2] == '$' ? 3 : 2;
+    case '%':
+      return 4;
+    case '!':
+      return 5;
+    case '#':
+      return 6;
+    case '@':
+      return 7;
     default:
-      return true;
+      return 8;
   }
 }
 
@@ -297,9 +294,7 @@ void printVariablesReport(SectionRun& run) {
     if (i + kFetchAhead < run.table.size()) fetch(run.table[i + kFetchAhead]);
     const std::string_view entry = run.table[i];
     if (entry.empty()) continue;
-    int group = 1;
-    while (!variableGroupTakes(group, entry)) ++group;
-    byGroup[group - 1].push_back(static_cast<std::uint32_t>(i));
+    byGroup[variableGroupOf(entry) - 1].push_back(static_cast<std::uint32_t>(i));
   }
   std::size_t printed = 0;
   for (int group = 1; group <= kVariableGroups; ++group) {
