@@ -111,11 +111,10 @@ void ReferencePreload::storeAll(unsigned part) {
   for (std::size_t k = 0; k < teamCount_; ++k) {
     if (!awaitRoute(k)) return;
     const char* bytes = batches_[(teamFirst_ + k) % kBatches].bytes;
-    const Route& route = routes_[k];
-    for (std::size_t i = route.from[part]; i < route.from[part + 1]; ++i) {
-      const std::uint32_t r = route.records[i];
-      loader.holdIn(part, {bytes + (r >> 16), r & 0xffff});
-    }
+    const std::uint32_t* records = routes_[k].records;
+    const std::size_t end = routes_[k].from[part + 1];
+    for (std::size_t i = routes_[k].from[part]; i < end; ++i)
+      loader.holdIn(part, {bytes + (records[i] >> 16), records[i] & 0xffff});
   }
   loader.addHeldIn(part);
 }

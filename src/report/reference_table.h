@@ -129,7 +129,8 @@ class ReferenceLoader {
   // millions of them: one allocation each would double the memory). A block spans
   // kBlockSpan places of a Ref (a longer text has a block of its own). They are found
   // through an open-addressing index at most three quarters full, regrown from the blocks.
-  struct TextSet {
+  // Each on cache lines of its own: the sets are stored by threads of their own at once.
+  struct alignas(64) TextSet {
     TextSet();
     Slots slots;
     std::size_t used = 0;  // slots taken
@@ -178,7 +179,9 @@ class ReferenceLoader {
   friend class RecordDigest;
 
   std::vector<TextSet> sets_;
-  long loaded_ = 0;
+  // The counting's state apart from sets_, which the sets' threads read for every record:
+  // sharing a cache line, each count would take it from them.
+  alignas(64) long loaded_ = 0;
   // The text of the record loaded last (none if it was empty), and the greatest text loaded
   // so far with its loaded entries: all the counts are needed for.
   std::string previous_;
