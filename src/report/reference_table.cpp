@@ -327,11 +327,20 @@ bool ReferenceLoader::TextSet::fitsWithin(std::size_t maxSlots, std::size_t maxB
   return blockBytes + texts * 20 + bytes + next <= maxBytes;
 }
 
-std::string_view ReferenceLoader::upper(std::string_view record, std::string& spare) {
-  if (!mayHaveLowerCase(record)) return record;
+namespace {
+
+// Apart from the check, so that the check is inlined where every record passes it.
+[[gnu::noinline]] std::string_view upperCasedInto(std::string_view record, std::string& spare) {
   spare.assign(record);
   text::upperCaseIn(spare);
   return spare;
+}
+
+}  // namespace
+
+inline std::string_view ReferenceLoader::upper(std::string_view record, std::string& spare) {
+  if (!mayHaveLowerCase(record)) return record;
+  return upperCasedInto(record, spare);
 }
 
 // The greatest text is followed as the records come: its count is all the counts are for.
