@@ -171,8 +171,9 @@ class ReferenceLoader {
   static std::string_view upper(std::string_view record, std::string& spare);
   // hold; whether the key held is the record's own (it had no lower case).
   bool holdText(std::string_view record);
-  // Counts a loaded record of the text (upper case) unless it repeats the one before.
-  void countText(std::string_view text);
+  // Counts a loaded record of the text (upper case), of that key, unless it repeats the one
+  // before.
+  void countText(const Key& key, std::string_view text);
   // What a held record's key stands for, as bytes: `data` for a longer text, else `spare`.
   static std::string_view heldText(const Key& key, const char* data, char (&spare)[16]);
 
@@ -182,8 +183,10 @@ class ReferenceLoader {
   // The counting's state apart from sets_, which the sets' threads read for every record:
   // sharing a cache line, each count would take it from them.
   alignas(64) long loaded_ = 0;
-  // The text of the record loaded last (none if it was empty), and the greatest text loaded
-  // so far with its loaded entries: all the counts are needed for.
+  // The record loaded last (none if it was empty): its key, which is all of a text of up to 16
+  // bytes, and a longer one's text; and the greatest text loaded so far with its loaded
+  // entries: all the counts are needed for.
+  Key previousKey_{};
   std::string previous_;
   bool previousEmpty_ = true;
   std::string greatest_;
