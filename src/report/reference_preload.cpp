@@ -46,7 +46,8 @@ ReferencePreload::ReferencePreload(PreloadLimits limits, unsigned sortParts)
   helped_.assign(loader_->parts() > 1 ? loader_->parts() : 0, false);
   if (!helped_.empty()) {
     routeBlock_.reset(new std::uint32_t[kGroup * kBatchRecords]);
-    for (std::size_t k = 0; k < kGroup; ++k) routes_[k].records = routeBlock_.get() + k * kBatchRecords;
+    for (std::size_t k = 0; k < kGroup; ++k)
+      routes_[k].records = routeBlock_.get() + k * kBatchRecords;
   }
   fill(batches_[0]);
 }

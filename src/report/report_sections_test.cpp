@@ -146,9 +146,8 @@ TEST(ReportSections, GroupsAreFoundAcrossEntriesEmptiedBefore) {
 }
 
 TEST(ReportSections, VariablesByTypeMark) {
-  Printed got = print(printVariablesReport,
-                      {"$", "%FLAG$", "%MAX", "A$", "B$$", "C#", "D@", "I%", "N&", "T$()", "T()",
-                       "V", "X!"});
+  Printed got = print(printVariablesReport, {"$", "%FLAG$", "%MAX", "A$", "B$$", "C#", "D@", "I%",
+                                             "N&", "T$()", "T()", "V", "X!"});
   EXPECT_EQ(got.lines, (Lines{"", centred(30, "> > > VARIABLES < < <"), "", cells("%FLAG$", "%MAX"),
                               "", "",  // group 1 and its extra line
                               cells("$", "A$"), "", "B$$", "I%", "X!", "C#", "D@",  // groups 2 to 7
