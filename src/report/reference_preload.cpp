@@ -44,6 +44,11 @@ ReferencePreload::ReferencePreload(PreloadLimits limits, unsigned sortParts)
   loader_.emplace(sortParts);
   // Sets are stored beside the loading thread only when there are several.
   helped_.assign(loader_->parts() > 1 ? loader_->parts() : 0, false);
+  if (!helped_.empty()) {
+    routeBlock_.reset(new std::uint32_t[kGroup * kBatchRecords]);
+    for (std::size_t k = 0; k < kGroup; ++k)
+      routes_[k].records = routeBlock_.get() + k * kBatchRecords;
+  }
   fill(batches_[0]);
 }
 
@@ -93,18 +98,59 @@ void ReferencePreload::help(unsigned part) {
   }
 }
 
+bool ReferencePreload::awaitRoute(std::size_t k) const {
+  std::uint32_t routed = routed_.load(std::memory_order_acquire);
+  while (routed <= k) {
+    routed_.wait(routed, std::memory_order_acquire);
+    routed = routed_.load(std::memory_order_acquire);
+  }
+  return routed != kRouteFailed;
+}
+
 void ReferencePreload::storeAll(unsigned part) {
   ReferenceLoader& loader = *loader_;
-  for (std::size_t k = teamFirst_; k < teamFirst_ + teamCount_; ++k) {
-    const Batch& batch = batches_[k % kBatches];
-    const char* at = batch.bytes;
-    for (std::size_t i = 0; i < batch.count; ++i) {
-      const std::string_view record(at, batch.sizes[i]);
-      at += record.size();
-      loader.holdIn(part, record);
-    }
+  for (std::size_t k = 0; k < teamCount_; ++k) {
+    if (!awaitRoute(k)) return;
+    const char* bytes = batches_[(teamFirst_ + k) % kBatches].bytes;
+    const std::uint32_t* records = routes_[k].records;
+    const std::size_t end = routes_[k].from[part + 1];
+    for (std::size_t i = routes_[k].from[part]; i < end; ++i)
+      loader.holdIn(part, {bytes + (records[i] >> 16), records[i] & 0xffff});
   }
   loader.addHeldIn(part);
+}
+
+void ReferencePreload::route(std::size_t k) {
+  const Batch& batch = batches_[(teamFirst_ + k) % kBatches];
+  ReferenceLoader& loader = *loader_;
+  const unsigned parts = loader.parts();
+  std::array<unsigned char, kBatchRecords> partOf;
+  std::array<std::uint16_t, ReferenceLoader::kMostParts + 1> counts{};
+  const char* at = batch.bytes;
+  for (std::size_t i = 0; i < batch.count; ++i) {
+    const std::string_view record(at, batch.sizes[i]);
+    at += record.size();
+    unsigned part = 0;
+    shown_ = loader.count(record, digest_, part);
+    partOf[i] = static_cast<unsigned char>(part);
+    ++counts[part];
+    if (++records_ % kProgressEvery == 0)
+      checkpoints_.push_back({digest_.value(), shown_, loader.loadedCount()});
+  }
+  // An empty record falls to no set: it is counted last and never stored.
+  Route& route = routes_[k];
+  route.from[0] = 0;
+  for (unsigned p = 0; p < parts; ++p)
+    route.from[p + 1] = static_cast<std::uint16_t>(route.from[p] + counts[p]);
+  std::array<std::uint16_t, ReferenceLoader::kMostParts + 1> next = route.from;
+  std::uint32_t offset = 0;
+  for (std::size_t i = 0; i < batch.count; ++i) {
+    const std::uint32_t size = batch.sizes[i];
+    if (partOf[i] < parts) route.records[next[partOf[i]]++] = (offset << 16) | size;
+    offset += size;
+  }
+  routed_.store(static_cast<std::uint32_t>(k + 1), std::memory_order_release);
+  routed_.notify_all();
 }
 
 void ReferencePreload::loadTogether(std::size_t first, std::size_t count) {
@@ -115,26 +161,23 @@ void ReferencePreload::loadTogether(std::size_t first, std::size_t count) {
     teamFirst_ = first;
     teamCount_ = count;
     teamDone_ = 0;
+    routed_.store(0, std::memory_order_relaxed);
     ++round_;
   }
   teamChanged_.notify_all();
-  ReferenceLoader& loader = *loader_;
   std::exception_ptr failure;
   try {
-    for (std::size_t k = first; k < first + count; ++k) {
-      const Batch& batch = batches_[k % kBatches];
-      const char* at = batch.bytes;
-      for (std::size_t i = 0; i < batch.count; ++i) {
-        const std::string_view record(at, batch.sizes[i]);
-        at += record.size();
-        digest_.add(record);
-        shown_ = loader.count(record);
-        if (++records_ % kProgressEvery == 0)
-          checkpoints_.push_back({digest_.value(), shown_, loader.loadedCount()});
-      }
-    }
-    for (unsigned part = 0; part < helped_.size(); ++part)
-      if (!helped_[part]) storeAll(part);
+    for (std::size_t k = 0; k < count; ++k) route(k);
+  } catch (...) {
+    failure = std::current_exception();
+    // The team waits for no more batches.
+    routed_.store(kRouteFailed, std::memory_order_release);
+    routed_.notify_all();
+  }
+  try {
+    if (!failure)
+      for (unsigned part = 0; part < helped_.size(); ++part)
+        if (!helped_[part]) storeAll(part);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -207,6 +250,7 @@ void ReferencePreload::finish() {
   // The thread is done with the batches; when it sorts, the loader is its own until joined.
   if (!sorting_ && thread_.joinable()) thread_.join();
   block_.reset();
+  routeBlock_.reset();
 }
 
 void ReferencePreload::sortAhead() {

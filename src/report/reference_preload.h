@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +117,10 @@ class ReferencePreload final : public RecordFeed {
   // Batches that fit whole, their texts stored by the team, each thread its own set, while
   // this thread counts the records and notes the marks.
   void loadTogether(std::size_t first, std::size_t count);
+  // Counts batch `k` of the group and notes which records fall to each set.
+  void route(std::size_t k);
+  // Whether the group's `k`-th batch is routed, waiting for it; false when routing failed.
+  bool awaitRoute(std::size_t k) const;
   void storeAll(unsigned part);
   void help(unsigned part);
   void stopTeam();
@@ -162,6 +167,17 @@ class ReferencePreload final : public RecordFeed {
   unsigned teamDone_ = 0;    // threads done with the last of them
   bool teamStop_ = false;
   std::exception_ptr teamFailure_;
+  // Each set's records of each batch of a group, worked out by the loading thread as it
+  // counts them, so that a set's thread hashes only its own: a record's place in its batch
+  // above its size, set after set from `from[set]`.
+  struct Route {
+    std::uint32_t* records = nullptr;  // kBatchRecords
+    std::array<std::uint16_t, ReferenceLoader::kMostParts + 1> from{};
+  };
+  std::unique_ptr<std::uint32_t[]> routeBlock_;  // only with a team
+  std::array<Route, kGroup> routes_;
+  static constexpr std::uint32_t kRouteFailed = ~std::uint32_t{0};
+  std::atomic<std::uint32_t> routed_{0};  // batches of the group routed
   // The sort ahead: asked for with the feed's end, begun by the thread once it has loaded
   // everything, and known to the pass's thread from then on.
   bool sortWanted_ = false;

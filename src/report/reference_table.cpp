@@ -327,22 +327,35 @@ bool ReferenceLoader::TextSet::fitsWithin(std::size_t maxSlots, std::size_t maxB
   return blockBytes + texts * 20 + bytes + next <= maxBytes;
 }
 
-std::string_view ReferenceLoader::upper(std::string_view record, std::string& spare) {
-  if (!mayHaveLowerCase(record)) return record;
+namespace {
+
+// Apart from the check, so that the check is inlined where every record passes it.
+[[gnu::noinline]] std::string_view upperCasedInto(std::string_view record, std::string& spare) {
   spare.assign(record);
   text::upperCaseIn(spare);
   return spare;
 }
 
+}  // namespace
+
+inline std::string_view ReferenceLoader::upper(std::string_view record, std::string& spare) {
+  if (!mayHaveLowerCase(record)) return record;
+  return upperCasedInto(record, spare);
+}
+
 // The greatest text is followed as the records come: its count is all the counts are for.
-inline void ReferenceLoader::countText(std::string_view text) {
+// A repeat is told by the key's words: a short text's bytes, a longer one's hash and last bytes.
+inline void ReferenceLoader::countText(const Key& key, std::string_view text) {
   if (text.empty()) {  // an empty entry is no entry
     if (!previousEmpty_) ++loaded_;
     previousEmpty_ = true;
     return;
   }
-  if (!previousEmpty_ && text == previous_) return;
-  previous_.assign(text);
+  if (!previousEmpty_ && key.size == previousKey_.size && key.first == previousKey_.first &&
+      key.last == previousKey_.last && (key.size <= 16 || text == previous_))
+    return;
+  previousKey_ = key;
+  if (key.size > 16) previous_.assign(text);
   previousEmpty_ = false;
   ++loaded_;
   // Nearly every text begins below the greatest one: its first byte tells.
@@ -411,7 +424,7 @@ long ReferenceLoader::addHeld() {
     const char* data = key.size > 16 ? heldBytes_.data() + heldAt_[i] : nullptr;
     if (key.size != 0) sets_[heldPart_[i]].insert(data, key);
     char spare[16];
-    countText(heldText(key, data, spare));
+    countText(key, heldText(key, data, spare));
   }
   heldBytes_.clear();
   return before;
@@ -419,7 +432,21 @@ long ReferenceLoader::addHeld() {
 
 long ReferenceLoader::count(std::string_view record) {
   const long before = loaded_;
-  countText(upper(record, upperCased_));
+  const std::string_view text = upper(record, upperCased_);
+  countText(keyOf(text), text);
+  return before;
+}
+
+long ReferenceLoader::count(std::string_view record, RecordDigest& digest, unsigned& part) {
+  const long before = loaded_;
+  const std::string_view text = upper(record, upperCased_);
+  const Key key = keyOf(text);
+  if (text.data() == record.data())
+    digest.add(key.first, key.last, key.size);
+  else
+    digest.add(record);
+  part = key.size == 0 ? parts() : partOf(key);
+  countText(key, text);
   return before;
 }
 

@@ -61,6 +61,10 @@ class ReferenceLoader {
   // addHeld would, kAhead at most held in each set). Different sets may be worked on at once,
   // and count beside them; nothing else may run meanwhile.
   long count(std::string_view record);
+  // count, adding the record to `digest` too and giving the set its text falls to (parts()
+  // for an empty record, which no set stores): one hash serves all three, so that a thread
+  // may hand each set's thread its own records.
+  long count(std::string_view record, RecordDigest& digest, unsigned& part);
   void holdIn(unsigned part, std::string_view record);
   void addHeldIn(unsigned part);
   std::size_t heldIn(unsigned part) const { return sets_[part].held; }
@@ -125,7 +129,8 @@ class ReferenceLoader {
   // millions of them: one allocation each would double the memory). A block spans
   // kBlockSpan places of a Ref (a longer text has a block of its own). They are found
   // through an open-addressing index at most three quarters full, regrown from the blocks.
-  struct TextSet {
+  // Each on cache lines of its own: the sets are stored by threads of their own at once.
+  struct alignas(64) TextSet {
     TextSet();
     Slots slots;
     std::size_t used = 0;  // slots taken
@@ -166,17 +171,22 @@ class ReferenceLoader {
   static std::string_view upper(std::string_view record, std::string& spare);
   // hold; whether the key held is the record's own (it had no lower case).
   bool holdText(std::string_view record);
-  // Counts a loaded record of the text (upper case) unless it repeats the one before.
-  void countText(std::string_view text);
+  // Counts a loaded record of the text (upper case), of that key, unless it repeats the one
+  // before.
+  void countText(const Key& key, std::string_view text);
   // What a held record's key stands for, as bytes: `data` for a longer text, else `spare`.
   static std::string_view heldText(const Key& key, const char* data, char (&spare)[16]);
 
   friend class RecordDigest;
 
   std::vector<TextSet> sets_;
-  long loaded_ = 0;
-  // The text of the record loaded last (none if it was empty), and the greatest text loaded
-  // so far with its loaded entries: all the counts are needed for.
+  // The counting's state apart from sets_, which the sets' threads read for every record:
+  // sharing a cache line, each count would take it from them.
+  alignas(64) long loaded_ = 0;
+  // The record loaded last (none if it was empty): its key, which is all of a text of up to 16
+  // bytes, and a longer one's text; and the greatest text loaded so far with its loaded
+  // entries: all the counts are needed for.
+  Key previousKey_{};
   std::string previous_;
   bool previousEmpty_ = true;
   std::string greatest_;

@@ -55,6 +55,10 @@ TEST(ReferenceLoader, ConsecutiveRepeatsSkippedAndRepeatsMerged) {
       {{"B", "A", "B", "A", "B"}, 5, 3, {"A", "B"}},
       // A greater text arriving late starts its own count.
       {{"B", "A", "B", "C", "B"}, 5, 5, {"A", "B", "C"}},
+      // Longer than 16 bytes: a repeat is told past the first 16 and by the last ones too.
+      {{"FUNCTION A LONGER NAME", "FUNCTION A LONGER NAME", "FUNCTION A LONGER NAMF",
+        "FUNCTION B LONGER NAMF"},
+       3, 3, {"FUNCTION A LONGER NAME", "FUNCTION A LONGER NAMF", "FUNCTION B LONGER NAMF"}},
   };
   for (const Case& c : cases) {
     Loaded got = load(c.records);

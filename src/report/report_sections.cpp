@@ -130,6 +130,17 @@ struct Live {
   std::vector<std::uint32_t> at;
 };
 
+// The live entries of `live` still present: a later section starts from what an earlier one
+// left instead of the whole table, most of which the first sections have emptied.
+void dropEmptied(const SectionRun& run, Live& live) {
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < live.at.size(); ++k) {  // without a branch, as liveEntries
+    live.at[count] = live.at[k];
+    count += !run.table[live.at[k]].empty();
+  }
+  live.at.resize(count);
+}
+
 Live liveEntries(SectionRun& run) {
   Live live;
   live.at.resize(run.table.size());
@@ -222,8 +233,7 @@ void printSubheading(SectionRun& run, std::string_view text) {
   run.out.cellOutput("", kEndRow);
 }
 
-void runSteps(SectionRun& run, std::span<const Step> steps) {
-  const Live live = liveEntries(run);
+void runSteps(SectionRun& run, std::span<const Step> steps, const Live& live) {
   std::vector<GroupPlan> plans(steps.size());
   for (std::size_t i = 0; i < steps.size(); ++i)
     if (steps[i].kind == StepKind::kGroup) plans[i] = planGroup(run, live, steps[i]);
@@ -246,26 +256,23 @@ void runSteps(SectionRun& run, std::span<const Step> steps) {
   }
 }
 
-// The variables groups, by the type mark of the name.
-bool variableGroupTakes(int group, std::string_view e) {
-  const bool flex = e.ends_with("$$");
-  switch (group) {
-    case 1:
-      return e.front() == '%';
-    case 2:
-      return e.back() == '$' && !flex;
-    case 3:
-      return flex;
-    case 4:
-      return e.back() == '%';
-    case 5:
-      return e.back() == '!';
-    case 6:
-      return e.back() == '#';
-    case 7:
-      return e.back() == '@';
+// The variables group of an entry, by the type mark of the name: the first of these that
+// takes it. One look at the last characters: the table holds hundreds of thousands of names.
+int variableGroupOf(std::string_view e) {
+  if (e.front() == '%') return 1;
+  switch (e.back()) {
+    case '$':
+      return e.size() >= 2 && e[e.size() - 2] == '$' ? 3 : 2;
+    case '%':
+      return 4;
+    case '!':
+      return 5;
+    case '#':
+      return 6;
+    case '@':
+      return 7;
     default:
-      return true;
+      return 8;
   }
 }
 
@@ -274,32 +281,31 @@ constexpr int kVariableGroups = 8;
 }  // namespace
 
 void printLabelsReport(SectionRun& run) {
-  runSteps(run, kLabelsSteps);
+  runSteps(run, kLabelsSteps, liveEntries(run));
 }
 void printBranchReport(SectionRun& run) {
-  runSteps(run, kBranchSteps);
+  runSteps(run, kBranchSteps, liveEntries(run));
 }
 void printFunctionsReport(SectionRun& run) {
-  runSteps(run, kFunctionsSteps);
+  runSteps(run, kFunctionsSteps, liveEntries(run));
 }
 void printMetastatementsReport(SectionRun& run) {
-  runSteps(run, kMetastatementsSteps);
+  runSteps(run, kMetastatementsSteps, liveEntries(run));
 }
 void printOtherItemsReport(SectionRun& run) {
-  runSteps(run, kOtherItemsSteps);
+  runSteps(run, kOtherItemsSteps, liveEntries(run));
 }
 
-void printVariablesReport(SectionRun& run) {
+namespace {
+
+void printVariables(SectionRun& run, const Live& live) {
   run.out.printSectionHeader("VARIABLES");
   // Every entry goes to the first group that takes it; each group then prints in table order.
   std::vector<std::uint32_t> byGroup[kVariableGroups];
-  for (std::size_t i = 0; i < run.table.size(); ++i) {
-    if (i + kFetchAhead < run.table.size()) fetch(run.table[i + kFetchAhead]);
-    const std::string_view entry = run.table[i];
-    if (entry.empty()) continue;
-    int group = 1;
-    while (!variableGroupTakes(group, entry)) ++group;
-    byGroup[group - 1].push_back(static_cast<std::uint32_t>(i));
+  for (std::size_t k = 0; k < live.at.size(); ++k) {
+    if (k + kFetchAhead < live.at.size()) fetch(run.table[live.at[k + kFetchAhead]]);
+    const std::uint32_t i = live.at[k];
+    byGroup[variableGroupOf(run.table[i]) - 1].push_back(i);
   }
   std::size_t printed = 0;
   for (int group = 1; group <= kVariableGroups; ++group) {
@@ -318,15 +324,23 @@ void printVariablesReport(SectionRun& run) {
   run.out.cellOutput("", output::kPageBreak);
 }
 
+}  // namespace
+
+void printVariablesReport(SectionRun& run) {
+  printVariables(run, liveEntries(run));
+}
+
 void printReportSections(SectionRun& run) {
-  using Section = void (*)(SectionRun&);
-  constexpr Section kSections[] = {printLabelsReport,     printBranchReport,
-                                   printFunctionsReport,  printMetastatementsReport,
-                                   printOtherItemsReport, printVariablesReport};
-  for (Section section : kSections) {
-    section(run);
+  constexpr std::span<const Step> kSections[] = {kLabelsSteps, kBranchSteps, kFunctionsSteps,
+                                                 kMetastatementsSteps, kOtherItemsSteps};
+  Live live = liveEntries(run);
+  for (std::span<const Step> steps : kSections) {
+    runSteps(run, steps, live);
     if (run.poll) run.poll();
+    dropEmptied(run, live);
   }
+  printVariables(run, live);
+  if (run.poll) run.poll();
 }
 
 }  // namespace qx::report

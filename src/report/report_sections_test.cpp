@@ -146,11 +146,11 @@ TEST(ReportSections, GroupsAreFoundAcrossEntriesEmptiedBefore) {
 }
 
 TEST(ReportSections, VariablesByTypeMark) {
-  Printed got = print(printVariablesReport,
-                      {"%FLAG$", "%MAX", "A$", "B$$", "I%", "N&", "T$()", "T()", "V", "X!"});
+  Printed got = print(printVariablesReport, {"$", "%FLAG$", "%MAX", "A$", "B$$", "C#", "D@", "I%",
+                                             "N&", "T$()", "T()", "V", "X!"});
   EXPECT_EQ(got.lines, (Lines{"", centred(30, "> > > VARIABLES < < <"), "", cells("%FLAG$", "%MAX"),
-                              "", "",                           // group 1 and its extra line
-                              "A$", "B$$", "I%", "X!", "", "",  // groups 2 to 7
+                              "", "",  // group 1 and its extra line
+                              cells("$", "A$"), "", "B$$", "I%", "X!", "C#", "D@",  // groups 2 to 7
                               cells("N&", "T$()"), cells("T()", "V"), "", "\f"}));
   EXPECT_TRUE(got.left.empty());
 }
