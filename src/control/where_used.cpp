@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "platform/dos/dos_error.h"
-#include "platform/memory_figures.h"
 #include "platform/signal_free_thread.h"
 #include "session/errors.h"
 #include "session/session.h"
@@ -70,8 +69,6 @@ std::unique_ptr<xref::PositionCollector> whereUsedCollector(const session::Sessi
 xref::CrossReference buildCrossReference(session::Session& session,
                                          xref::PositionCollector& positions,
                                          const std::string& workFileName) {
-  // The pass's memory is given back by now: what the analysis still makes comes on top.
-  positions.settleAnalysis();
   platform::Dos& dos = session.host.dos();
   std::vector<xref::SourceFile> files;
   const auto& names = positions.dosNames();
@@ -81,13 +78,13 @@ xref::CrossReference buildCrossReference(session::Session& session,
     if (!path.empty()) path = std::filesystem::path(path).lexically_normal().string();
     files.push_back({names[i], std::move(path), inc.from, inc.line});
   }
+  xref::Analysis analysis(std::move(files));
+
   // Every file is opened here, on the thread that opens the host's files; the sources may
   // then be read on a thread of their own while this one reads the records.
   std::vector<std::unique_ptr<platform::InputFile>> sources;
   for (const std::string& name : names) sources.push_back(openQuietly(dos, name));
-  const bool fed = positions.analysedBeside();
-  const std::unique_ptr<platform::InputFile> work =
-      fed ? nullptr : openQuietly(dos, workFileName);
+  const std::unique_ptr<platform::InputFile> work = openQuietly(dos, workFileName);
   bool counted = work && work->readsCounted();  // injected failures count reads in order
   for (const auto& in : sources) counted = counted || (in && in->readsCounted());
 
@@ -96,9 +93,6 @@ xref::CrossReference buildCrossReference(session::Session& session,
     for (size_t i = 0; i < sources.size(); ++i) facts[i] = factsOf(sources[i].get());
   };
   // The records again, each at the line the collector noted for it.
-  // Read again, the records go to an analysis that knows the files from the start.
-  std::unique_ptr<xref::Analysis> analysis =
-      fed ? nullptr : std::make_unique<xref::Analysis>(files);
   auto readRecords = [&] {
     if (!work) return;
     try {
@@ -109,32 +103,22 @@ xref::CrossReference buildCrossReference(session::Session& session,
         const std::string_view written = xref::PositionCollector::keepsWritten(record)
                                              ? reader.nextWritten()
                                              : std::string_view();
-        analysis->record(record, written, {place.file, place.line});
+        analysis.record(record, written, {place.file, place.line});
       }
     } catch (const platform::DosError&) {
     }
   };
-  if (fed) {
-    // The records' analysis ends its last batches while the sources are read again here.
-    readFacts();
-    analysis = positions.takeAnalysis();
-    // What the analysis's threads let go of stands in heaps of their own.
-    platform::returnFreeMemory();
-    // What the feed's thread freed is in a heap of its own: given back before the peak.
-    platform::returnFreeMemory();
-  } else if (session.threads.whereUsedBeside() && !counted) {
+  if (session.threads.whereUsedBeside() && !counted) {
     platform::runInParallel(2, [&](unsigned job) { job == 0 ? readRecords() : readFacts(); });
   } else {
     readFacts();
     readRecords();
   }
-  for (size_t i = 0; i < files.size(); ++i)
-    analysis->describe(static_cast<std::uint32_t>(i), std::move(files[i]));
   // Its lines are all placed: what it holds goes back before the outputs are written.
   positions = xref::PositionCollector();
   for (size_t i = 0; i < facts.size(); ++i)
-    analysis->facts(static_cast<std::uint32_t>(i), std::move(facts[i]));
-  return analysis->finish(session.threads.sortParts());
+    analysis.facts(static_cast<std::uint32_t>(i), std::move(facts[i]));
+  return analysis.finish(session.threads.sortParts());
 }
 
 void writeWhereUsed(session::Session& session, const xref::CrossReference& x) {

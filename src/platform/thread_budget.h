@@ -45,10 +45,6 @@ class ThreadBudget {
     return threads_ < kMostOutputWriters ? threads_ : kMostOutputWriters;
   }
 
-  // The threads that take the pass's records into the where-used analysis beside the pass
-  // (up to three: the variables split among them); 0: the records are read again after it.
-  unsigned recordAnalysers() const { return threads_ - 1 < 3 ? threads_ - 1 : 3; }
-
   bool operator==(const ThreadBudget&) const = default;
 
  private:

@@ -106,10 +106,6 @@ void readSources(Pass& pass) {
   const std::unique_ptr<LineScanner> scanner =
       makeLineScanner(session.threads, scan.sources[1]->readsCounted(), run);
   xref::PositionCollector* positions = pass.positions;
-  // Counted reads keep the records' second reading, and its failures, where they were.
-  const unsigned analysers = session.threads.recordAnalysers();
-  if (positions && analysers > 0 && !scan.sources[1]->readsCounted())
-    positions->analyseBeside(analysers);
   if (positions) positions->fileOpened(position.names[1], 0);
   for (;;) {
     switch (scanner->scanOn(*scan.sources[position.level])) {

@@ -169,14 +169,6 @@ ParsedRecord parseRecord(std::string_view r) {
 Analysis::Analysis(std::vector<SourceFile> files)
     : files_(std::move(files)), facts_(files_.size()) {}
 
-void Analysis::describe(std::uint32_t file, SourceFile described) {
-  if (file >= files_.size()) {
-    files_.resize(file + 1);
-    facts_.resize(file + 1);
-  }
-  files_[file] = std::move(described);
-}
-
 void Analysis::facts(std::uint32_t file, FileFacts facts) {
   if (file < facts_.size()) facts_[file] = std::move(facts);
 }
@@ -332,16 +324,19 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
   const std::string_view asWritten = written.empty() ? p.name : written;
   switch (p.form) {
     case RecordForm::lineNumber:
-      return wait(p.form, p.name, p.name, at);
+      return defineLine(p.name, at);
     case RecordForm::label:
-    case RecordForm::sub:
-    case RecordForm::function:
-    case RecordForm::defFn:
-      return wait(p.form, p.name, asWritten, at);
+      return define(labels_, SymbolKind::label, p.name, asWritten, at);
     case RecordForm::branch: {
       if (p.skip) return;
       return branch(p.keyword, p.name, at);
     }
+    case RecordForm::sub:
+      return define(procedures_, SymbolKind::sub, p.name, asWritten, at);
+    case RecordForm::function:
+      return define(procedures_, SymbolKind::function, p.name, asWritten, at);
+    case RecordForm::defFn:
+      return define(procedures_, SymbolKind::defFn, p.name, asWritten, at);
     case RecordForm::call:
       uses_.push_back({usedName(p.name), at, true});
       return;
@@ -372,74 +367,6 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
     case RecordForm::other:
       return;
   }
-}
-
-void Analysis::wait(RecordForm form, std::string_view name, std::string_view written,
-                    Position at) {
-  if (waiting_.empty() || waiting_.back().items.size() == kWaitingBlock) {
-    // Made at their full size: grown, each block would leave holes twice its size behind.
-    WaitingBlock& fresh = waiting_.emplace_back();
-    fresh.items.reserve(kWaitingBlock);
-    fresh.text.reserve(kWaitingBlock * 16);
-  }
-  WaitingBlock& block = waiting_.back();
-  block.items.push_back({static_cast<std::uint32_t>(block.text.size()),
-                         static_cast<std::uint32_t>(name.size()),
-                         static_cast<std::uint32_t>(written.size()), form, at});
-  block.text.append(name);
-  block.text.append(written);
-}
-
-void Analysis::settleRecords() {
-  takePending();
-  pending_ = {};
-  pendingText_ = {};
-  // In the order they came: a second definition is reported against the first.
-  for (WaitingBlock& block : waiting_) {
-    const std::string_view text = block.text;
-    for (const Waiting& w : block.items) {
-      const std::string_view name = text.substr(w.from, w.nameSize);
-      const std::string_view written = text.substr(w.from + w.nameSize, w.writtenSize);
-      switch (w.form) {
-        case RecordForm::lineNumber:
-          defineLine(name, w.at);
-          break;
-        case RecordForm::label:
-          define(labels_, SymbolKind::label, name, written, w.at);
-          break;
-        case RecordForm::sub:
-          define(procedures_, SymbolKind::sub, name, written, w.at);
-          break;
-        case RecordForm::function:
-          define(procedures_, SymbolKind::function, name, written, w.at);
-          break;
-        default:
-          define(procedures_, SymbolKind::defFn, name, written, w.at);
-          break;
-      }
-    }
-    block = {};
-  }
-  waiting_ = {};
-}
-
-unsigned Analysis::shardOf(std::string_view r, unsigned shards) {
-  if (shards <= 1 || r.empty()) return 0;
-  // A plain name, as record() tells one; FN names are uses, kept in order with the calls.
-  if (r.front() == '(' || r.front() == '%' || r.front() == '$' || r.starts_with("FN") ||
-      r.find(' ') != std::string_view::npos)
-    return 0;
-  // The high bits: the low ones place the name in its shard's table.
-  return (hashOf(r) >> 20) % shards;
-}
-
-void Analysis::absorbVariables(Analysis& other) {
-  other.takePending();
-  other.forEachLive(other.variables_, [&](Slot& slot, Symbol& s) {
-    // The shards' names are apart: each is new here.
-    Symbol& n = cached(variables_, s.name, slot.hash, nullptr);
-    n = std::move(s);
-  });
 }
 
 void Analysis::declare(std::string_view list) {
@@ -863,7 +790,9 @@ std::deque<Symbol> Analysis::takeSymbols() {
 }
 
 CrossReference Analysis::finish(unsigned parts) {
-  settleRecords();
+  takePending();
+  pending_ = {};
+  pendingText_ = {};
   parts_ = parts == 0 ? 1 : parts;
   usedNameIndex_ = {};
   placeContinuedLines();

@@ -15,44 +15,16 @@
 // the sources again, become the symbols, branches and diagnostics of a CrossReference.
 namespace qx::xref {
 
-// The record's item: what the analysis takes a record for.
-enum class RecordForm {
-  lineNumber,  // LINE# ( 10)
-  label,       // LABEL (START:)
-  branch,      // (GOTO 10, 20)
-  sub,         // SUB NAME(...)
-  function,    // FUNCTION NAME(...)
-  defFn,       // DEF FNNAME(...) = ...
-  call,        // CALL NAME(...)
-  declaration, // SHARED, STATIC or LOCAL and its names
-  functionEnd, // END FUNCTION
-  constant,    // %NAME
-  name,        // a variable, or a function used in an expression
-  other,       // END SUB, SHARED ..., metastatements
-};
-
 class Analysis {
  public:
   // `files` in the order opened, the main source first.
   explicit Analysis(std::vector<SourceFile> files);
 
-  // What is known of file `file` (its listing name at least, before its records: the
-  // messages name it), entered or replaced.
-  void describe(std::uint32_t file, SourceFile described);
-  size_t fileCount() const { return files_.size(); }
   // The facts of file `file`, before or after its records (they are used at finish).
   void facts(std::uint32_t file, FileFacts facts);
   // One record of the pass (upper case, as the work file has it), at the line it was played
   // on; `written` is the name of a definition as written, or empty.
   void record(std::string_view upper, std::string_view written, Position at);
-  // Every record given is entered, the definitions too, which wait until now (finish does it
-  // first; called where the records end, it takes that work off the caller of finish).
-  void settleRecords();
-  // Which of `shards` analyses a record goes to when the records are split among them: the
-  // variables by their names' hashes, every other record to the first.
-  static unsigned shardOf(std::string_view upper, unsigned shards);
-  // The variables of `other`, given records of shardOf another shard, taken into this one.
-  void absorbVariables(Analysis& other);
   // `parts`: the threads the work on each symbol may be split over (1: this one alone).
   CrossReference finish(unsigned parts = 1);
 
@@ -100,24 +72,6 @@ class Analysis {
   };
   static constexpr size_t kBatch = 32;
   void takePending();
-  // The definitions (line numbers, labels, procedures) wait in the order they came, a few
-  // dozen bytes each where their symbols and index take over a hundred: the records may come
-  // while the pass still holds its memory. No other record reads what they make. In blocks,
-  // each let go once entered.
-  struct Waiting {
-    std::uint32_t from;  // in the block's text: the name, then the name as written
-    std::uint32_t nameSize;
-    std::uint32_t writtenSize;
-    RecordForm form;
-    Position at;
-  };
-  struct WaitingBlock {
-    std::vector<Waiting> items;
-    std::string text;
-  };
-  static constexpr size_t kWaitingBlock = 4096;
-  std::vector<WaitingBlock> waiting_;
-  void wait(RecordForm form, std::string_view name, std::string_view written, Position at);
   std::vector<Pending> pending_;
   std::string pendingText_;
   // The live slot of a name, or null.
@@ -189,7 +143,21 @@ class Analysis {
   bool usedOutsideItsBody(const Symbol& n) const;
 };
 
-
+// The record's item: what the analysis takes a record for.
+enum class RecordForm {
+  lineNumber,  // LINE# ( 10)
+  label,       // LABEL (START:)
+  branch,      // (GOTO 10, 20)
+  sub,         // SUB NAME(...)
+  function,    // FUNCTION NAME(...)
+  defFn,       // DEF FNNAME(...) = ...
+  call,        // CALL NAME(...)
+  declaration, // SHARED, STATIC or LOCAL and its names
+  functionEnd, // END FUNCTION
+  constant,    // %NAME
+  name,        // a variable, or a function used in an expression
+  other,       // END SUB, SHARED ..., metastatements
+};
 
 struct ParsedRecord {
   RecordForm form = RecordForm::other;

@@ -1,36 +1,10 @@
 #include "xref/position_collector.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "xref/analysis.h"
-#include "xref/record_feed.h"
 
 namespace qx::xref {
-
-PositionCollector::PositionCollector() = default;
-PositionCollector::~PositionCollector() = default;
-PositionCollector::PositionCollector(PositionCollector&&) noexcept = default;
-PositionCollector& PositionCollector::operator=(PositionCollector&&) noexcept = default;
-
-void PositionCollector::analyseBeside(unsigned threads) {
-  try {
-    feed_ = std::make_unique<RecordFeed>(threads);
-  } catch (const std::system_error&) {
-    feed_ = nullptr;  // the records are kept and read again instead
-  }
-}
-
-void PositionCollector::settleAnalysis() {
-  if (feed_) feed_->settle();
-}
-
-std::unique_ptr<Analysis> PositionCollector::takeAnalysis() {
-  if (!feed_) return nullptr;
-  std::unique_ptr<Analysis> analysis = feed_->take();
-  feed_ = nullptr;
-  return analysis;
-}
 
 void PositionCollector::beginSegment(std::uint32_t passLine, const Open& open) {
   // A file that ends with no line of its own leaves an empty segment: the next one replaces it.
@@ -43,7 +17,6 @@ void PositionCollector::fileOpened(std::string_view dosName, long passLine) {
   Inclusion from;
   if (!open_.empty()) from = {static_cast<int>(open_.back().file), at - open_.back().offset};
   dosNames_.emplace_back(dosName);
-  if (feed_) feed_->fileOpened(dosName);
   inclusions_.push_back(from);
   open_.push_back({static_cast<std::uint32_t>(dosNames_.size() - 1), at, at});
   beginSegment(at, open_.back());
@@ -55,11 +28,7 @@ void PositionCollector::fileEnded(long passLine) {
   // The lines of the include and of every file it included in turn.
   const std::uint32_t childLines = at - open_.back().openedAt;
   open_.pop_back();
-  if (open_.empty()) {
-    // The main source's end is the records' end.
-    if (feed_) feed_->finish();
-    return;
-  }
+  if (open_.empty()) return;
   // The including file goes on where it was: those lines are not its own.
   open_.back().offset += childLines;
   beginSegment(at, open_.back());
@@ -83,31 +52,21 @@ bool PositionCollector::keepsWritten(std::string_view r) {
 
 void PositionCollector::record(std::string_view upperText, long passLine) {
   const auto line = static_cast<std::uint32_t>(passLine);
+  std::uint32_t delta = line - lastLine_;
+  while (delta >= 0x80) {
+    lines_.push_back(static_cast<std::uint8_t>(delta | 0x80));
+    delta >>= 7;
+  }
+  lines_.push_back(static_cast<std::uint8_t>(delta));
+  lastLine_ = line;
   ++count_;
-  std::string_view written;
-  const bool keeps = keepsWritten(upperText);
-  if (keeps) [[unlikely]] {
+  if (keepsWritten(upperText)) [[unlikely]] {
     // The name's bytes in the cell, when the cell is the record in its own case.
     const ParsedRecord p = parseRecord(upperText);
-    written = p.name;
-    if (lastCell_.size() == upperText.size())
-      written = std::string_view(lastCell_).substr(p.nameAt, p.name.size());
-  }
-  if (feed_) {
-    const Place at = place(line);
-    feed_->add(upperText, written, {at.file, at.line});
-  } else {
-    std::uint32_t delta = line - lastLine_;
-    while (delta >= 0x80) {
-      lines_.push_back(static_cast<std::uint8_t>(delta | 0x80));
-      delta >>= 7;
-    }
-    lines_.push_back(static_cast<std::uint8_t>(delta));
-    lastLine_ = line;
-    if (keeps) [[unlikely]] {
-      written_.append(written);
-      written_.push_back('\0');
-    }
+    std::string_view name = p.name;
+    if (lastCell_.size() == upperText.size()) name = std::string_view(lastCell_).substr(p.nameAt, p.name.size());
+    written_.append(name);
+    written_.push_back('\0');
   }
   lastCell_.clear();
 }
@@ -134,9 +93,6 @@ std::string_view PositionCollector::Reader::nextWritten() {
 }
 
 PositionCollector::Place PositionCollector::place(std::uint32_t passLine) const {
-  // Noted as they are played, nearly every line is in the last segment so far.
-  if (!segments_.empty() && passLine >= segments_.back().firstPassLine)
-    return {segments_.back().file, passLine - segments_.back().offset};
   auto it = std::upper_bound(segments_.begin(), segments_.end(), passLine,
                              [](std::uint32_t l, const FileSegment& s) { return l < s.firstPassLine; });
   if (it == segments_.begin()) return {0, passLine};

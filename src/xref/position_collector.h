@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +13,7 @@
 // The records themselves are in the work file, in the same order: the collector keeps only
 // each record's line, as its distance from the one before (a byte for nearly every record),
 // and the names of definitions as written, so that millions of lines cost a few megabytes.
-// Analysed beside, it keeps neither: each record goes with its place to the analysis as noted.
 namespace qx::xref {
-
-class Analysis;
-class RecordFeed;
 
 // A run of the pass's lines that belong to one file, from `firstPassLine` on: a line's number
 // within its file is its pass line minus `offset`.
@@ -30,22 +25,6 @@ struct FileSegment {
 
 class PositionCollector {
  public:
-  PositionCollector();
-  ~PositionCollector();
-  PositionCollector(PositionCollector&&) noexcept;
-  PositionCollector& operator=(PositionCollector&&) noexcept;
-
-  // From now on (before the main source is opened) the records go to an analysis on
-  // `threads` threads of its own instead of being kept; stays as it is when they cannot be
-  // started.
-  void analyseBeside(unsigned threads);
-  bool analysedBeside() const { return feed_ != nullptr; }
-  // The analysis beside may now do the last of its work, while the caller goes on.
-  void settleAnalysis();
-  // The analysis of the records noted (null when not analysed beside); the collector keeps
-  // its files.
-  std::unique_ptr<Analysis> takeAnalysis();
-
   // A source opened after `passLine` lines of the pass were read (0 for the main source).
   void fileOpened(std::string_view dosName, long passLine);
   // The source being read ended after `passLine` lines of the pass.
@@ -103,7 +82,6 @@ class PositionCollector {
   std::vector<Inclusion> inclusions_;
   std::vector<Open> open_;  // the files being read, the main source first
   std::vector<FileSegment> segments_;
-  std::unique_ptr<RecordFeed> feed_;
 };
 
 }  // namespace qx::xref
