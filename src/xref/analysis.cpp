@@ -350,7 +350,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
     case RecordForm::name: {
       const std::string_view key = withoutParentheses(p.name);
       const Position placed = at;
-      if (key.starts_with("FN")) {
+      if (key.size() >= 2 && key[0] == 'F' && key[1] == 'N') {
         uses_.push_back({usedName(key), placed, false});
         return;
       }
@@ -376,9 +376,11 @@ void Analysis::declare(std::string_view list) {
     std::string_view item = trim(list.substr(from, comma - from));
     item = item.substr(0, item.find(' '));  // A AS INTEGER
     if (!item.empty()) {
-      // Looked up before it is made: most lists repeat names declared before.
-      for (std::string_view n : {item, withoutParentheses(item)})
-        if (!declared_.contains(n)) declared_.emplace(n);
+      // Looked up before it is made: most lists repeat names declared before. A name without
+      // "()" is looked up once.
+      const std::string_view bare = withoutParentheses(item);
+      if (!declared_.contains(item)) declared_.emplace(item);
+      if (bare.size() != item.size() && !declared_.contains(bare)) declared_.emplace(bare);
     }
     if (comma == std::string_view::npos) return;
     from = comma + 1;
@@ -468,7 +470,7 @@ Symbol& Analysis::cached(Slots& slots, std::string_view name, std::uint32_t hash
 }
 
 Analysis::Slot* Analysis::slotOf(Slots& slots, std::string_view name) {
-  const auto hash = static_cast<std::uint32_t>(Hash{}(name));
+  const std::uint32_t hash = hashOf(name);
   const size_t mask = slots.slots.size() - 1;
   for (size_t i = hash & mask; slots.slots[i].at != 0; i = (i + 1) & mask) {
     Slot& slot = slots.slots[i];
