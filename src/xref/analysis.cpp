@@ -35,6 +35,11 @@ std::string_view headName(std::string_view rest) {
   return rest.substr(0, end);
 }
 
+// The bytes compared directly: asked for nearly every record, whose hash already matched.
+bool sameName(std::string_view held, std::string_view name) {
+  return held.size() == name.size() && std::memcmp(held.data(), name.data(), name.size()) == 0;
+}
+
 std::string_view withoutParentheses(std::string_view name) {
   if (name.size() > 2 && name.substr(name.size() - 2) == "()") name.remove_suffix(2);
   return name;
@@ -356,7 +361,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
       }
       pending_.push_back({static_cast<std::uint32_t>(pendingText_.size()),
                           static_cast<std::uint32_t>(p.name.size()),
-                          static_cast<std::uint32_t>(written.size()), 0, placed});
+                          static_cast<std::uint32_t>(written.size()), 0, placed, nullptr});
       pendingText_.append(p.name);
       pendingText_.append(written);
       if (pending_.size() == kBatch) takePending();
@@ -423,17 +428,20 @@ void Analysis::takePending() {
     v.hash = hashOf(nameOf(v));
     __builtin_prefetch(&slots[v.hash & mask]);
   }
-  for (const Pending& v : pending_) {
+  // The symbol is found once: the store's index costs a deque's arithmetic each time.
+  for (Pending& v : pending_) {
     const Slot slot = slots[v.hash & mask];
-    if (slot.at != 0) __builtin_prefetch(&symbolOf(slot));
+    v.seen = slot.at != 0 && slot.hash == v.hash ? &symbolOf(slot) : nullptr;
+    if (v.seen != nullptr) __builtin_prefetch(v.seen);
   }
-  for (const Pending& v : pending_) {
-    const Slot slot = slots[v.hash & mask];
-    if (slot.at != 0 && slot.hash == v.hash) symbolOf(slot).uses.prefetchEnd();
-  }
+  for (const Pending& v : pending_)
+    if (v.seen != nullptr) v.seen->uses.prefetchEnd();
+  // A symbol never moves in the store, so what was seen stays valid as new ones are made.
   for (const Pending& v : pending_) {
     const std::string_view name = nameOf(v);
-    Symbol& n = cached(variables_, name, v.hash, nullptr);
+    Symbol& n = v.seen != nullptr && sameName(v.seen->name, name)
+                    ? *v.seen
+                    : cached(variables_, name, v.hash, nullptr);
     if (n.written.empty())
       n.written.assign(v.writtenSize == 0 ? name
                                           : std::string_view(pendingText_)
@@ -455,7 +463,7 @@ Symbol& Analysis::cached(Slots& slots, std::string_view name, std::uint32_t hash
     const Slot slot = slots.slots[i];
     if (slot.hash == hash) {
       Symbol& s = symbolOf(slot);
-      if (s.name == name) {
+      if (sameName(s.name, name)) {
         if (fresh != nullptr) *fresh = false;
         return s;
       }
@@ -475,7 +483,7 @@ Analysis::Slot* Analysis::slotOf(Slots& slots, std::string_view name) {
   for (size_t i = hash & mask; slots.slots[i].at != 0; i = (i + 1) & mask) {
     Slot& slot = slots.slots[i];
     // A name is entered once: its dead slot means it was taken out.
-    if (slot.hash == hash && symbolOf(slot).name == name)
+    if (slot.hash == hash && sameName(symbolOf(slot).name, name))
       return slot.at & kDead ? nullptr : &slot;
   }
   return nullptr;

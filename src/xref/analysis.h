@@ -84,6 +84,7 @@ class Analysis {
     std::uint32_t writtenSize;  // 0: as the name
     std::uint32_t hash;
     Position at;
+    Symbol* seen;  // the symbol in the name's first slot, when its hash is the name's
   };
   static constexpr size_t kBatch = 32;
   void takePending();
