@@ -120,52 +120,71 @@ ParsedRecord parseRecord(std::string_view r) {
   if (r.front() != '(' && r.front() != '%' && r.front() != '$' &&
       r.find(' ') == std::string_view::npos)
     return named(RecordForm::name, r);
-  if (r.starts_with(kLinePrefix)) {
-    std::string_view inner = r.substr(kLinePrefix.size());
-    if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
-    return named(RecordForm::lineNumber, trim(inner));
-  }
-  if (r.starts_with(kLabelPrefix)) {
-    std::string_view inner = r.substr(kLabelPrefix.size());
-    if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
-    if (!inner.empty() && inner.back() == ':') inner.remove_suffix(1);
-    return named(RecordForm::label, trim(inner));
-  }
-  if (r.front() == '(') {
-    std::string_view inner = r.substr(1);
-    if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
-    const size_t blank = inner.find(' ');
-    const std::string_view word = inner.substr(0, blank);
-    if (word == "GOTO")
-      p.keyword = BranchKeyword::gotoKeyword;
-    else if (word == "GOSUB")
-      p.keyword = BranchKeyword::gosubKeyword;
-    else if (word == "RETURN")
-      p.keyword = BranchKeyword::returnKeyword;
-    else if (word == "RESUME")
-      p.keyword = BranchKeyword::resumeKeyword;
-    else
+  // Each form is told by its first letter, then by its opening alone.
+  switch (r.front()) {
+    case 'L':
+      if (r.starts_with(kLinePrefix)) {
+        std::string_view inner = r.substr(kLinePrefix.size());
+        if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
+        return named(RecordForm::lineNumber, trim(inner));
+      }
+      if (r.starts_with(kLabelPrefix)) {
+        std::string_view inner = r.substr(kLabelPrefix.size());
+        if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
+        if (!inner.empty() && inner.back() == ':') inner.remove_suffix(1);
+        return named(RecordForm::label, trim(inner));
+      }
+      if (r.starts_with("LOCAL ")) return named(RecordForm::declaration, trim(r.substr(6)));
+      break;
+    case '(': {
+      std::string_view inner = r.substr(1);
+      if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
+      const size_t blank = inner.find(' ');
+      const std::string_view word = inner.substr(0, blank);
+      if (word == "GOTO")
+        p.keyword = BranchKeyword::gotoKeyword;
+      else if (word == "GOSUB")
+        p.keyword = BranchKeyword::gosubKeyword;
+      else if (word == "RETURN")
+        p.keyword = BranchKeyword::returnKeyword;
+      else if (word == "RESUME")
+        p.keyword = BranchKeyword::resumeKeyword;
+      else
+        return p;
+      const std::string_view targets =
+          blank == std::string_view::npos ? std::string_view() : trim(inner.substr(blank + 1));
+      named(RecordForm::branch, targets);
+      // RESUME NEXT and RESUME 0 name no line; a bare RETURN or RESUME none either.
+      p.skip = targets.empty() ||
+               (p.keyword == BranchKeyword::resumeKeyword && (targets == "NEXT" || targets == "0"));
+      p.form = RecordForm::branch;
       return p;
-    const std::string_view targets =
-        blank == std::string_view::npos ? std::string_view() : trim(inner.substr(blank + 1));
-    named(RecordForm::branch, targets);
-    // RESUME NEXT and RESUME 0 name no line; a bare RETURN or RESUME none either.
-    p.skip = targets.empty() ||
-             (p.keyword == BranchKeyword::resumeKeyword && (targets == "NEXT" || targets == "0"));
-    p.form = RecordForm::branch;
-    return p;
-  }
-  if (r.front() == '%' && r.find(' ') == std::string_view::npos)
-    return named(RecordForm::constant, r);
-  if (r.starts_with("SUB ")) return named(RecordForm::sub, headName(r.substr(4)));
-  if (r.starts_with("FUNCTION ")) return named(RecordForm::function, headName(r.substr(9)));
-  if (r.starts_with("DEF FN")) return named(RecordForm::defFn, headName(r.substr(4)));
-  if (r.starts_with("CALL ")) return named(RecordForm::call, headName(trim(r.substr(5))));
-  for (std::string_view word : {"SHARED ", "STATIC ", "LOCAL "})
-    if (r.starts_with(word)) return named(RecordForm::declaration, trim(r.substr(word.size())));
-  if (r == "END FUNCTION") {
-    p.form = RecordForm::functionEnd;
-    return p;
+    }
+    case '%':
+      if (r.find(' ') == std::string_view::npos) return named(RecordForm::constant, r);
+      break;
+    case 'S':
+      if (r.starts_with("SUB ")) return named(RecordForm::sub, headName(r.substr(4)));
+      if (r.starts_with("SHARED ")) return named(RecordForm::declaration, trim(r.substr(7)));
+      if (r.starts_with("STATIC ")) return named(RecordForm::declaration, trim(r.substr(7)));
+      break;
+    case 'F':
+      if (r.starts_with("FUNCTION ")) return named(RecordForm::function, headName(r.substr(9)));
+      break;
+    case 'D':
+      if (r.starts_with("DEF FN")) return named(RecordForm::defFn, headName(r.substr(4)));
+      break;
+    case 'C':
+      if (r.starts_with("CALL ")) return named(RecordForm::call, headName(trim(r.substr(5))));
+      break;
+    case 'E':
+      if (r == "END FUNCTION") {
+        p.form = RecordForm::functionEnd;
+        return p;
+      }
+      break;
+    default:
+      break;
   }
   if (r.find(' ') != std::string_view::npos || r.front() == '$') return p;
   return named(RecordForm::name, r);
@@ -363,7 +382,7 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
                           static_cast<std::uint32_t>(p.name.size()),
                           static_cast<std::uint32_t>(written.size()), 0, placed, nullptr});
       pendingText_.append(p.name);
-      pendingText_.append(written);
+      if (!written.empty()) pendingText_.append(written);
       if (pending_.size() == kBatch) takePending();
       return;
     }
