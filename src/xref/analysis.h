@@ -70,7 +70,7 @@ class Analysis {
       h ^= h >> 32;
     }
     std::uint64_t rest = 0;
-    std::memcpy(&rest, name.data() + i, name.size() - i);
+    if (i < name.size()) std::memcpy(&rest, name.data() + i, name.size() - i);
     h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
     // The table takes the low bits: the high ones are folded into them.
     return static_cast<std::uint32_t>(h ^ (h >> 29) ^ (h >> 47));
