@@ -35,6 +35,11 @@ std::string_view headName(std::string_view rest) {
   return rest.substr(0, end);
 }
 
+// The bytes compared directly: asked for nearly every record, whose hash already matched.
+bool sameName(std::string_view held, std::string_view name) {
+  return held.size() == name.size() && std::memcmp(held.data(), name.data(), name.size()) == 0;
+}
+
 std::string_view withoutParentheses(std::string_view name) {
   if (name.size() > 2 && name.substr(name.size() - 2) == "()") name.remove_suffix(2);
   return name;
@@ -115,52 +120,71 @@ ParsedRecord parseRecord(std::string_view r) {
   if (r.front() != '(' && r.front() != '%' && r.front() != '$' &&
       r.find(' ') == std::string_view::npos)
     return named(RecordForm::name, r);
-  if (r.starts_with(kLinePrefix)) {
-    std::string_view inner = r.substr(kLinePrefix.size());
-    if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
-    return named(RecordForm::lineNumber, trim(inner));
-  }
-  if (r.starts_with(kLabelPrefix)) {
-    std::string_view inner = r.substr(kLabelPrefix.size());
-    if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
-    if (!inner.empty() && inner.back() == ':') inner.remove_suffix(1);
-    return named(RecordForm::label, trim(inner));
-  }
-  if (r.front() == '(') {
-    std::string_view inner = r.substr(1);
-    if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
-    const size_t blank = inner.find(' ');
-    const std::string_view word = inner.substr(0, blank);
-    if (word == "GOTO")
-      p.keyword = BranchKeyword::gotoKeyword;
-    else if (word == "GOSUB")
-      p.keyword = BranchKeyword::gosubKeyword;
-    else if (word == "RETURN")
-      p.keyword = BranchKeyword::returnKeyword;
-    else if (word == "RESUME")
-      p.keyword = BranchKeyword::resumeKeyword;
-    else
+  // Each form is told by its first letter, then by its opening alone.
+  switch (r.front()) {
+    case 'L':
+      if (r.starts_with(kLinePrefix)) {
+        std::string_view inner = r.substr(kLinePrefix.size());
+        if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
+        return named(RecordForm::lineNumber, trim(inner));
+      }
+      if (r.starts_with(kLabelPrefix)) {
+        std::string_view inner = r.substr(kLabelPrefix.size());
+        if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
+        if (!inner.empty() && inner.back() == ':') inner.remove_suffix(1);
+        return named(RecordForm::label, trim(inner));
+      }
+      if (r.starts_with("LOCAL ")) return named(RecordForm::declaration, trim(r.substr(6)));
+      break;
+    case '(': {
+      std::string_view inner = r.substr(1);
+      if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
+      const size_t blank = inner.find(' ');
+      const std::string_view word = inner.substr(0, blank);
+      if (word == "GOTO")
+        p.keyword = BranchKeyword::gotoKeyword;
+      else if (word == "GOSUB")
+        p.keyword = BranchKeyword::gosubKeyword;
+      else if (word == "RETURN")
+        p.keyword = BranchKeyword::returnKeyword;
+      else if (word == "RESUME")
+        p.keyword = BranchKeyword::resumeKeyword;
+      else
+        return p;
+      const std::string_view targets =
+          blank == std::string_view::npos ? std::string_view() : trim(inner.substr(blank + 1));
+      named(RecordForm::branch, targets);
+      // RESUME NEXT and RESUME 0 name no line; a bare RETURN or RESUME none either.
+      p.skip = targets.empty() ||
+               (p.keyword == BranchKeyword::resumeKeyword && (targets == "NEXT" || targets == "0"));
+      p.form = RecordForm::branch;
       return p;
-    const std::string_view targets =
-        blank == std::string_view::npos ? std::string_view() : trim(inner.substr(blank + 1));
-    named(RecordForm::branch, targets);
-    // RESUME NEXT and RESUME 0 name no line; a bare RETURN or RESUME none either.
-    p.skip = targets.empty() ||
-             (p.keyword == BranchKeyword::resumeKeyword && (targets == "NEXT" || targets == "0"));
-    p.form = RecordForm::branch;
-    return p;
-  }
-  if (r.front() == '%' && r.find(' ') == std::string_view::npos)
-    return named(RecordForm::constant, r);
-  if (r.starts_with("SUB ")) return named(RecordForm::sub, headName(r.substr(4)));
-  if (r.starts_with("FUNCTION ")) return named(RecordForm::function, headName(r.substr(9)));
-  if (r.starts_with("DEF FN")) return named(RecordForm::defFn, headName(r.substr(4)));
-  if (r.starts_with("CALL ")) return named(RecordForm::call, headName(trim(r.substr(5))));
-  for (std::string_view word : {"SHARED ", "STATIC ", "LOCAL "})
-    if (r.starts_with(word)) return named(RecordForm::declaration, trim(r.substr(word.size())));
-  if (r == "END FUNCTION") {
-    p.form = RecordForm::functionEnd;
-    return p;
+    }
+    case '%':
+      if (r.find(' ') == std::string_view::npos) return named(RecordForm::constant, r);
+      break;
+    case 'S':
+      if (r.starts_with("SUB ")) return named(RecordForm::sub, headName(r.substr(4)));
+      if (r.starts_with("SHARED ")) return named(RecordForm::declaration, trim(r.substr(7)));
+      if (r.starts_with("STATIC ")) return named(RecordForm::declaration, trim(r.substr(7)));
+      break;
+    case 'F':
+      if (r.starts_with("FUNCTION ")) return named(RecordForm::function, headName(r.substr(9)));
+      break;
+    case 'D':
+      if (r.starts_with("DEF FN")) return named(RecordForm::defFn, headName(r.substr(4)));
+      break;
+    case 'C':
+      if (r.starts_with("CALL ")) return named(RecordForm::call, headName(trim(r.substr(5))));
+      break;
+    case 'E':
+      if (r == "END FUNCTION") {
+        p.form = RecordForm::functionEnd;
+        return p;
+      }
+      break;
+    default:
+      break;
   }
   if (r.find(' ') != std::string_view::npos || r.front() == '$') return p;
   return named(RecordForm::name, r);
@@ -350,15 +374,15 @@ void Analysis::record(std::string_view upper, std::string_view written, Position
     case RecordForm::name: {
       const std::string_view key = withoutParentheses(p.name);
       const Position placed = at;
-      if (key.starts_with("FN")) {
+      if (key.size() >= 2 && key[0] == 'F' && key[1] == 'N') {
         uses_.push_back({usedName(key), placed, false});
         return;
       }
       pending_.push_back({static_cast<std::uint32_t>(pendingText_.size()),
                           static_cast<std::uint32_t>(p.name.size()),
-                          static_cast<std::uint32_t>(written.size()), 0, placed});
+                          static_cast<std::uint32_t>(written.size()), 0, placed, nullptr});
       pendingText_.append(p.name);
-      pendingText_.append(written);
+      if (!written.empty()) pendingText_.append(written);
       if (pending_.size() == kBatch) takePending();
       return;
     }
@@ -376,9 +400,11 @@ void Analysis::declare(std::string_view list) {
     std::string_view item = trim(list.substr(from, comma - from));
     item = item.substr(0, item.find(' '));  // A AS INTEGER
     if (!item.empty()) {
-      // Looked up before it is made: most lists repeat names declared before.
-      for (std::string_view n : {item, withoutParentheses(item)})
-        if (!declared_.contains(n)) declared_.emplace(n);
+      // Looked up before it is made: most lists repeat names declared before. A name without
+      // "()" is looked up once.
+      const std::string_view bare = withoutParentheses(item);
+      if (!declared_.contains(item)) declared_.emplace(item);
+      if (bare.size() != item.size() && !declared_.contains(bare)) declared_.emplace(bare);
     }
     if (comma == std::string_view::npos) return;
     from = comma + 1;
@@ -421,17 +447,20 @@ void Analysis::takePending() {
     v.hash = hashOf(nameOf(v));
     __builtin_prefetch(&slots[v.hash & mask]);
   }
-  for (const Pending& v : pending_) {
+  // The symbol is found once: the store's index costs a deque's arithmetic each time.
+  for (Pending& v : pending_) {
     const Slot slot = slots[v.hash & mask];
-    if (slot.at != 0) __builtin_prefetch(&symbolOf(slot));
+    v.seen = slot.at != 0 && slot.hash == v.hash ? &symbolOf(slot) : nullptr;
+    if (v.seen != nullptr) __builtin_prefetch(v.seen);
   }
-  for (const Pending& v : pending_) {
-    const Slot slot = slots[v.hash & mask];
-    if (slot.at != 0 && slot.hash == v.hash) symbolOf(slot).uses.prefetchEnd();
-  }
+  for (const Pending& v : pending_)
+    if (v.seen != nullptr) v.seen->uses.prefetchEnd();
+  // A symbol never moves in the store, so what was seen stays valid as new ones are made.
   for (const Pending& v : pending_) {
     const std::string_view name = nameOf(v);
-    Symbol& n = cached(variables_, name, v.hash, nullptr);
+    Symbol& n = v.seen != nullptr && sameName(v.seen->name, name)
+                    ? *v.seen
+                    : cached(variables_, name, v.hash, nullptr);
     if (n.written.empty())
       n.written.assign(v.writtenSize == 0 ? name
                                           : std::string_view(pendingText_)
@@ -453,7 +482,7 @@ Symbol& Analysis::cached(Slots& slots, std::string_view name, std::uint32_t hash
     const Slot slot = slots.slots[i];
     if (slot.hash == hash) {
       Symbol& s = symbolOf(slot);
-      if (s.name == name) {
+      if (sameName(s.name, name)) {
         if (fresh != nullptr) *fresh = false;
         return s;
       }
@@ -468,12 +497,12 @@ Symbol& Analysis::cached(Slots& slots, std::string_view name, std::uint32_t hash
 }
 
 Analysis::Slot* Analysis::slotOf(Slots& slots, std::string_view name) {
-  const auto hash = static_cast<std::uint32_t>(Hash{}(name));
+  const std::uint32_t hash = hashOf(name);
   const size_t mask = slots.slots.size() - 1;
   for (size_t i = hash & mask; slots.slots[i].at != 0; i = (i + 1) & mask) {
     Slot& slot = slots.slots[i];
     // A name is entered once: its dead slot means it was taken out.
-    if (slot.hash == hash && symbolOf(slot).name == name)
+    if (slot.hash == hash && sameName(symbolOf(slot).name, name))
       return slot.at & kDead ? nullptr : &slot;
   }
   return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <deque>
@@ -57,8 +58,22 @@ class Analysis {
   // The symbol of a name, made when new; `fresh` tells which.
   Symbol& cached(Slots& slots, std::string_view name, bool* fresh = nullptr);
   Symbol& cached(Slots& slots, std::string_view name, std::uint32_t hash, bool* fresh);
+  // Eight bytes at a time, inline: nearly every record is a name of a dozen bytes hashed
+  // here, and a general hash of bytes costs several times as much for so few.
   static std::uint32_t hashOf(std::string_view name) {
-    return static_cast<std::uint32_t>(Hash{}(name));
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, name.data() + i, 8);
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    std::uint64_t rest = 0;
+    if (i < name.size()) std::memcpy(&rest, name.data() + i, name.size() - i);
+    h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
+    // The table takes the low bits: the high ones are folded into them.
+    return static_cast<std::uint32_t>(h ^ (h >> 29) ^ (h >> 47));
   }
   // A variable's records wait in a batch, whose slots, symbols and lists are fetched for all
   // of it before any is used: nearly every record is one, and its symbol is anywhere in
@@ -69,6 +84,7 @@ class Analysis {
     std::uint32_t writtenSize;  // 0: as the name
     std::uint32_t hash;
     Position at;
+    Symbol* seen;  // the symbol in the name's first slot, when its hash is the name's
   };
   static constexpr size_t kBatch = 32;
   void takePending();
