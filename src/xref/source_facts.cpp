@@ -82,6 +82,36 @@ bool mayHoldFacts(std::string_view code) {
   return false;
 }
 
+// mayHoldFacts for a line not yet upper-cased, in one pass over its bytes: it may say yes
+// where mayHoldFacts says no (the first three letters of a word are enough), never the other
+// way round. Most lines of a program are told here that they hold nothing.
+bool mayHoldFactsAnyCase(std::string_view s) {
+  // An ASCII letter OR 0x20 is its small letter; no other byte becomes one.
+  const auto key = [](char a, char b, char c) {
+    return std::uint32_t(static_cast<unsigned char>(a) | 0x20) |
+           std::uint32_t(static_cast<unsigned char>(b) | 0x20) << 8 |
+           std::uint32_t(static_cast<unsigned char>(c) | 0x20) << 16;
+  };
+  constexpr auto word = [](const char (&w)[4]) {
+    return std::uint32_t(static_cast<unsigned char>(w[0])) |
+           std::uint32_t(static_cast<unsigned char>(w[1])) << 8 |
+           std::uint32_t(static_cast<unsigned char>(w[2])) << 16;
+  };
+  constexpr std::uint32_t the = word("the"), els = word("els"), res = word("res"),
+                          run = word("run"), def = word("def"), dec = word("dec");
+  const size_t n = s.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (s[i] == '%') {
+      if (i == 0 || !isNameByte(s[i - 1])) return true;
+      continue;
+    }
+    if (i + 2 >= n) continue;
+    const std::uint32_t k = key(s[i], s[i + 1], s[i + 2]);
+    if (k == the || k == els || k == res || k == run || k == def || k == dec) return true;
+  }
+  return false;
+}
+
 // Whether the text from `start` may begin with a label: a name right before the first colon.
 bool mayBeginWithLabel(std::string_view code, size_t start) {
   const size_t colon = code.find(':', start);
@@ -106,10 +136,16 @@ void SourceFactsScanner::physicalLine(std::string_view line, std::uint32_t numbe
   if (afterNumber.empty() || afterNumber.front() == '\'') {
     if (pending_.empty() && digits == 0) return;
   }
+  const bool continues = !rest.empty() && rest.back() == '_';
+  if (!continues && pending_.empty()) {
+    // Told before it is upper-cased: no fact and no label, and the line is done with.
+    size_t start = 0;
+    while (start < rest.size() && (isDigit(rest[start]) || rest[start] == ' ')) ++start;
+    if (!mayHoldFactsAnyCase(rest) && !mayBeginWithLabel(rest, start)) return;
+  }
   upper_.assign(rest);
   text::upperCaseIn(upper_);
   const std::string& upper = upper_;
-  const bool continues = !rest.empty() && rest.back() == '_';
   if (pending_.empty()) parts_.clear();
   if (!continues && pending_.empty()) {
     parts_.assign(1, {0, number});
