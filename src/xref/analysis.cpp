@@ -219,7 +219,8 @@ void Analysis::placeList(PositionList& list, std::string_view key) const {
   for (Position p : list) {
     k = p == last ? k + 1 : 0;
     last = p;
-    out.push_back(placed(key, p, k));
+    // Only a line that ends a continued one is looked for among them.
+    out.push_back(endsContinued(p) ? placed(key, p, k) : p);
   }
   list = std::move(out);
 }
