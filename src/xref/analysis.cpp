@@ -743,14 +743,21 @@ std::deque<Symbol> Analysis::takeSymbols() {
                                                   {&constants_, SymbolKind::constant}};
   for (const auto& [names, kind] : groups) {
     for (const auto& [name, i] : *names) {
-      Symbol& s = store_[i];
-      if (names != &procedures_) s.kind = kind;
-      if (s.written.empty()) s.written = s.name;
-      s.uses = sorted(std::move(s.uses));
+      if (names != &procedures_) store_[i].kind = kind;
       entries.push_back({headOf(name), next(name), i});
     }
     *names = Names();  // the symbols' places are in the entries now
   }
+  // Their lists put in order in parts, as the tables' were: each entry is one symbol.
+  const size_t grouped = entries.size() - tabled;
+  platform::runInParallel(parts_, [&](unsigned part) {
+    for (size_t k = tabled + grouped * part / parts_; k < tabled + grouped * (part + 1) / parts_;
+         ++k) {
+      Symbol& s = store_[entries[k].at];
+      if (s.written.empty()) s.written = s.name;
+      s.uses = sorted(std::move(s.uses));
+    }
+  });
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.head != b.head) return a.head < b.head;
     if (a.next != b.next) return a.next < b.next;
