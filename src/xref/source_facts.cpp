@@ -1,6 +1,11 @@
 #include "xref/source_facts.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/signal_free_thread.h"
 
 #include "text/basic_text.h"
 
@@ -241,6 +246,121 @@ FileFacts SourceFactsScanner::take() {
   parts_.clear();
   partTexts_.clear();
   return std::move(out_);
+}
+
+namespace {
+
+// Lines copied out of the file's buffer, to be scanned on another thread.
+struct LinePiece {
+  size_t index = 0;
+  std::uint32_t first = 0;  // the first line's number
+  std::string text;
+  std::vector<std::uint32_t> ends;  // where each line ends in the text
+};
+
+void scanPiece(const LinePiece& piece, SourceFactsScanner& scanner) {
+  std::uint32_t from = 0;
+  for (size_t i = 0; i < piece.ends.size(); ++i) {
+    scanner.physicalLine(std::string_view(piece.text).substr(from, piece.ends[i] - from),
+                         piece.first + static_cast<std::uint32_t>(i));
+    from = piece.ends[i];
+  }
+}
+
+}  // namespace
+
+FileFacts scanInPieces(const NextLine& next, unsigned scanners, size_t pieceBytes) {
+  if (scanners == 0) {
+    SourceFactsScanner scanner;
+    std::string_view line;
+    for (std::uint32_t number = 1; next(line); ++number) scanner.physicalLine(line, number);
+    return scanner.take();
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<LinePiece> waiting;
+  std::vector<FileFacts> done;  // by piece
+  size_t inFlight = 0;          // pieces read and not yet scanned: the memory held
+  const size_t most = 2 * size_t{scanners};
+  bool read = false, stop = false;
+  const auto hand = [&](LinePiece& piece) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return stop || inFlight < most; });
+    if (stop) return false;
+    piece.index = done.size();
+    done.emplace_back();
+    waiting.push_back(std::move(piece));
+    ++inFlight;
+    changed.notify_all();
+    return true;
+  };
+  const auto reader = [&] {
+    LinePiece piece;
+    piece.first = 1;
+    piece.text.reserve(pieceBytes + pieceBytes / 8);
+    std::string_view line;
+    bool mayCut = true;
+    for (std::uint32_t number = 1; next(line); ++number) {
+      if (mayCut && piece.text.size() >= pieceBytes) {
+        if (!hand(piece)) return;
+        piece = LinePiece();
+        piece.first = number;
+        piece.text.reserve(pieceBytes + pieceBytes / 8);
+      }
+      piece.text.append(line);
+      piece.ends.push_back(static_cast<std::uint32_t>(piece.text.size()));
+      // A line with text that does not end in "_" leaves no continuation pending; a blank
+      // line leaves the scan as it was.
+      if (line.find_first_not_of(" \t") != std::string_view::npos) mayCut = line.back() != '_';
+    }
+    if (!piece.ends.empty()) hand(piece);
+    const std::lock_guard<std::mutex> lock(mutex);
+    read = true;
+    changed.notify_all();
+  };
+  const auto scanner = [&] {
+    for (;;) {
+      LinePiece piece;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stop || read || !waiting.empty(); });
+        if (stop || waiting.empty()) return;
+        piece = std::move(waiting.front());
+        waiting.pop_front();
+      }
+      SourceFactsScanner scan;
+      scanPiece(piece, scan);
+      FileFacts facts = scan.take();
+      const std::lock_guard<std::mutex> lock(mutex);
+      done[piece.index] = std::move(facts);
+      --inFlight;
+      changed.notify_all();
+    }
+  };
+  platform::runInParallel(1 + scanners, [&](unsigned job) {
+    try {
+      job == 0 ? reader() : scanner();
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+      changed.notify_all();
+      throw;
+    }
+  });
+  FileFacts out;
+  size_t facts = 0, continued = 0;
+  for (const FileFacts& f : done) {
+    facts += f.facts.size();
+    continued += f.continued.size();
+  }
+  out.facts.reserve(facts);
+  out.continued.reserve(continued);
+  for (FileFacts& f : done) {
+    std::move(f.facts.begin(), f.facts.end(), std::back_inserter(out.facts));
+    std::move(f.continued.begin(), f.continued.end(), std::back_inserter(out.continued));
+    f = FileFacts();
+  }
+  return out;
 }
 
 }  // namespace qx::xref

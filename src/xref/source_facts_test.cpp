@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace qx::xref {
 namespace {
 
@@ -49,6 +52,60 @@ TEST(SourceFacts, ContinuedLineKeepsEachPartsLine) {
   ASSERT_EQ(f.facts.size(), 1u);
   EXPECT_EQ(f.facts[0].line, 1u);
   EXPECT_EQ(f.facts[0].logicalEnd, 3u);
+}
+
+// The facts as one text, to compare whole results.
+std::string shown(const FileFacts& f) {
+  std::string out;
+  for (const Fact& x : f.facts)
+    out += std::to_string(static_cast<int>(x.kind)) + " " + std::to_string(x.line) + "-" +
+           std::to_string(x.logicalEnd) + " " + x.name + " " + x.written + "\n";
+  for (const ContinuedLine& c : f.continued) {
+    out += "continued " + std::to_string(c.first) + "-" + std::to_string(c.last);
+    for (const std::string& t : c.texts) out += " [" + t + "]";
+    out += "\n";
+  }
+  return out;
+}
+
+FileFacts inPieces(const std::vector<std::string>& lines, unsigned scanners, size_t pieceBytes) {
+  size_t at = 0;
+  return scanInPieces(
+      [&](std::string_view& line) {
+        if (at == lines.size()) return false;
+        line = lines[at++];
+        return true;
+      },
+      scanners, pieceBytes);
+}
+
+// Pieces of a few bytes cut the file at nearly every line: a continuation (over blank lines
+// and comments too) must never be split, and the facts come back in the lines' order.
+TEST(SourceFacts, PiecesOnThreadsGiveTheFactsOfOneScanner) {
+  const std::vector<std::string> pattern = {
+      "10 IF A THEN 100 ELSE 200",
+      "X = 1 + _",
+      "",
+      "   ' a comment _",
+      "  Y + %C",
+      "%C = 3 : RESTORE 10",
+      "' only a comment _",
+      "TOP: RUN 20",
+      "DECLARE SUB P(A) _ ",
+      "\t_",
+      "  \t",
+      "GOSUB 30",
+      "ON X GOTO 1, _",
+      "2",
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i) lines.insert(lines.end(), pattern.begin(), pattern.end());
+  lines.push_back("Z = _");  // a continuation the file's end gives up
+  const std::string whole = shown(inPieces(lines, 0, 0));
+  ASSERT_NE(whole.find("continued"), std::string::npos);
+  for (unsigned scanners : {1u, 2u, 3u})
+    for (size_t bytes : {size_t{1}, size_t{40}, size_t{1} << 20})
+      EXPECT_EQ(shown(inPieces(lines, scanners, bytes)), whole) << scanners << " " << bytes;
 }
 
 }  // namespace
