@@ -66,6 +66,6 @@ class SourceFactsScanner {
 // line by line). A piece begins only after a line that ends a logical one, so the facts are
 // the same as one scanner's, in the same order, for any number of threads.
 using NextLine = std::function<bool(std::string_view&)>;
-FileFacts scanInPieces(const NextLine& next, unsigned scanners, size_t pieceBytes = 1 << 20);
+FileFacts scanInPieces(const NextLine& next, unsigned scanners, size_t pieceBytes = 256 << 10);
 
 }  // namespace qx::xref
