@@ -831,6 +831,9 @@ CrossReference Analysis::finish(unsigned parts) {
   // run's peak of memory.
   facts_ = {};
   continuedEnds_ = {};
+  // The facts were made on the threads that scanned the sources: their heaps' holes would
+  // not be used again here.
+  platform::returnFreeMemory();
   resolveUses();
   uses_ = {};
   usedNames_ = {};
