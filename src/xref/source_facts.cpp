@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -91,30 +92,56 @@ bool mayHoldFacts(std::string_view code) {
 // where mayHoldFacts says no (the first three letters of a word are enough), never the other
 // way round. Most lines of a program are told here that they hold nothing.
 bool mayHoldFactsAnyCase(std::string_view s) {
-  // An ASCII letter OR 0x20 is its small letter; no other byte becomes one.
-  const auto key = [](char a, char b, char c) {
-    return std::uint32_t(static_cast<unsigned char>(a) | 0x20) |
-           std::uint32_t(static_cast<unsigned char>(b) | 0x20) << 8 |
-           std::uint32_t(static_cast<unsigned char>(c) | 0x20) << 16;
-  };
-  constexpr auto word = [](const char (&w)[4]) {
-    return std::uint32_t(static_cast<unsigned char>(w[0])) |
-           std::uint32_t(static_cast<unsigned char>(w[1])) << 8 |
-           std::uint32_t(static_cast<unsigned char>(w[2])) << 16;
-  };
-  constexpr std::uint32_t the = word("the"), els = word("els"), res = word("res"),
-                          run = word("run"), def = word("def"), dec = word("dec");
   const size_t n = s.size();
+#if defined(__GNUC__)
+  // Sixteen places at a step, each with the byte before it; the last few from a copy padded
+  // with zeros, which match nothing. An ASCII letter OR 0x20 is its small letter; no other
+  // byte becomes one.
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const auto load = [](const char* at) {
+    Bytes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  };
+  const auto any = [](Bytes v) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    return ((halves[0] | halves[1]) & 0x8080808080808080ull) != 0;
+  };
+  const auto block = [&](const char* before, const char* at) {
+    const Bytes raw = load(at), last = load(before);
+    const Bytes a = raw | 0x20, b = load(at + 1) | 0x20, c = load(at + 2) | 0x20;
+    const auto words = ((a == 't') & (b == 'h') & (c == 'e')) |
+                       ((a == 'e') & (b == 'l') & (c == 's')) |
+                       ((a == 'r') & (((b == 'e') & (c == 's')) | ((b == 'u') & (c == 'n')))) |
+                       ((a == 'd') & (b == 'e') & ((c == 'f') | (c == 'c')));
+    const auto name = ((Bytes)((last | 0x20) - 'a') < 26) | ((Bytes)(last - '0') < 10) |
+                      (last == '.') | (last > 127);
+    return any((Bytes)(words | ((raw == '%') & ~name)));
+  };
+  // The first block's byte before the text is a blank: a "%" there begins a word.
+  char head[17] = {' '};
+  std::memcpy(head + 1, s.data(), std::min<size_t>(n, 16));
+  size_t i = 0;
+  for (; i + 18 <= n; i += 16)
+    if (block(i == 0 ? head : s.data() + i - 1, s.data() + i)) return true;
+  if (i >= n) return false;
+  char tail[50] = {};
+  tail[0] = i == 0 ? ' ' : s[i - 1];
+  std::memcpy(tail + 1, s.data() + i, n - i);
+  return block(tail, tail + 1) || (n - i > 16 && block(tail + 16, tail + 17));
+#else
+  const auto small = [](char c) { return static_cast<char>(static_cast<unsigned char>(c) | 0x20); };
+  const auto at = [&](size_t i, std::string_view w) {
+    return i + 2 < n && small(s[i]) == w[0] && small(s[i + 1]) == w[1] && small(s[i + 2]) == w[2];
+  };
   for (size_t i = 0; i < n; ++i) {
-    if (s[i] == '%') {
-      if (i == 0 || !isNameByte(s[i - 1])) return true;
-      continue;
-    }
-    if (i + 2 >= n) continue;
-    const std::uint32_t k = key(s[i], s[i + 1], s[i + 2]);
-    if (k == the || k == els || k == res || k == run || k == def || k == dec) return true;
+    if (s[i] == '%' && (i == 0 || !isNameByte(s[i - 1]))) return true;
+    for (std::string_view w : {"the", "els", "res", "run", "def", "dec"})
+      if (at(i, w)) return true;
   }
   return false;
+#endif
 }
 
 // Whether the text from `start` may begin with a label: a name right before the first colon.

@@ -44,6 +44,22 @@ TEST(SourceFacts, FactsInAnyCaseAtAnyPlaceOfTheLine) {
     EXPECT_TRUE(scan({line}).facts.empty()) << line;
 }
 
+// Long lines are told sixteen bytes at a step: a word or a constant at any place of a block,
+// of the last one or across two, is still seen; a suffix "%" is not a constant.
+TEST(SourceFacts, FactsAtEveryPlaceOfALongLine) {
+  for (size_t k = 1; k < 40; ++k) {
+    const std::string pad(k, 'x');
+    const FileFacts then = scan({pad + " tHeN 100"});
+    ASSERT_EQ(then.facts.size(), 1u) << k;
+    EXPECT_EQ(then.facts[0].kind, FactKind::thenBranch) << k;
+    const FileFacts constant = scan({pad + " :%C = 1"});
+    ASSERT_EQ(constant.facts.size(), 1u) << k;
+    EXPECT_EQ(constant.facts[0].name, "%C") << k;
+    EXPECT_TRUE(scan({pad + "% = 1"}).facts.empty()) << k;
+    EXPECT_TRUE(scan({pad + " = 1 + th"}).facts.empty()) << k;
+  }
+}
+
 TEST(SourceFacts, ContinuedLineKeepsEachPartsLine) {
   const FileFacts f = scan({"if a then _", "", "  100", "b = 1"});
   ASSERT_EQ(f.continued.size(), 1u);
