@@ -306,19 +306,45 @@ FileFacts scanInPieces(const NextLine& next, unsigned scanners, size_t pieceByte
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<LinePiece> waiting;
-  std::vector<FileFacts> done;  // by piece
-  size_t inFlight = 0;          // pieces read and not yet scanned: the memory held
+  std::vector<FileFacts> done;  // by piece; the reader alone adds to it
+  std::vector<char> finished;
+  size_t inFlight = 0;  // pieces read and not yet scanned: the memory held
   const size_t most = 2 * size_t{scanners};
   bool read = false, stop = false;
+  // The pieces' facts are taken into `out` in order as soon as they are scanned, by the
+  // reader: each piece's are given back while the file is still read, and none is copied
+  // twice over at the end.
+  FileFacts out;
+  size_t merged = 0;
+  const auto append = [&](FileFacts& f) {
+    std::move(f.facts.begin(), f.facts.end(), std::back_inserter(out.facts));
+    std::move(f.continued.begin(), f.continued.end(), std::back_inserter(out.continued));
+    f = FileFacts();
+  };
+  const auto mergeFinished = [&] {
+    for (;;) {
+      FileFacts f;
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (merged == done.size() || !finished[merged]) return;
+        f = std::move(done[merged++]);
+      }
+      append(f);
+    }
+  };
   const auto hand = [&](LinePiece& piece) {
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return stop || inFlight < most; });
-    if (stop) return false;
-    piece.index = done.size();
-    done.emplace_back();
-    waiting.push_back(std::move(piece));
-    ++inFlight;
-    changed.notify_all();
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return stop || inFlight < most; });
+      if (stop) return false;
+      piece.index = done.size();
+      done.emplace_back();
+      finished.push_back(0);
+      waiting.push_back(std::move(piece));
+      ++inFlight;
+      changed.notify_all();
+    }
+    mergeFinished();
     return true;
   };
   const auto reader = [&] {
@@ -360,6 +386,7 @@ FileFacts scanInPieces(const NextLine& next, unsigned scanners, size_t pieceByte
       FileFacts facts = scan.take();
       const std::lock_guard<std::mutex> lock(mutex);
       done[piece.index] = std::move(facts);
+      finished[piece.index] = 1;
       --inFlight;
       changed.notify_all();
     }
@@ -374,19 +401,7 @@ FileFacts scanInPieces(const NextLine& next, unsigned scanners, size_t pieceByte
       throw;
     }
   });
-  FileFacts out;
-  size_t facts = 0, continued = 0;
-  for (const FileFacts& f : done) {
-    facts += f.facts.size();
-    continued += f.continued.size();
-  }
-  out.facts.reserve(facts);
-  out.continued.reserve(continued);
-  for (FileFacts& f : done) {
-    std::move(f.facts.begin(), f.facts.end(), std::back_inserter(out.facts));
-    std::move(f.continued.begin(), f.continued.end(), std::back_inserter(out.continued));
-    f = FileFacts();
-  }
+  while (merged < done.size()) append(done[merged++]);
   return out;
 }
 
