@@ -29,17 +29,19 @@ std::string absoluteFolderOf(const std::string& hostPath) {
   return ec ? std::string() : p.parent_path().lexically_normal().string();
 }
 
-// The facts of one file read again; a file that cannot be read again gives none.
-xref::FileFacts factsOf(platform::InputFile* in) {
-  xref::SourceFactsScanner scanner;
-  if (in == nullptr) return scanner.take();
-  try {
-    std::string_view line;
-    std::uint32_t number = 0;
-    while (in->readLineView(line)) scanner.physicalLine(line, ++number);
-  } catch (const platform::DosError&) {
-  }
-  return scanner.take();
+// The facts of one file read again, scanned in pieces on `scanners` threads; a file that
+// cannot be read again gives none, one that fails on the way the facts of the lines before.
+xref::FileFacts factsOf(platform::InputFile* in, unsigned scanners) {
+  if (in == nullptr) return {};
+  return xref::scanInPieces(
+      [in](std::string_view& line) {
+        try {
+          return in->readLineView(line);
+        } catch (const platform::DosError&) {
+          return false;
+        }
+      },
+      scanners);
 }
 
 std::unique_ptr<platform::InputFile> openQuietly(platform::Dos& dos, const std::string& name) {
@@ -89,8 +91,8 @@ xref::CrossReference buildCrossReference(session::Session& session,
   for (const auto& in : sources) counted = counted || (in && in->readsCounted());
 
   std::vector<xref::FileFacts> facts(names.size());
-  auto readFacts = [&] {
-    for (size_t i = 0; i < sources.size(); ++i) facts[i] = factsOf(sources[i].get());
+  auto readFacts = [&](unsigned scanners) {
+    for (size_t i = 0; i < sources.size(); ++i) facts[i] = factsOf(sources[i].get(), scanners);
   };
   // The records again, each at the line the collector noted for it.
   auto readRecords = [&] {
@@ -109,9 +111,10 @@ xref::CrossReference buildCrossReference(session::Session& session,
     }
   };
   if (session.threads.whereUsedBeside() && !counted) {
-    platform::runInParallel(2, [&](unsigned job) { job == 0 ? readRecords() : readFacts(); });
+    const unsigned scanners = session.threads.factScanners();
+    platform::runInParallel(2, [&](unsigned job) { job == 0 ? readRecords() : readFacts(scanners); });
   } else {
-    readFacts();
+    readFacts(0);
     readRecords();
   }
   // Its lines are all placed: what it holds goes back before the outputs are written.

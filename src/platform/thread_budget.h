@@ -36,6 +36,11 @@ class ThreadBudget {
   // The where-used analysis reads the sources again on a thread of its own while the work
   // file's records are read.
   bool whereUsedBeside() const { return threads_ > 1; }
+  // The threads that scan the sources' facts in pieces while one reads them, beside the one
+  // reading the records; 0: the reading thread scans them itself.
+  unsigned factScanners() const {
+    return threads_ < 3 ? 0 : threads_ - 2 < kMostScanThreads ? threads_ - 2 : kMostScanThreads;
+  }
   // The threads that measure and write the hypertext pages, the calling thread among them.
   unsigned pageWriters() const { return threads_ < kMostPageWriters ? threads_ : kMostPageWriters; }
 

@@ -243,7 +243,8 @@ void Analysis::placeList(PositionList& list, std::string_view key) const {
   for (Position p : list) {
     k = p == last ? k + 1 : 0;
     last = p;
-    out.push_back(placed(key, p, k));
+    // Only a line that ends a continued one is looked for among them.
+    out.push_back(endsContinued(p) ? placed(key, p, k) : p);
   }
   list = std::move(out);
 }
@@ -630,8 +631,14 @@ void Analysis::applyFacts() {
 void Analysis::resolveUses() {
   // A name in an expression that a FUNCTION (or SUB, called without CALL) of the files
   // defines is a use of it, not a variable.
+  // Looked up in parts first, as the targets of branches are; then taken in the slots' order.
+  std::vector<Symbol*> procedureNamed(variables_.slots.size(), nullptr);
+  forEachLiveInParts(variables_, [&](Slot& slot, Symbol& s) {
+    procedureNamed[static_cast<size_t>(&slot - variables_.slots.data())] =
+        find(procedures_, withoutParentheses(s.name));
+  });
   forEachLive(variables_, [&](Slot& slot, Symbol& s) {
-    Symbol* proc = find(procedures_, withoutParentheses(s.name));
+    Symbol* proc = procedureNamed[static_cast<size_t>(&slot - variables_.slots.data())];
     if (proc == nullptr || proc->definitions.empty()) return;
     for (Position p : s.uses) proc->uses.push_back(p);
     takenOut(variables_, slot);
@@ -661,11 +668,27 @@ std::string Analysis::where(Position p) const {
 void Analysis::diagnose(CrossReference& x) {
   std::sort(functionEnds_.begin(), functionEnds_.end(), before);
   x.diagnostics = std::move(duplicates_);
+  // The targets' symbols are looked up in parts first: that only reads the tables, and each
+  // lookup is a wait for memory anywhere.
+  std::vector<std::uint32_t> firstTarget(branches_.size() + 1, 0);
+  for (size_t i = 0; i < branches_.size(); ++i)
+    firstTarget[i + 1] = firstTarget[i] + static_cast<std::uint32_t>(branches_[i].targets.size());
+  std::vector<Symbol*> targets(firstTarget.back());
+  platform::runInParallel(parts_, [&](unsigned part) {
+    const size_t n = branches_.size();
+    for (size_t i = n * part / parts_; i < n * (part + 1) / parts_; ++i) {
+      size_t k = firstTarget[i];
+      for (const std::string_view t : branches_[i].targets) {
+        Slot* line = allDigits(t) ? slotOf(lineSlots_, t) : nullptr;
+        targets[k++] = allDigits(t) ? (line ? &symbolOf(*line) : nullptr) : find(labels_, t);
+      }
+    }
+  });
+  size_t k = 0;
   for (const Branch& b : branches_) {
     for (const std::string_view t : b.targets) {
       const bool number = allDigits(t);
-      Slot* line = number ? slotOf(lineSlots_, t) : nullptr;
-      Symbol* target = number ? (line ? &symbolOf(*line) : nullptr) : find(labels_, t);
+      Symbol* target = targets[k++];
       if (target != nullptr && !target->definitions.empty()) {
         target->uses.push_back(b.at);
         continue;
@@ -771,14 +794,21 @@ std::deque<Symbol> Analysis::takeSymbols() {
                                                   {&constants_, SymbolKind::constant}};
   for (const auto& [names, kind] : groups) {
     for (const auto& [name, i] : *names) {
-      Symbol& s = store_[i];
-      if (names != &procedures_) s.kind = kind;
-      if (s.written.empty()) s.written = s.name;
-      s.uses = sorted(std::move(s.uses));
+      if (names != &procedures_) store_[i].kind = kind;
       entries.push_back({headOf(name), next(name), i});
     }
     *names = Names();  // the symbols' places are in the entries now
   }
+  // Their lists put in order in parts, as the tables' were: each entry is one symbol.
+  const size_t grouped = entries.size() - tabled;
+  platform::runInParallel(parts_, [&](unsigned part) {
+    for (size_t k = tabled + grouped * part / parts_; k < tabled + grouped * (part + 1) / parts_;
+         ++k) {
+      Symbol& s = store_[entries[k].at];
+      if (s.written.empty()) s.written = s.name;
+      s.uses = sorted(std::move(s.uses));
+    }
+  });
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.head != b.head) return a.head < b.head;
     if (a.next != b.next) return a.next < b.next;
@@ -830,6 +860,9 @@ CrossReference Analysis::finish(unsigned parts) {
   // run's peak of memory.
   facts_ = {};
   continuedEnds_ = {};
+  // The facts were made on the threads that scanned the sources: their heaps' holes would
+  // not be used again here.
+  platform::returnFreeMemory();
   resolveUses();
   uses_ = {};
   usedNames_ = {};

@@ -63,7 +63,8 @@ class CompactBytes {
       raw_[size_++] = b;
       return;
     }
-    if (size_ == kLocal || std::has_single_bit(size_)) grow();
+    // A power of two, told without a call for a population count.
+    if (size_ == kLocal || (size_ & (size_ - 1)) == 0) grow();
     heap()[kHeader + size_++] = b;
   }
   // A hint that the next byte will soon be written.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,5 +60,12 @@ class SourceFactsScanner {
   std::vector<std::string> partTexts_;
   std::string upper_, code_;  // reused from line to line
 };
+
+// The facts of a file's lines, `next` giving each in turn (false at the end): read here and
+// scanned in pieces of about `pieceBytes` on `scanners` threads beside this one (none: here,
+// line by line). A piece begins only after a line that ends a logical one, so the facts are
+// the same as one scanner's, in the same order, for any number of threads.
+using NextLine = std::function<bool(std::string_view&)>;
+FileFacts scanInPieces(const NextLine& next, unsigned scanners, size_t pieceBytes = 256 << 10);
 
 }  // namespace qx::xref
