@@ -83,6 +83,8 @@ class LinePipeline {
   const std::string& lastIncludeCopy() const { return lastIncludeCopy_; }
   // The continuation pending after the lines played.
   const std::string& pendingContinuation() const { return inStep_.pendingContinuation; }
+  // Ends the scan threads once every line is played; nothing may be added after it.
+  void endThreads() { stop(); }
 
  private:
   struct LineSlot {

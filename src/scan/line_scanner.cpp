@@ -52,6 +52,7 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
       : run_(run), count_(run.lineCount), pipeline_(run.items, run.progress, *this, scanThreads) {}
 
   bool running() const { return pipeline_.running(); }
+  void finish() override { pipeline_.endThreads(); }
 
   ScanStop scanOn(platform::InputFile& source) override {
     std::string_view line;

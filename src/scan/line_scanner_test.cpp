@@ -150,14 +150,16 @@ size_t settledThreadsOfProcess() {
 }
 
 // One thread, or reads that count against injected failures, give the scan in step: it
-// starts no thread. Otherwise the budget's scan threads are started.
+// starts no thread. Otherwise the budget's scan threads are started (two threads give theirs
+// to the preload).
 TEST(LineScanner, TheBudgetDecidesTheScanThreads) {
   struct Case {
     unsigned threads;
     bool readsCounted;
     size_t started;
   };
-  const Case cases[] = {{1, false, 0}, {1, true, 0}, {4, true, 0}, {2, false, 1}, {4, false, 3}};
+  const Case cases[] = {{1, false, 0}, {1, true, 0}, {4, true, 0}, {2, false, 0},
+                        {3, false, 1}, {6, false, 2}, {16, false, 3}};
   // A runtime may start a thread of its own beside the program's first (ThreadSanitizer
   // does): one started and ended here keeps it out of the counts.
   std::thread([] {}).join();
