@@ -9,7 +9,7 @@ namespace qx::platform {
 namespace {
 
 // What one more thread of the pass goes to, in the order of the wall time it buys.
-enum class Grant { scan, preload, writeBehind, team };
+enum class Grant { scan, preload, writeBehind, team, readAhead };
 
 }  // namespace
 
@@ -20,7 +20,8 @@ ThreadBudget::PassShares ThreadBudget::passShares(unsigned threads) {
   // the program's own every part has all it can use.
   static constexpr Grant kOrder[] = {Grant::preload, Grant::scan, Grant::team,
                                      Grant::team,    Grant::scan, Grant::team,
-                                     Grant::scan,    Grant::writeBehind, Grant::team};
+                                     Grant::scan,    Grant::writeBehind, Grant::team,
+                                     Grant::readAhead};
   PassShares shares;
   unsigned spare = threads - 1;
   for (Grant g : kOrder) {
@@ -33,6 +34,7 @@ ThreadBudget::PassShares ThreadBudget::passShares(unsigned threads) {
       case Grant::preload: shares.preload = true; break;
       case Grant::writeBehind: shares.writeBehind = true; break;
       case Grant::team: ++shares.team; break;
+      case Grant::readAhead: shares.readAhead = true; break;
     }
   }
   return shares;

@@ -8,8 +8,8 @@ namespace qx::platform {
 // none beside the program's own: the scan runs in step with the reads, the work file is loaded
 // after the pass, a sort is one part and every file is written by the thread that writes it.
 //
-// The pass is where most parts run at once: the scan threads, the preload thread and its team,
-// and the two files written behind (the printer stream and the work file). They get the
+// The pass is where most parts run at once: the scan threads and the reader, the preload thread
+// and its team, and the two files written behind (the printer stream and the work file). They get the
 // threads in the order that bought the most wall time. After the pass the printer stream's
 // writer stays alive to the end of the run, and each later part leaves room for it.
 class ThreadBudget {
@@ -30,6 +30,8 @@ class ThreadBudget {
   unsigned threads() const { return threads_; }
   // Scan threads beside the reading one; 0: the scan runs in step with the reads.
   unsigned scanThreads() const { return pass_.scan; }
+  // With scan threads, the pass's lines are read ahead on a thread of their own.
+  bool readAhead() const { return pass_.readAhead; }
   // The work file's records are loaded, and the loaded table sorted, beside the pass.
   bool preload() const { return pass_.preload; }
   // The threads that store the loaded texts beside the preload thread during the pass, at
@@ -61,6 +63,7 @@ class ThreadBudget {
     bool preload = false;
     unsigned team = 0;
     bool writeBehind = false;
+    bool readAhead = false;
   };
   static PassShares passShares(unsigned threads);
 

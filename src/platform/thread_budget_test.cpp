@@ -24,7 +24,7 @@ Shares sharesOf(const ThreadBudget& b) {
 }
 
 // One thread is the program's own and no other; two give the preload, then a scan thread and
-// the preload's team; from eleven on every part has all it can use.
+// the preload's team; from eleven on every part has all it can use, from twelve the reader too.
 TEST(ThreadBudget, EachPartsShare) {
   const std::pair<unsigned, Shares> table[] = {
       {1, {0, false, 0, false, 1, 1, 1, false}}, {2, {0, true, 0, false, 1, 1, 2, true}},
@@ -34,11 +34,14 @@ TEST(ThreadBudget, EachPartsShare) {
   };
   for (const auto& [threads, shares] : table)
     EXPECT_EQ(sharesOf(ThreadBudget(threads)), shares) << threads << " threads";
+  // The lines are read ahead only once every other part of the pass has its threads.
+  EXPECT_FALSE(ThreadBudget(11).readAhead());
+  EXPECT_TRUE(ThreadBudget(12).readAhead());
   EXPECT_EQ(ThreadBudget(0), ThreadBudget(1));
 }
 
 // The threads alive at once in each stretch of a run, the program's own among them, never pass
-// the count: the pass (scan threads, preload and the team it starts, one for each set at most,
+// the count: the pass (scan threads and the reader, preload and the team it starts, one for each set at most,
 // and both files written behind), the preload's sort beside the read-back, then the where-used
 // reader, the output writers with their file's writer, and the page writers with the index
 // page's writer, each beside the printer stream's writer.
@@ -47,7 +50,8 @@ TEST(ThreadBudget, NoStretchOfARunPassesTheCount) {
     const ThreadBudget b(n);
     const unsigned printer = b.writeBehind() ? 1 : 0;
     const unsigned team = std::min(b.preloadTeam(), b.sortParts() > 1 ? b.sortParts() : 0);
-    const unsigned pass = 1 + b.scanThreads() + (b.preload() ? 1 + team : 0) + 2 * printer;
+    const unsigned pass = 1 + b.scanThreads() + (b.readAhead() ? 1 : 0) +
+                          (b.preload() ? 1 + team : 0) + 2 * printer;
     const unsigned sortAhead = 1 + (b.preload() ? b.sortParts() : 0) + printer;
     const unsigned sortHere = b.sortParts() + printer;
     const unsigned reader = 1 + (b.whereUsedBeside() ? 1 : 0) + printer;
