@@ -189,7 +189,7 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
   }
 
   ScanStop scanOn(platform::InputFile& source) override {
-    if (reader_) return scanReadAhead(source);
+    if (reader_ && !source.readsMayWait()) return scanReadAhead(source);
     std::string_view line;
     for (;;) {
       if (!readAfterPlayed(source, line)) {

@@ -23,6 +23,7 @@ class ScriptedSource : public platform::InputFile {
   ScriptedSource(Strings lines, std::set<int> failing)
       : lines_(std::move(lines)), failing_(std::move(failing)) {}
   bool atEnd() override { return next_ >= lines_.size(); }
+  bool readsMayWait() const override { return false; }
   bool readLine(std::string& line) override {
     std::string_view view;
     if (!readLineView(view)) return false;
