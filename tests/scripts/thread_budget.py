@@ -115,8 +115,11 @@ def main():
         many, default = run(sources, os.path.join(tmp, "run"), [])
         failures = []
         peaks = {n: peak_threads(sources, os.path.join(tmp, "run"), n) for n in (1, 2, 3, 4)}
+        # ThreadSanitizer's runtime starts a thread of its own beside the program's first.
+        with open(QX, "rb") as f:
+            runtime = 1 if b"ThreadSanitizer" in f.read() else 0
         for n, peak in peaks.items():
-            if peak > n:
+            if peak > n + (runtime if n > 1 else 0):
                 failures.append(f"--threads {n} had {peak} threads alive at once")
         if one != 1:
             failures.append(f"--threads 1 had {one} threads at the include question")
