@@ -17,7 +17,7 @@ ThreadBudget::PassShares ThreadBudget::passShares(unsigned threads) {
   // Measured on generated programs: the preload first (alone it beats one scan thread, whose
   // tapes cost the reading thread more than the scan they save it), then a scan thread and the
   // preload's team; write-behind, which takes two threads, bought the least. With ten beside
-  // the program's own every part has all it can use.
+  // the program's own every part has all it can use; the reader comes after them.
   static constexpr Grant kOrder[] = {Grant::preload, Grant::scan, Grant::team,
                                      Grant::team,    Grant::scan, Grant::team,
                                      Grant::scan,    Grant::writeBehind, Grant::team,

@@ -8,10 +8,11 @@ namespace qx::platform {
 // none beside the program's own: the scan runs in step with the reads, the work file is loaded
 // after the pass, a sort is one part and every file is written by the thread that writes it.
 //
-// The pass is where most parts run at once: the scan threads and the reader, the preload thread
-// and its team, and the two files written behind (the printer stream and the work file). They get the
-// threads in the order that bought the most wall time. After the pass the printer stream's
-// writer stays alive to the end of the run, and each later part leaves room for it.
+// The pass is where most parts run at once: the scan threads and the reader, the preload
+// thread and its team, and the two files written behind (the printer stream and the work
+// file). They get the threads in the order that bought the most wall time. After the pass the
+// printer stream's writer stays alive to the end of the run, and each later part leaves room
+// for it.
 class ThreadBudget {
  public:
   // The pass's scan threads and a sort's parts do not gain beyond these.
