@@ -1,5 +1,6 @@
 #include "report/reference_preload.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <system_error>
@@ -14,16 +15,19 @@ std::unique_ptr<ReferencePreload> ReferencePreload::start(const platform::Thread
   std::unique_ptr<ReferencePreload> preload;
   try {
     preload = std::make_unique<ReferencePreload>(limits, threads.sortParts());
-    // Each set is stored by a thread of its own where one can be had, started before the
+    // Each set is stored by a thread of its own where the budget has one, started before the
     // loading thread that hands them the batches.
     ReferencePreload* p = preload.get();
+    const std::size_t team = std::min<std::size_t>(p->helped_.size(), threads.preloadTeam());
     try {
-      for (unsigned part = 0; part < p->helped_.size(); ++part) {
+      for (unsigned part = 0; part < team; ++part) {
         p->team_.push_back(platform::startSignalFreeThread([p, part] { p->help(part); }));
         p->helped_[part] = true;
       }
     } catch (const std::system_error&) {
     }
+    // With no team at all the records go the plain way, one batch at a time.
+    if (p->team_.empty()) p->helped_.clear();
     try {
       preload->thread_ = platform::startSignalFreeThread([p] { p->run(); });
     } catch (const std::system_error&) {

@@ -66,10 +66,12 @@ TEST(ReferencePreload, TheTeamLoadsAsThePlainLoader) {
   }
   const long plainLast = plain.lastRepeatIndex();
   const ReferenceTable expected = plain.takeSorted(4);
-  for (std::size_t teamFrom : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+  // Four threads give the team one of three sets; sixteen a thread for every set.
+  for (const auto& [threads, teamFrom] : {std::pair{4u, 1u}, std::pair{16u, 1u},
+                                          std::pair{16u, 2u}, std::pair{16u, 3u}}) {
     PreloadLimits limits;
     limits.teamFrom = teamFrom;
-    auto preload = ReferencePreload::start(platform::ThreadBudget(4), limits);
+    auto preload = ReferencePreload::start(platform::ThreadBudget(threads), limits);
     ASSERT_TRUE(preload);
     for (const std::string& r : records) preload->add(r);
     preload->finish();
@@ -84,7 +86,7 @@ TEST(ReferencePreload, TheTeamLoadsAsThePlainLoader) {
     long last = 0;
     const ReferenceTable got = preload->takeSorted(last);
     EXPECT_EQ(last, plainLast);
-    EXPECT_EQ(got.entries, expected.entries) << teamFrom;
+    EXPECT_EQ(got.entries, expected.entries) << threads << " threads, team from " << teamFrom;
   }
 }
 

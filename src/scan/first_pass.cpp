@@ -121,7 +121,10 @@ void readSources(Pass& pass) {
       case ScanStop::end:
         if (positions) positions->fileEnded(position.physicalLineCount);
         output::cellOutput(session, pass.output, "", output::kEndRow);
-        if (position.level == 1) return closeMainSource(pass);
+        if (position.level == 1) {
+          scanner->finish();
+          return closeMainSource(pass);
+        }
         returnToIncludingFile(pass);
         break;
     }

@@ -77,6 +77,22 @@ void LinePipeline::submit() {
   if (anyFinished()) play(batches_[played_ % kBatches]);
 }
 
+void LinePipeline::takeLines(Lines& lines, long before) {
+  Batch& b = *filling_;
+  if (!b.lines.empty()) [[unlikely]] {
+    // Not where a batch starts: added one at a time.
+    for (const LineSlot& line : lines.slots)
+      add(lines.bytes.view().substr(line.offset, line.length), before + line.number);
+    lines.bytes.clear();
+    lines.slots.clear();
+    return;
+  }
+  for (LineSlot& line : lines.slots) line.number += before;
+  std::swap(b.bytes, lines.bytes);
+  std::swap(b.lines, lines.slots);
+  if (b.lines.size() >= kBatchLines || b.bytes.size() >= kBatchBytes) submit();
+}
+
 void LinePipeline::drain() {
   // A few lines (an $INCLUDE line soon after another) are scanned here, once the lines before
   // them are played: handing them over would cost more than their scan.

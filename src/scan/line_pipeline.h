@@ -64,38 +64,11 @@ class LinePipeline {
   LinePipeline(const LinePipeline&) = delete;
   LinePipeline& operator=(const LinePipeline&) = delete;
 
-  // False when the threads could not be started: the pipeline must not be used then.
-  bool running() const { return running_; }
-
-  // Copies the line, the `number`-th physical line of the pass.
-  void add(std::string_view line, long number) {
-    if (line.size() > kHugeLine) [[unlikely]]
-      return scanHere(line, number);
-    Batch& b = *filling_;
-    b.lines.push_back({b.bytes.size(), line.size(), number});
-    b.bytes.append(line);
-    if (b.lines.size() >= kBatchLines || b.bytes.size() >= kBatchBytes) submit();
-  }
-  // Plays every line added so far. What became of the last line played, and its include copy
-  // (empty unless complete), are then in lastOutcome and lastIncludeCopy.
-  void drain();
-  LineOutcome lastOutcome() const { return lastOutcome_; }
-  const std::string& lastIncludeCopy() const { return lastIncludeCopy_; }
-  // The continuation pending after the lines played.
-  const std::string& pendingContinuation() const { return inStep_.pendingContinuation; }
-
- private:
+  // One line of a batch: where its bytes are, and its number in the pass.
   struct LineSlot {
     size_t offset, length;
     long number;
   };
-  // Which continuation is pending: the same lines from the same line on give the same text.
-  struct Continuation {
-    long start = 0;  // the number of the line that began it; 0: none
-    size_t length = 0;
-    bool operator==(const Continuation&) const = default;
-  };
-  static void follow(Continuation& c, const std::string& pending, long number);
   // A batch's line bytes; every line is appended here.
   class LineBytes {
    public:
@@ -124,6 +97,46 @@ class LinePipeline {
     std::unique_ptr<char[]> data_;
     size_t size_ = 0, capacity_ = 0;
   };
+  // Lines read elsewhere, numbered from 1, for takeLines.
+  struct Lines {
+    LineBytes bytes;
+    std::vector<LineSlot> slots;
+    bool fillBatch() const { return slots.size() >= kBatchLines || bytes.size() >= kBatchBytes; }
+  };
+
+  // False when the threads could not be started: the pipeline must not be used then.
+  bool running() const { return running_; }
+
+  // Copies the line, the `number`-th physical line of the pass.
+  void add(std::string_view line, long number) {
+    if (line.size() > kHugeLine) [[unlikely]]
+      return scanHere(line, number);
+    Batch& b = *filling_;
+    b.lines.push_back({b.bytes.size(), line.size(), number});
+    b.bytes.append(line);
+    if (b.lines.size() >= kBatchLines || b.bytes.size() >= kBatchBytes) submit();
+  }
+  // Adds the lines as `add` would, numbered after `before`, taking their buffers whole (they
+  // fill a batch, or the caller drains after them) and giving back empty ones.
+  void takeLines(Lines& lines, long before);
+  // Plays every line added so far. What became of the last line played, and its include copy
+  // (empty unless complete), are then in lastOutcome and lastIncludeCopy.
+  void drain();
+  LineOutcome lastOutcome() const { return lastOutcome_; }
+  const std::string& lastIncludeCopy() const { return lastIncludeCopy_; }
+  // The continuation pending after the lines played.
+  const std::string& pendingContinuation() const { return inStep_.pendingContinuation; }
+  // Ends the scan threads once every line is played; nothing may be added after it.
+  void endThreads() { stop(); }
+
+ private:
+  // Which continuation is pending: the same lines from the same line on give the same text.
+  struct Continuation {
+    long start = 0;  // the number of the line that began it; 0: none
+    size_t length = 0;
+    bool operator==(const Continuation&) const = default;
+  };
+  static void follow(Continuation& c, const std::string& pending, long number);
   // Each on cache lines of its own: a scan writes one batch's tape while the reading thread
   // fills another.
   struct alignas(64) Batch {

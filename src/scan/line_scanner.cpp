@@ -1,7 +1,15 @@
 #include "scan/line_scanner.h"
 
+#include <array>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
+#include "platform/signal_free_thread.h"
 #include "scan/include_line.h"
 #include "scan/line_pipeline.h"
 #include "scan/logical_line.h"
@@ -45,15 +53,143 @@ class InStepScanner final : public LineScanner {
   LineScan scan_{run_.state, run_.items, run_.progress};
 };
 
+// Reads a source's lines on a thread of its own, a batch's worth at a time, ahead of the
+// reading thread, which then only hands them over and plays them. It stops after a line that
+// may leave an include copy, at the end, at a failed read and before a huge line, and reads
+// on only when asked again: what follows such a line depends on the program.
+class LineReader {
+ public:
+  enum class Stop { none, include, end, failed, huge };
+  struct Chunk {
+    LinePipeline::Lines lines;
+    Stop stop = Stop::none;
+    std::string huge;  // the line it stopped before, when huge
+    std::exception_ptr failure;
+  };
+
+  LineReader() {
+    for (Chunk& c : chunks_) {
+      c.lines.bytes.reserve(LinePipeline::kBatchBytes + 1024);
+      c.lines.slots.reserve(LinePipeline::kBatchLines);
+    }
+    thread_ = platform::startSignalFreeThread([this] { run(); });  // throws when none
+  }
+  ~LineReader() { end(); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next chunk of `source`, read on from where the last stop left it.
+  Chunk& next(platform::InputFile& source) {
+    std::unique_lock lock(mutex_);
+    if (idle_ && produced_ == consumed_) {
+      source_ = &source;
+      idle_ = false;
+      toReader_.notify_one();
+    }
+    fromReader_.wait(lock, [&] { return produced_ != consumed_; });
+    return chunks_[consumed_ % kChunks];
+  }
+  // The chunk next gave is done with.
+  void done() {
+    {
+      std::lock_guard lock(mutex_);
+      ++consumed_;
+    }
+    toReader_.notify_one();
+  }
+  void end() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    toReader_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  static constexpr size_t kChunks = 4;
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      toReader_.wait(lock, [&] { return stopping_ || (!idle_ && produced_ - consumed_ < kChunks); });
+      if (stopping_) return;
+      Chunk& c = chunks_[produced_ % kChunks];
+      platform::InputFile& source = *source_;
+      lock.unlock();
+      fill(c, source);
+      lock.lock();
+      ++produced_;
+      if (c.stop != Stop::none) idle_ = true;
+      fromReader_.notify_one();
+    }
+  }
+
+  static void fill(Chunk& c, platform::InputFile& source) {
+    LinePipeline::Lines& lines = c.lines;
+    lines.bytes.clear();
+    lines.slots.clear();
+    c.stop = Stop::none;
+    c.failure = nullptr;
+    long number = 0;
+    for (;;) {
+      std::string_view line;
+      try {
+        if (!source.readLineView(line)) {
+          c.stop = Stop::end;
+          return;
+        }
+      } catch (...) {
+        c.failure = std::current_exception();
+        c.stop = Stop::failed;
+        return;
+      }
+      if (line.size() > LinePipeline::kHugeLine) [[unlikely]] {
+        c.huge.assign(line);
+        c.stop = Stop::huge;
+        return;
+      }
+      lines.slots.push_back({lines.bytes.size(), line.size(), ++number});
+      lines.bytes.append(line);
+      if (mayMentionInclude(line) && mentionsInclude(line)) {
+        c.stop = Stop::include;
+        return;
+      }
+      if (lines.fillBatch()) return;
+    }
+  }
+
+  std::array<Chunk, kChunks> chunks_;
+  std::mutex mutex_;
+  std::condition_variable toReader_, fromReader_;
+  platform::InputFile* source_ = nullptr;
+  size_t produced_ = 0, consumed_ = 0;
+  bool idle_ = true;  // waits to be asked for the next lines
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 // The scan on threads of its own, the reads running ahead of the items (see LinePipeline).
 class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
  public:
-  PipelinedScanner(ScanRun& run, unsigned scanThreads)
-      : run_(run), count_(run.lineCount), pipeline_(run.items, run.progress, *this, scanThreads) {}
+  PipelinedScanner(ScanRun& run, unsigned scanThreads, bool readAhead)
+      : run_(run), count_(run.lineCount), pipeline_(run.items, run.progress, *this, scanThreads) {
+    if (readAhead && pipeline_.running()) {
+      try {
+        reader_ = std::make_unique<LineReader>();
+      } catch (const std::system_error&) {
+      }
+    }
+  }
 
   bool running() const { return pipeline_.running(); }
+  void finish() override {
+    if (reader_) reader_->end();
+    pipeline_.endThreads();
+  }
 
   ScanStop scanOn(platform::InputFile& source) override {
+    if (reader_ && !source.readsMayWait()) return scanReadAhead(source);
     std::string_view line;
     for (;;) {
       if (!readAfterPlayed(source, line)) {
@@ -76,6 +212,66 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
   }
 
  private:
+  // As scanOn, the lines read by the reader.
+  ScanStop scanReadAhead(platform::InputFile& source) {
+    for (;;) {
+      LineReader::Chunk& c = reader_->next(source);
+      const long before = count_;
+      count_ += static_cast<long>(c.lines.slots.size());
+      pipeline_.takeLines(c.lines, before);
+      const LineReader::Stop stop = c.stop;
+      if (stop == LineReader::Stop::huge) std::swap(huge_, c.huge);
+      const std::exception_ptr failure = c.failure;
+      reader_->done();
+      switch (stop) {
+        case LineReader::Stop::none:
+          break;
+        case LineReader::Stop::huge:
+          pipeline_.add(huge_, ++count_);
+          if (mayMentionInclude(huge_) && mentionsInclude(huge_) && includeFollows())
+            return ScanStop::include;
+          break;
+        case LineReader::Stop::include:
+          if (includeFollows()) return ScanStop::include;
+          break;
+        case LineReader::Stop::end:
+          pipeline_.drain();
+          pollForTurn();
+          return ScanStop::end;
+        case LineReader::Stop::failed:
+          try {
+            std::rethrow_exception(failure);
+          } catch (const platform::DosError& e) {
+            // As readAfterPlayed: the read is tried again here until it gives a line or the end.
+            pipeline_.drain();
+            run_.pollPauseKeys();
+            polledAhead_ = true;
+            run_.handleError(e);
+          }
+          {
+            std::string_view line;
+            if (!attempt(run_, [&] { return source.readLineView(line); })) {
+              pipeline_.drain();
+              pollForTurn();
+              return ScanStop::end;
+            }
+            pipeline_.add(line, ++count_);
+            if (mayMentionInclude(line) && mentionsInclude(line) && includeFollows())
+              return ScanStop::include;
+          }
+          break;
+      }
+    }
+  }
+  // Once the lines are played: whether the last one left an include copy.
+  bool includeFollows() {
+    pipeline_.drain();
+    if (pipeline_.lastOutcome() != LineOutcome::complete || pipeline_.lastIncludeCopy().empty())
+      return false;
+    run_.state.includeLineCopy = pipeline_.lastIncludeCopy();
+    return true;
+  }
+
   // Before each line's items are played: the pause keys are polled where the scan in step
   // polls them, and the line count is the one an error screen of the line shows.
   void beforeLine(long number) override {
@@ -107,6 +303,8 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
   long count_;  // the lines read
   bool polledAhead_ = false;
   LinePipeline pipeline_;
+  std::unique_ptr<LineReader> reader_;  // ended before the pipeline
+  std::string huge_;
 };
 
 }  // namespace
@@ -114,7 +312,8 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
 std::unique_ptr<LineScanner> makeLineScanner(const platform::ThreadBudget& threads,
                                              bool readsCounted, ScanRun& run) {
   if (threads.scanThreads() > 0 && !readsCounted) {
-    auto pipelined = std::make_unique<PipelinedScanner>(run, threads.scanThreads());
+    auto pipelined =
+        std::make_unique<PipelinedScanner>(run, threads.scanThreads(), threads.readAhead());
     if (pipelined->running()) return pipelined;
   }
   return std::make_unique<InStepScanner>(run);

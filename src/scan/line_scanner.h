@@ -45,6 +45,9 @@ class LineScanner {
   // Reads the lines of `source` and scans them, polling the pause keys before each read,
   // until a line leaves an include copy or the source ends; every line read is played then.
   virtual ScanStop scanOn(platform::InputFile& source) = 0;
+  // The main source has ended: no line follows. Threads of the scan end here, so that the
+  // parts that run next have them.
+  virtual void finish() {}
 };
 
 // The scan on the budget's scan threads, or in step with the reads when it has none, when

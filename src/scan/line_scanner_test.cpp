@@ -23,6 +23,7 @@ class ScriptedSource : public platform::InputFile {
   ScriptedSource(Strings lines, std::set<int> failing)
       : lines_(std::move(lines)), failing_(std::move(failing)) {}
   bool atEnd() override { return next_ >= lines_.size(); }
+  bool readsMayWait() const override { return false; }
   bool readLine(std::string& line) override {
     std::string_view view;
     if (!readLineView(view)) return false;
@@ -103,6 +104,8 @@ std::vector<Source> includingSources() {
   main[11] = "b = 1 _";  // a continuation carried over an include's end
   main[2 * kBatch + 3] = "  $include \"TWO.INC\" ' comment";
   main[2 * kBatch + 4] = "x$ = \"$INCLUDE \"\"no\"\"\"";  // mentions it, leaves no copy
+  // A line too long for a batch, in the middle of one.
+  main[kBatch + 7] = "h$ = \"" + std::string(LinePipeline::kHugeLine, 'h') + "\"";
   Strings one = numbered("c", kBatch + 20);
   one.back() = "c = 2 _";
   Strings two = {"$INCLUDE \"THREE.INC\"", "d = 1"};
@@ -121,7 +124,7 @@ TEST(LineScanner, EveryBudgetPlaysWhatTheScanInStepPlays) {
   const std::vector<Source> sources = includingSources();
   const Strings inStep = readAll(platform::ThreadBudget(1), false, sources);
   ASSERT_GT(inStep.size(), 20000u);
-  for (unsigned threads : {2u, 3u, 4u, 8u}) {
+  for (unsigned threads : {2u, 3u, 4u, 8u, 16u}) {
     for (bool counted : {false, true}) {
       SCOPED_TRACE(testing::Message() << threads << " threads, reads counted " << counted);
       EXPECT_EQ(readAll(platform::ThreadBudget(threads), counted, sources), inStep);
@@ -150,14 +153,16 @@ size_t settledThreadsOfProcess() {
 }
 
 // One thread, or reads that count against injected failures, give the scan in step: it
-// starts no thread. Otherwise the budget's scan threads are started.
+// starts no thread. Otherwise the budget's scan threads are started (two threads give theirs
+// to the preload), and from twelve on the reader beside them.
 TEST(LineScanner, TheBudgetDecidesTheScanThreads) {
   struct Case {
     unsigned threads;
     bool readsCounted;
     size_t started;
   };
-  const Case cases[] = {{1, false, 0}, {1, true, 0}, {4, true, 0}, {2, false, 1}, {4, false, 3}};
+  const Case cases[] = {{1, false, 0}, {1, true, 0}, {4, true, 0}, {2, false, 0},
+                        {3, false, 1}, {6, false, 2}, {11, false, 3}, {16, false, 4}};
   // A runtime may start a thread of its own beside the program's first (ThreadSanitizer
   // does): one started and ended here keeps it out of the counts.
   std::thread([] {}).join();

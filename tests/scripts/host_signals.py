@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Signals and the host. Those that end a run must end it while it is stuck in the host: a
-write to a printer command that never reads (its pipe full) and the open of a FIFO source
-that nobody writes. Each must end the run with 128 + its number (130 for Control-C), and the
+write to a printer command that never reads (its pipe full), the open of a FIFO source
+that nobody writes and the read of one whose writer stops in the middle of the pass. Each must end the run with 128 + its number (130 for Control-C), and the
 printer command's whole process group, a child it started in the background included, must
 be gone with the run. SIGPIPE must never end one: a screen log whose reader went away is
 left alone after one note on standard error, and the run completes.
@@ -119,6 +119,29 @@ def fifo_source():
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
+def fifo_source_stalls():
+    """A FIFO whose writer stops in the middle of the pass, with every thread the budget can
+    give: the read that waits must be one that Control-C ends."""
+    tmp = tempfile.mkdtemp(prefix="qxsig_")
+    try:
+        fifo = os.path.join(tmp, "PROG.BAS")
+        os.mkfifo(fifo)
+        p = run(tmp, "/n=PROG.BAS", ["--printer", "lpt1=/dev/null", "--threads", "64"],
+                "{Enter}{Enter}{Enter}")
+        writer = os.open(fifo, os.O_WRONLY)  # waits for the run's open
+        try:
+            os.write(writer, b"".join(b"V%d = 1\r\n" % i for i in range(5000)))
+            tasks = f"/proc/{p.pid}/task"
+            waiting = lambda: any("pipe" in read(f"{tasks}/{t}/wchan") for t in os.listdir(tasks))
+            poll("a read of the source to wait", lambda: p.poll() is not None or waiting())
+            os.kill(p.pid, signal.SIGINT)
+            got = end_of(p)
+        finally:
+            os.close(writer)
+        return [] if got == 130 else [f"status {got}, expected 130"]
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
 def screen_log_reader_gone():
     tmp = tempfile.mkdtemp(prefix="qxsig_")
     try:
@@ -149,6 +172,7 @@ CASES = [
     ("SIGHUP, printer stuck", lambda: stuck_printer(signal.SIGHUP, 129)),
     ("SIGALRM, printer stuck", lambda: stuck_printer(signal.SIGALRM, 142)),
     ("Control-C, FIFO source", fifo_source),
+    ("Control-C, FIFO source stalled in the pass", fifo_source_stalls),
     ("SIGPIPE, screen log reader gone", screen_log_reader_gone),
 ]
 

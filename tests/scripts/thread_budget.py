@@ -7,6 +7,9 @@ and the default run, on a machine of two processors or more, threads beside it. 
 must leave the same bytes: the printer stream, the work file, the screen log, standard
 output and error and the exit status.
 
+The count is literal: whole runs at --threads 1 to 4, with every where-used output and the
+pages asked for, are watched throughout, and at no moment may more threads be alive.
+
 Usage: python3 thread_budget.py PATH/TO/qxref
 Only generous polling bounds: a run that never gets to the question fails after 30 s.
 """
@@ -69,6 +72,34 @@ def run(sources, folder, options):
     shutil.rmtree(folder)
     return threads, left
 
+def peak_threads(sources, folder, threads):
+    """Runs qxref to the end in a copy of `sources` at --threads `threads`, with the where-used
+    outputs and the pages; returns the most threads seen alive, watched as often as it can."""
+    shutil.copytree(sources, folder)
+    p = subprocess.Popen([QX, "--headless", "--clock", "2026-01-02 03:04:05", "--keys",
+                          "{Enter}{Enter}y{Enter}y{Enter}", "--threads", str(threads),
+                          "--xref", "x.json", "--tags", "tags", "--html", "pages",
+                          "/n=MAIN.BAS"], cwd=folder,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    peak = 0
+    try:
+        end = time.monotonic() + BOUND
+        while p.poll() is None and time.monotonic() < end:
+            try:
+                peak = max(peak, threads_of(p.pid))
+            except FileNotFoundError:
+                break
+        status = p.wait(timeout=BOUND)
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+    complete = os.path.exists(os.path.join(folder, "pages"))
+    shutil.rmtree(folder)
+    if status != 0 or not complete:
+        raise AssertionError(f"--threads {threads}: exit {status}, pages written {complete}")
+    return peak
+
 def main():
     tmp = tempfile.mkdtemp(prefix="qxthreads_")
     try:
@@ -83,6 +114,13 @@ def main():
         one, single = run(sources, os.path.join(tmp, "run"), ["--threads", "1"])
         many, default = run(sources, os.path.join(tmp, "run"), [])
         failures = []
+        peaks = {n: peak_threads(sources, os.path.join(tmp, "run"), n) for n in (1, 2, 3, 4)}
+        # ThreadSanitizer's runtime starts a thread of its own beside the program's first.
+        with open(QX, "rb") as f:
+            runtime = 1 if b"ThreadSanitizer" in f.read() else 0
+        for n, peak in peaks.items():
+            if peak > n + (runtime if n > 1 else 0):
+                failures.append(f"--threads {n} had {peak} threads alive at once")
         if one != 1:
             failures.append(f"--threads 1 had {one} threads at the include question")
         if len(os.sched_getaffinity(0)) >= 2 and many < 2:
@@ -97,6 +135,8 @@ def main():
         for f in failures:
             print("FAIL:", f)
         print(f"threads at the question: {one} with --threads 1, {many} by default")
+        print("most threads alive in a whole run: "
+              + ", ".join(f"{peak} at --threads {n}" for n, peak in peaks.items()))
         return 1 if failures else 0
     finally:
         shutil.rmtree(tmp, ignore_errors=True)

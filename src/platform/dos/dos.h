@@ -25,6 +25,9 @@ class InputFile {
   // Whether reads are counted against injected failures (--fault): the count outlives a
   // restart, so such a file must not be read further ahead than the program asks.
   virtual bool readsCounted() const { return false; }
+  // Whether a read may wait on something else (a pipe, a FIFO, a terminal). Such a read is
+  // made only by the thread that signals reach, so that one can end it.
+  virtual bool readsMayWait() const { return true; }
 
  private:
   std::string viewed_;

@@ -180,12 +180,12 @@ std::unique_ptr<OutputFile> HostDos::openReplacement(const std::string& path) {
     target = real;
     std::free(real);
   }
-  return std::make_unique<ReplacingFile>(target, probe("write", f.subject));
+  return std::make_unique<ReplacingFile>(target, probe("write", f.subject), writeBehind_);
 }
 
 std::unique_ptr<OutputFile> HostDos::openHostReplacement(const std::string& hostPath) {
   checkFault("create", hostPath);
-  return std::make_unique<ReplacingFile>(hostPath, probe("write", hostPath));
+  return std::make_unique<ReplacingFile>(hostPath, probe("write", hostPath), writeBehind_);
 }
 
 std::string HostDos::hostPathOf(const std::string& path) {

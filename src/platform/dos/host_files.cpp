@@ -94,6 +94,7 @@ HostInputFile::HostInputFile(int fd, FaultProbe readProbe, SignalWatch watch)
     : fd_(fd),
       probe_(std::move(readProbe)),
       faultsArmed_(probe_.armed()),
+      regular_(isRegularFile(fd)),
       watch_(watch),
       buf_(new char[kBufferSize + kLineStopSlack]()) {
   buf_[0] = kSentinel;

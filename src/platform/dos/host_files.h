@@ -38,6 +38,7 @@ class HostInputFile : public InputFile {
   bool readLine(std::string& line) override;
   bool readLineView(std::string_view& line) override;
   bool readsCounted() const override { return faultsArmed_; }
+  bool readsMayWait() const override { return !regular_; }
 
  private:
   bool refill();
@@ -63,6 +64,7 @@ class HostInputFile : public InputFile {
   int fd_;
   FaultProbe probe_;
   bool faultsArmed_;
+  bool regular_;  // a disk file, whose reads never wait
   SignalWatch watch_;
   // kBufferSize, and the sentinel stop after the data with the slack of findLineStop
   static constexpr char kSentinel = '\n';

@@ -32,7 +32,7 @@ int createTemporary(const std::string& path) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(const std::string& hostPath, FaultProbe writeProbe)
+ReplacingFile::ReplacingFile(const std::string& hostPath, FaultProbe writeProbe, bool writeBehind)
     : target_(hostPath), temporary_(temporaryBeside(hostPath)) {
   const int fd = createTemporary(temporary_);
   if (fd < 0) throw DosError(dosErrorFromErrno(errno));
@@ -45,7 +45,7 @@ ReplacingFile::ReplacingFile(const std::string& hostPath, FaultProbe writeProbe)
     ::unlink(temporary_.c_str());
     throw DosError(dosErrorFromErrno(err));
   }
-  out_ = std::make_unique<HostOutputFile>(fd, std::move(writeProbe));
+  out_ = std::make_unique<HostOutputFile>(fd, std::move(writeProbe), writeBehind);
 }
 
 ReplacingFile::~ReplacingFile() {

@@ -14,8 +14,8 @@ namespace qx::platform {
 // the old one as it was (and no temporary behind).
 class ReplacingFile : public OutputFile {
  public:
-  // Throws DosError when the temporary cannot be made.
-  ReplacingFile(const std::string& hostPath, FaultProbe writeProbe);
+  // Throws DosError when the temporary cannot be made. `writeBehind` as for HostOutputFile.
+  ReplacingFile(const std::string& hostPath, FaultProbe writeProbe, bool writeBehind = true);
   ~ReplacingFile() override;
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
