@@ -41,10 +41,11 @@ TEST(ThreadBudget, EachPartsShare) {
 }
 
 // The threads alive at once in each stretch of a run, the program's own among them, never pass
-// the count: the pass (scan threads and the reader, preload and the team it starts, one for each set at most,
-// and both files written behind), the preload's sort beside the read-back, then the where-used
-// reader with its fact scanners, the output writers with their file's writer, and the page writers with the index
-// page's writer, each beside the printer stream's writer.
+// the count: the pass (scan threads and the reader, preload and the team it starts, one for
+// each set at most, and both files written behind), the preload's sort beside the read-back,
+// then the where-used reader with its fact scanners, the output writers with their file's
+// writer, and the page writers with the index page's writer, each beside the printer stream's
+// writer.
 TEST(ThreadBudget, NoStretchOfARunPassesTheCount) {
   for (unsigned n = 1; n <= 64; ++n) {
     const ThreadBudget b(n);
