@@ -219,8 +219,7 @@ void PhysicalLineScan::words(std::string_view s) {
         classify::wordRecord(word, upper.data() + cursor.start(), scan_.record);
     if (record.empty()) continue;
     progress_.showWorkingRow(kWorkingTrimBoth);
-    items.cellOutput(word, output::kAddCell);
-    items.appendRecord(record);
+    items.wordItem(word, record);
   }
   progress_.workingRow(kWorkingTrimBoth);
 }

@@ -31,6 +31,7 @@ class ListOneSink final : public classify::ItemSink {
   // Inline: the pass's replay calls them directly, for every word.
   void cellOutput(std::string_view text, output::CellAction action) override;
   void appendRecord(std::string_view upperText) override;
+  void wordItem(std::string_view cell, std::string_view upperRecord) override;
   int layoutWidth() override;
 
  private:
@@ -76,6 +77,18 @@ inline void ListOneSink::cellOutput(std::string_view text, output::CellAction ac
   } else {
     engine_.cellOutput(text, action);
   }
+}
+
+// The cell and the record of a word in one call: a word costs one frame instead of two.
+inline void ListOneSink::wordItem(std::string_view cell, std::string_view upperRecord) {
+  if (positions_ != nullptr) [[unlikely]]
+    noteCell(cell);
+  if (port_.enterCellOutputDeferred()) [[likely]] {
+    engine_.addCell(cell);
+  } else {
+    engine_.cellOutput(cell, output::kAddCell);
+  }
+  appendRecord(upperRecord);
 }
 
 // Always inline: out of line, its frame (the handler around the write) cost as much as the

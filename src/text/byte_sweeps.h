@@ -35,6 +35,9 @@ inline void blankControlCodes(char* text, size_t length);
 // The first blank at or after `from` that an upper-case E, G, C or R follows (where every
 // keyword that splitBranchKeywords looks for begins), or npos.
 inline size_t findBlankThenEgcr(std::string_view text, size_t from = 0);
+// at(i) for each such blank in turn, in one sweep of the text, until at gives false.
+template <class At>
+inline void forEachBlankThenEgcr(std::string_view text, At&& at);
 // The text upper-cased into `to` (the code page's letters from 128 up too). Both the text and
 // `to` are read or written up to 15 bytes past the text's length (what is written there is of
 // no use): a statement is upper-cased once for all its words.
@@ -70,6 +73,19 @@ inline void noteByte(LineBytes& found, unsigned char c) {
   found.apostrophe |= c == '\'';
   found.colon |= c == ':';
 }
+
+inline bool blankThenEgcrAt(const char* p, size_t i) {
+  return p[i] == ' ' && (p[i + 1] == 'E' || p[i + 1] == 'G' || p[i + 1] == 'C' || p[i + 1] == 'R');
+}
+
+#if defined(__GNUC__) && defined(__SSE2__)
+// Bit j: the block at `at` has a blank and E, G, C or R at at + j (p[at + 16] is read too).
+inline unsigned blankThenEgcrBits(const char* p, size_t at) {
+  const Bytes a = load(p + at), b = load(p + at + 1);
+  const Bytes found = (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R') | (b == 'E')));
+  return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(found)));
+}
+#endif
 
 }  // namespace detail
 
@@ -116,8 +132,7 @@ inline LineBytes lineBytes(std::string_view text) {
 #else
   for (size_t i = 1; i < n; ++i) {
     detail::noteByte(found, static_cast<unsigned char>(p[i]));
-    found.blankThenEgcr |=
-        p[i - 1] == ' ' && (p[i] == 'E' || p[i] == 'G' || p[i] == 'C' || p[i] == 'R');
+    found.blankThenEgcr |= detail::blankThenEgcrAt(p, i - 1);
     found.dollarThenI |= p[i - 1] == '$' && (p[i] | 32) == 'i';
   }
 #endif
@@ -184,6 +199,28 @@ inline size_t findBlankThenEgcr(std::string_view text, size_t from) {
     if (p[i] == ' ' && (p[i + 1] == 'E' || p[i + 1] == 'G' || p[i + 1] == 'C' || p[i + 1] == 'R'))
       return i;
   return std::string_view::npos;
+}
+
+template <class At>
+inline void forEachBlankThenEgcr(std::string_view text, At&& at) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+#if defined(__GNUC__) && defined(__SSE2__)
+  if (n >= 17) {
+    for (; i + 17 <= n; i += 16)
+      for (unsigned m = detail::blankThenEgcrBits(p, i); m != 0; m &= m - 1)
+        if (!at(i + static_cast<size_t>(std::countr_zero(m)))) return;
+    if (i + 1 < n) {  // the last block ends with the text; its places before `i` are done
+      const size_t last = n - 17;
+      for (unsigned m = detail::blankThenEgcrBits(p, last) >> (i - last); m != 0; m &= m - 1)
+        if (!at(i + static_cast<size_t>(std::countr_zero(m)))) return;
+    }
+    return;
+  }
+#endif
+  for (; i + 1 < n; ++i)
+    if (detail::blankThenEgcrAt(p, i) && !at(i)) return;
 }
 
 inline size_t leadingBlanks(std::string_view text, bool& tab) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "text/basic_text.h"
 
@@ -88,6 +90,23 @@ TEST(ByteSweeps, FindsEachBlankThenEgcrInTurn) {
       EXPECT_EQ(findBlankThenEgcr(std::string_view(padded).substr(0, length), from), expected)
           << length << " " << from;
     }
+    // The one sweep gives every place the search gives, in order, and stops when told.
+    std::vector<size_t> searched, swept, firstTwo;
+    for (size_t at = findBlankThenEgcr(line); at != std::string_view::npos;
+         at = findBlankThenEgcr(line, at + 1))
+      searched.push_back(at);
+    const std::string_view view = std::string_view(padded).substr(0, length);
+    forEachBlankThenEgcr(view, [&](size_t at) {
+      swept.push_back(at);
+      return true;
+    });
+    forEachBlankThenEgcr(view, [&](size_t at) {
+      firstTwo.push_back(at);
+      return firstTwo.size() < 2;
+    });
+    EXPECT_EQ(swept, searched) << length;
+    searched.resize(std::min<size_t>(searched.size(), 2));
+    EXPECT_EQ(firstTwo, searched) << length;
   }
 }
 
