@@ -53,8 +53,10 @@ static_assert(kBranchKeywords[0].search[1] == 'E' && kBranchKeywords[1].search[1
 // continue a number) as STR$ writes them, without converting: "" for 0; false for the other
 // forms.
 bool plainLineNumber(std::string_view line, std::string_view& digits) {
-  size_t end = 0;
-  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  // Most numbers have their first eight digits or their end in the first word of the line.
+  size_t end = line.size() >= 8 ? text::leadingDigits8(line.data()) : 0;
+  if (end == 8 || line.size() < 8)
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
   if (end == 0 || end > 15) return false;
   if (end < line.size()) {
     const char next = line[end];

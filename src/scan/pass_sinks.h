@@ -79,8 +79,9 @@ inline void ListOneSink::cellOutput(std::string_view text, output::CellAction ac
   }
 }
 
-// The cell and the record of a word in one call: a word costs one frame instead of two.
-inline void ListOneSink::wordItem(std::string_view cell, std::string_view upperRecord) {
+// The cell and the record of a word in one call: a word costs one frame instead of two, and
+// none in the scan's own word loop, which names this class.
+[[gnu::always_inline]] inline void ListOneSink::wordItem(std::string_view cell, std::string_view upperRecord) {
   if (positions_ != nullptr) [[unlikely]]
     noteCell(cell);
   if (port_.enterCellOutputDeferred()) [[likely]] {

@@ -38,6 +38,10 @@ inline size_t findBlankThenEgcr(std::string_view text, size_t from = 0);
 // at(i) for each such blank in turn, in one sweep of the text, until at gives false.
 template <class At>
 inline void forEachBlankThenEgcr(std::string_view text, At&& at);
+// How many of the eight bytes at `p`, from the first, are ASCII digits (0 to 8), told in one
+// word instead of a byte loop: line numbers and the numbers of a statement are mostly longer
+// than a few digits.
+inline size_t leadingDigits8(const char* p);
 // The text upper-cased into `to` (the code page's letters from 128 up too). Both the text and
 // `to` are read or written up to 15 bytes past the text's length (what is written there is of
 // no use): a statement is upper-cased once for all its words.
@@ -221,6 +225,19 @@ inline void forEachBlankThenEgcr(std::string_view text, At&& at) {
 #endif
   for (; i + 1 < n; ++i)
     if (detail::blankThenEgcrAt(p, i) && !at(i)) return;
+}
+
+inline size_t leadingDigits8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTops = 0x8080808080808080ull;
+  // Each byte less '0' is below 10 for a digit; adding 118 to its low seven bits sets the top
+  // bit from 10 up, without a carry into the next byte, and the byte's own top bit covers 128
+  // and up.
+  const std::uint64_t x = w ^ 0x3030303030303030ull;
+  const std::uint64_t others = (((x & kLow7) + 0x7676767676767676ull) | x) & kTops;
+  return others == 0 ? 8 : static_cast<size_t>(std::countr_zero(others)) / 8;
 }
 
 inline size_t leadingBlanks(std::string_view text, bool& tab) {

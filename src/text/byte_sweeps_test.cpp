@@ -168,5 +168,19 @@ TEST(ByteSweeps, CountsTheLeadingBlanksAndTabs) {
   }
 }
 
+// The digits' neighbours in the code table and the bytes that differ from a digit in the
+// top bit only, at every place of the word.
+TEST(ByteSweeps, CountsTheLeadingDigitsOfAWord) {
+  const char others[] = {'/', ':', ' ', '\0', 'a', '\x80', '\xB0', '\xB9', '\xFF', 'p', 'y'};
+  for (size_t at = 0; at <= 8; ++at) {
+    for (char other : others) {
+      std::string word = "01234567";
+      for (size_t i = 0; i < 8; ++i) word[i] = static_cast<char>('0' + (i * 7 + at) % 10);
+      if (at < 8) word[at] = other;
+      EXPECT_EQ(leadingDigits8(word.data()), at) << at << " " << static_cast<int>(other);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::text
