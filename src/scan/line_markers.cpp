@@ -85,15 +85,17 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink,
     // (it is longer than any key and no procedure header or end), so its one cell and its
     // record go straight to the sink.
     constexpr std::string_view kOpen = "line# ( ";
-    char marker[32];
+    char marker[64];
     std::memcpy(marker, kOpen.data(), kOpen.size());
     text::copyBytes(marker + kOpen.size(), digits.data(), digits.size());
     const size_t length = kOpen.size() + digits.size() + 1;
     marker[length - 1] = ')';
     if (catchUp != nullptr) catchUp->flush();
-    sink.cellOutput({marker, length}, output::kAddCell);
-    std::memcpy(marker, "LINE", 4);
-    sink.appendRecord({marker, length});
+    // The record is the marker with its first word upper-cased, beside it.
+    char* record = marker + length;
+    text::copyBytes(record, marker, length);
+    std::memcpy(record, "LINE", 4);
+    sink.wordItem({marker, length}, {record, length});
     return digits.size() >= line.size() ? std::string_view{} : line.substr(digits.size());
   }
   std::string marker = "line# (";
