@@ -65,7 +65,8 @@ class ConsoleProgress final : public Progress {
   platform::Console& console_;  // asked for once: the rows change for every word
 };
 
-inline void ListOneSink::cellOutput(std::string_view text, output::CellAction action) {
+[[gnu::always_inline]] inline void ListOneSink::cellOutput(std::string_view text,
+                                                         output::CellAction action) {
   if (positions_ != nullptr && action == output::kAddCell) [[unlikely]]
     noteCell(text);
   // The two actions of nearly every item go straight to the engine while the console defers
@@ -79,16 +80,10 @@ inline void ListOneSink::cellOutput(std::string_view text, output::CellAction ac
   }
 }
 
-// The cell and the record of a word in one call: a word costs one frame instead of two, and
-// none in the scan's own word loop, which names this class.
+// The cell and the record of a word in one call, through the two calls' own paths: a word
+// costs one frame instead of two, and none in the scan's own word loop, which names this class.
 [[gnu::always_inline]] inline void ListOneSink::wordItem(std::string_view cell, std::string_view upperRecord) {
-  if (positions_ != nullptr) [[unlikely]]
-    noteCell(cell);
-  if (port_.enterCellOutputDeferred()) [[likely]] {
-    engine_.addCell(cell);
-  } else {
-    engine_.cellOutput(cell, output::kAddCell);
-  }
+  cellOutput(cell, output::kAddCell);
   appendRecord(upperRecord);
 }
 
