@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "classify/item_sink.h"
 #include "classify/reserved_words.h"
 #include "text/basic_text.h"
+#include "text/byte_sweeps.h"
 
 namespace qx::classify {
 
@@ -71,15 +73,20 @@ inline constexpr auto kFirstByteKinds = [] {
 
 // The first byte decides which tests the word needs: most words are names, which need only
 // the keyword test, and that only for the key lengths that some key of their first letter has.
-inline std::string_view wordRecord(std::string_view word, const char* upper, std::string& buffer) {
+// Always inline: it runs for every word, in each of the scan's word loops.
+[[gnu::always_inline]] inline std::string_view wordRecord(std::string_view word, const char* upper, std::string& buffer) {
   if (word.empty()) return {};
   const std::uint16_t kind = detail::kFirstByteKinds[static_cast<unsigned char>(word[0])];
   if (kind >= detail::kNumberFirst) {
     if (kind & detail::kNeverFirst) return {};
     if (kind & detail::kNumberFirst) {
       // Digits alone, as isPlainNumber decides them, without the call: most numbers are so.
-      size_t digits = 0;
-      while (digits < word.size() && static_cast<unsigned char>(word[digits] - '0') < 10) ++digits;
+      // The upper-case copy has the word's digits, and room for a word of them at once.
+      size_t digits = text::leadingDigits8(upper);
+      if (digits == 8)
+        while (digits < word.size() && static_cast<unsigned char>(word[digits] - '0') < 10)
+          ++digits;
+      digits = std::min(digits, word.size());
       if (digits < word.size() ? isPlainNumber(word)
                                : word.size() <= 15 && (word[0] != '0' || word.size() == 1))
         return {};

@@ -124,14 +124,18 @@ TEST(RecordItem, WordRecordAgreesWithRecordItem) {
     RecordingSink sink;
     std::string text = word;
     recordItem(text, sink);
-    // What follows a word is read, not used; the upper-cased copy has the same room.
-    std::string padded = word + std::string(32, 'z');
-    std::string upper(padded.size() + 16, '?');
-    text::upperCaseText(std::string_view(padded).substr(0, word.size() + 16), upper.data());
-    std::string buffer;
-    const std::string_view record =
-        wordRecord(std::string_view(padded).substr(0, word.size()), upper.data(), buffer);
-    EXPECT_EQ(std::string(record), sink.records.empty() ? "" : sink.records[0]) << word;
+    // What follows a word is read, not used; the upper-cased copy has the same room. Past a
+    // statement's end it may be digits, left from a longer one.
+    for (const char after : {'z', '7'}) {
+      std::string padded = word + std::string(32, after);
+      std::string upper(padded.size() + 16, '?');
+      text::upperCaseText(std::string_view(padded).substr(0, word.size() + 16), upper.data());
+      std::string buffer;
+      const std::string_view record =
+          wordRecord(std::string_view(padded).substr(0, word.size()), upper.data(), buffer);
+      EXPECT_EQ(std::string(record), sink.records.empty() ? "" : sink.records[0])
+          << word << " " << after;
+    }
   }
 }
 

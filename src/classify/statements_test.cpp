@@ -129,7 +129,9 @@ TEST(WholeStatements, FirstBytesPassWhatTheWholeTestTakes) {
        {"goto 1",  "gosub 2",      "return 3",    "resume next", "call x",  "local a", "end def",
         "end sub", "end function", "static a",    "shared a",    "sub x",   "def fnx", "function f",
         "gotoxy",  "gosub",        "locate 1, 2", "end if",      "return",  "sub",     "def seg",
-        "end",     "endx",         "calls",       "function",    "@nd sub", "{all x",  "c`ll x"}) {
+        "end",     "endx",         "calls",       "function",    "@nd sub", "{all x",  "c`ll x",
+        "goto",    "gosu",         "gosux",       "retu",        "return",  "returnx", "returx ",
+        "resum",   "resume",       "resumex",     "resumn x",    "call",    "call\tx", "gosu\x82"}) {
     for (int variant = 0; variant < 3; ++variant) {
       std::string s = statement;
       for (size_t i = 0; i < s.size(); ++i)

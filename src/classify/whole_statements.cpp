@@ -4,6 +4,7 @@
 
 #include "classify/record_item.h"
 #include "output/cell_action.h"
+#include "text/byte_moves.h"
 #include "text/byte_sweeps.h"
 #include "text/text_match.h"
 
@@ -54,19 +55,21 @@ void recordWholeStatement(std::string_view statement, WholeForm form, ItemSink& 
   std::string_view item = statement;
   if (form == WholeForm::parenthesised) {
     buffer[0] = '(';
-    std::memcpy(buffer.data() + 1, statement.data(), statement.size());
+    text::copyBytes(buffer.data() + 1, statement.data(), statement.size());
     buffer[length - 1] = ')';
     item = std::string_view(buffer.data(), length);
   }
-  // Only a header or an END statement has rows of its own: the branches, calls and
-  // declarations (which begin with "(" or another letter) are one cell.
-  if (form == WholeForm::procedureHeader || (statement[0] | 32) == 'e')
-    recordCells(item, sink);
-  else
-    sink.cellOutput(item, output::kAddCell);
   char* record = buffer.data() + length;
   text::upperCaseText(item, record);
-  sink.appendRecord({record, length});
+  // Only a header or an END statement has rows of its own: the branches, calls and
+  // declarations (which begin with "(" or another letter) are one cell, given with their
+  // record in one call.
+  if (form == WholeForm::procedureHeader || (statement[0] | 32) == 'e') {
+    recordCells(item, sink);
+    sink.appendRecord({record, length});
+  } else {
+    sink.wordItem(item, {record, length});
+  }
 }
 
 }  // namespace qx::classify

@@ -48,12 +48,25 @@ inline WholeForm wholeStatementForm(std::string_view s) {
   // blank a blank (what else it turns into one of them, the whole test turns away).
   std::uint32_t w;
   std::memcpy(&w, s.data(), 4);
+  // A letter ORed with 32 is that letter only from itself or its capital: for the branches and
+  // calls, the most common, the four bytes have decided their prefix, and the bytes after it
+  // are tested as they stand.
+  auto lowerIs = [&s](size_t i, char c) { return (s[i] | 32) == c; };
   switch (w | 0x20202020u) {
     case detail::fourBytes("goto"):
+      return WholeForm::parenthesised;
     case detail::fourBytes("gosu"):
+      return s.size() >= 5 && lowerIs(4, 'b') ? WholeForm::parenthesised : WholeForm::none;
     case detail::fourBytes("retu"):
+      return s.size() >= 7 && lowerIs(4, 'r') && lowerIs(5, 'n') && s[6] == ' '
+                 ? WholeForm::parenthesised
+                 : WholeForm::none;
     case detail::fourBytes("resu"):
+      return s.size() >= 7 && lowerIs(4, 'm') && lowerIs(5, 'e') && s[6] == ' '
+                 ? WholeForm::parenthesised
+                 : WholeForm::none;
     case detail::fourBytes("call"):
+      return s.size() >= 5 && s[4] == ' ' ? WholeForm::asWritten : WholeForm::none;
     case detail::fourBytes("loca"):
     case detail::fourBytes("end "):
     case detail::fourBytes("stat"):

@@ -25,9 +25,13 @@ class DeferredProgress final : public Progress {
     if (workingPending_ | linePending_) pass();
   }
   // workingRow(label) and flush() in one step: the call before every item of a word.
-  void showWorkingRow(WorkingLabel label) {
-    if (linePending_) target_.lineProgress(count_);
-    target_.workingRow(label);
+  void showWorkingRow(WorkingLabel label) { showWorkingRowOn(target_, label); }
+  // The same on the target named as its own final class (it must be the target): the calls
+  // of every word are then made directly.
+  template <class Target>
+  void showWorkingRowOn(Target& target, WorkingLabel label) {
+    if (linePending_) target.lineProgress(count_);
+    target.workingRow(label);
     workingPending_ = linePending_ = lineLast_ = false;
   }
 

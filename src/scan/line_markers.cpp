@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "classify/record_item.h"
 #include "output/cell_action.h"
 #include "text/basic_text.h"
+#include "text/byte_moves.h"
 #include "text/byte_sweeps.h"
 #include "text/text_helpers.h"
 
@@ -41,13 +44,19 @@ constexpr bool keywordsBeginWithBlankAndEgcr() {
   return true;
 }
 static_assert(keywordsBeginWithBlankAndEgcr(), "splitBranchKeywords relies on it");
+static_assert(kBranchKeywords[0].search[1] == 'E' && kBranchKeywords[1].search[1] == 'G' &&
+                  kBranchKeywords[2].search[1] == 'G' && kBranchKeywords[3].search[1] == 'C' &&
+                  kBranchKeywords[4].search[1] == 'R' && kBranchKeywords[5].search[1] == 'R',
+              "branchKeywordAt tells the keywords by their first letter in this order");
 
 // The digits of the usual line number (up to 15 digits followed by something that cannot
 // continue a number) as STR$ writes them, without converting: "" for 0; false for the other
 // forms.
 bool plainLineNumber(std::string_view line, std::string_view& digits) {
-  size_t end = 0;
-  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  // Most numbers have their first eight digits or their end in the first word of the line.
+  size_t end = line.size() >= 8 ? text::leadingDigits8(line.data()) : 0;
+  if (end == 8 || line.size() < 8)
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
   if (end == 0 || end > 15) return false;
   if (end < line.size()) {
     const char next = line[end];
@@ -76,15 +85,17 @@ std::string_view takeLineNumber(std::string_view line, classify::ItemSink& sink,
     // (it is longer than any key and no procedure header or end), so its one cell and its
     // record go straight to the sink.
     constexpr std::string_view kOpen = "line# ( ";
-    char marker[32];
+    char marker[64];
     std::memcpy(marker, kOpen.data(), kOpen.size());
-    std::memcpy(marker + kOpen.size(), digits.data(), digits.size());
+    text::copyBytes(marker + kOpen.size(), digits.data(), digits.size());
     const size_t length = kOpen.size() + digits.size() + 1;
     marker[length - 1] = ')';
     if (catchUp != nullptr) catchUp->flush();
-    sink.cellOutput({marker, length}, output::kAddCell);
-    std::memcpy(marker, "LINE", 4);
-    sink.appendRecord({marker, length});
+    // The record is the marker with its first word upper-cased, beside it.
+    char* record = marker + length;
+    text::copyBytes(record, marker, length);
+    std::memcpy(record, "LINE", 4);
+    sink.wordItem({marker, length}, {record, length});
     return digits.size() >= line.size() ? std::string_view{} : line.substr(digits.size());
   }
   std::string marker = "line# (";
@@ -138,6 +149,30 @@ void replaceAllIn(std::string& text, std::string_view search, std::string_view r
 
 namespace {
 
+// The keyword of kBranchKeywords whose search matches at `i` (a blank that E, G, C or R
+// follows), or -1: each compare is of a fixed length, which the compiler makes a few loads.
+int branchKeywordAt(const char* p, size_t n, size_t i) {
+  const char* at = p + i;
+  const size_t left = n - i;
+  auto is = [&](auto k) {
+    constexpr std::string_view search = kBranchKeywords[decltype(k)::value].search;
+    return left >= search.size() && std::memcmp(at, search.data(), search.size()) == 0;
+  };
+  using std::integral_constant;
+  switch (at[1]) {
+    case 'E':
+      return is(integral_constant<size_t, 0>{}) ? 0 : -1;
+    case 'G':
+      if (is(integral_constant<size_t, 1>{})) return 1;
+      return is(integral_constant<size_t, 2>{}) ? 2 : -1;
+    case 'C':
+      return is(integral_constant<size_t, 3>{}) ? 3 : -1;
+    default:  // 'R'
+      if (is(integral_constant<size_t, 4>{})) return 4;
+      return is(integral_constant<size_t, 5>{}) ? 5 : -1;
+  }
+}
+
 // A bit for each keyword of kBranchKeywords in the line.
 unsigned branchKeywordsIn(std::string_view text) {
   // Every keyword follows a blank and begins with E, G, C or R.
@@ -175,24 +210,26 @@ bool splitBranchKeywordsIn(char* p, size_t n) {
   std::array<std::uint32_t, kHeld> matches;
   size_t count = 0;
   unsigned present = 0;
-  const std::string_view text(p, n);
-  for (size_t i = text::findBlankThenEgcr(text); i != std::string_view::npos;
-       i = text::findBlankThenEgcr(text, i + 1))
-    for (size_t k = 0; k < kBranchKeywords.size(); ++k)
-      if (kBranchKeywords[k].search[1] == text[i + 1] &&
-          text.substr(i).starts_with(kBranchKeywords[k].search)) {
-        if (count == kHeld || i > UINT32_MAX / 8) {  // a line of many: the passes themselves
-          std::string line(text);
-          splitBranchKeywords(line);
-          std::memcpy(p, line.data(), n);
-          return true;
-        }
-        matches[count++] = static_cast<std::uint32_t>(i * 8 + k);
-        present |= 1u << k;
-        break;  // no two keywords match at one place
-      }
-  for (size_t k = 0; k < kBranchKeywords.size(); ++k) {
-    if (!(present & (1u << k))) continue;
+  bool crowded = false;
+  text::forEachBlankThenEgcr({p, n}, [&](size_t i) {
+    const int k = branchKeywordAt(p, n, i);
+    if (k < 0) return true;
+    if (count == kHeld || i > UINT32_MAX / 8) {
+      crowded = true;
+      return false;
+    }
+    matches[count++] = static_cast<std::uint32_t>(i * 8 + static_cast<unsigned>(k));
+    present |= 1u << k;
+    return true;
+  });
+  if (crowded) {  // a line of many: the passes themselves
+    std::string line(p, n);
+    splitBranchKeywords(line);
+    std::memcpy(p, line.data(), n);
+    return true;
+  }
+  for (unsigned left = present; left != 0; left &= left - 1) {  // the keywords found, in order
+    const auto k = static_cast<size_t>(std::countr_zero(left));
     const size_t length = kBranchKeywords[k].search.size();
     size_t from = 0;
     for (size_t m = 0; m < count; ++m) {

@@ -35,6 +35,12 @@ TEST(LineNumber, RecordsTheMarkerAndTakesTheDigitsOff) {
       {"12.", ".", "LINE# ( 12)"},
       {"7E", "E", "LINE# ( 7)"},
       {"+7 X", "7 X", "LINE# ( 7)"},
+      // around the eight digits told at once
+      {"1234567X", "X", "LINE# ( 1234567)"},
+      {"12345678", "", "LINE# ( 12345678)"},
+      {"12345678 X", " X", "LINE# ( 12345678)"},
+      {"123456789.5 X", " X", "LINE# ( 123456789.5)"},
+      {"00000000100 X", "00000100 X", "LINE# ( 100)"},
   };
   for (const auto& c : cases) {
     classify::RecordingSink sink;

@@ -1,6 +1,7 @@
 #include "scan/logical_line.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "classify/metastatement.h"
 #include "classify/record_item.h"
@@ -9,6 +10,8 @@
 #include "scan/deferred_progress.h"
 #include "scan/include_line.h"
 #include "scan/line_markers.h"
+#include "scan/pass_sinks.h"
+#include "scan/scan_tape.h"
 #include "scan/statement_scan.h"
 #include "text/byte_sweeps.h"
 #include "text/text_helpers.h"
@@ -74,6 +77,8 @@ class PhysicalLineScan {
  private:
   StatementOutcome statement(std::string_view s, bool mayHaveQuote);
   void words(std::string_view s);
+  template <class Items, class Target>
+  void wordsTo(std::string_view s, Items& items, Target& target);
 
   LineScan& scan_;
   DeferredProgress progress_;
@@ -203,13 +208,37 @@ StatementOutcome PhysicalLineScan::statement(std::string_view s, bool mayHaveQuo
   return StatementOutcome::done;
 }
 
+LineScan::Sinks sinksOf(const LineScan& scan) {
+  const std::type_info& items = typeid(scan.items);
+  const std::type_info& progress = typeid(scan.progress);
+  if (items == typeid(ListOneSink) && progress == typeid(ConsoleProgress))
+    return LineScan::Sinks::listOne;
+  if (items == typeid(TapeSink) && progress == typeid(TapeProgress)) return LineScan::Sinks::tape;
+  return LineScan::Sinks::other;
+}
+
 void PhysicalLineScan::words(std::string_view s) {
+  if (scan_.sinks == LineScan::Sinks::unknown) [[unlikely]]
+    scan_.sinks = sinksOf(scan_);
+  switch (scan_.sinks) {
+    case LineScan::Sinks::listOne:
+      return wordsTo(s, static_cast<ListOneSink&>(scan_.items),
+                     static_cast<ConsoleProgress&>(scan_.progress));
+    case LineScan::Sinks::tape:
+      return wordsTo(s, static_cast<TapeSink&>(scan_.items),
+                     static_cast<TapeProgress&>(scan_.progress));
+    default:
+      return wordsTo(s, scan_.items, scan_.progress);
+  }
+}
+
+template <class Items, class Target>
+void PhysicalLineScan::wordsTo(std::string_view s, Items& items, Target& target) {
   // The punctuation sweep shows the line count, and each word the "Working 4" label; the
   // "Working " label of a sweep that blanked something is always shown over before an item
   // or the line's end could show it. Only a word with an item lets the label show, so only
   // those pass it on; the others leave it to the call after the loop.
   progress_.lineProgress(scan_.state.physicalLineCount);
-  classify::ItemSink& items = scan_.items;
   // The statement upper-cased once: each word's record is then a view into the copy.
   std::string& upper = scan_.upper;
   if (upper.size() < s.size() + 2 * kPadding) upper.resize(s.size() + 2 * kPadding);
@@ -218,9 +247,8 @@ void PhysicalLineScan::words(std::string_view s) {
     const std::string_view record =
         classify::wordRecord(word, upper.data() + cursor.start(), scan_.record);
     if (record.empty()) continue;
-    progress_.showWorkingRow(kWorkingTrimBoth);
-    items.cellOutput(word, output::kAddCell);
-    items.appendRecord(record);
+    progress_.showWorkingRowOn(target, kWorkingTrimBoth);
+    items.wordItem(word, record);
   }
   progress_.workingRow(kWorkingTrimBoth);
 }

@@ -24,6 +24,10 @@ struct LineScan {
   ScanState& state;
   classify::ItemSink& items;
   Progress& progress;
+  // Which sinks `items` and `progress` are, told at the first line: the program's own are
+  // final classes, whose calls for every word can be made directly.
+  enum class Sinks : unsigned char { unknown, listOne, tape, other };
+  Sinks sinks = Sinks::unknown;
   // Buffers reused from line to line, so that a line costs no allocation.
   std::string line = {};       // the line as it is scanned
   std::string statement = {};  // a masked statement, or a metastatement

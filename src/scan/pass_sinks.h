@@ -31,6 +31,7 @@ class ListOneSink final : public classify::ItemSink {
   // Inline: the pass's replay calls them directly, for every word.
   void cellOutput(std::string_view text, output::CellAction action) override;
   void appendRecord(std::string_view upperText) override;
+  void wordItem(std::string_view cell, std::string_view upperRecord) override;
   int layoutWidth() override;
 
  private:
@@ -64,7 +65,8 @@ class ConsoleProgress final : public Progress {
   platform::Console& console_;  // asked for once: the rows change for every word
 };
 
-inline void ListOneSink::cellOutput(std::string_view text, output::CellAction action) {
+[[gnu::always_inline]] inline void ListOneSink::cellOutput(std::string_view text,
+                                                         output::CellAction action) {
   if (positions_ != nullptr && action == output::kAddCell) [[unlikely]]
     noteCell(text);
   // The two actions of nearly every item go straight to the engine while the console defers
@@ -76,6 +78,13 @@ inline void ListOneSink::cellOutput(std::string_view text, output::CellAction ac
   } else {
     engine_.cellOutput(text, action);
   }
+}
+
+// The cell and the record of a word in one call, through the two calls' own paths: a word
+// costs one frame instead of two, and none in the scan's own word loop, which names this class.
+[[gnu::always_inline]] inline void ListOneSink::wordItem(std::string_view cell, std::string_view upperRecord) {
+  cellOutput(cell, output::kAddCell);
+  appendRecord(upperRecord);
 }
 
 // Always inline: out of line, its frame (the handler around the write) cost as much as the

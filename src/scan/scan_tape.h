@@ -133,6 +133,10 @@ class TapeSink final : public classify::ItemSink {
     tape->cell(text, action);
   }
   void appendRecord(std::string_view upperText) override { tape->record(upperText); }
+  void wordItem(std::string_view cell, std::string_view upperRecord) override {
+    tape->cell(cell, output::kAddCell);
+    tape->record(upperRecord);
+  }
   int layoutWidth() override { return 0; }  // never asked: ruleCell is taped
   void ruleCell(char c) override { tape->rule(c); }
 
@@ -202,8 +206,7 @@ TapedLineEnd playLineTo(const char*& at, const char* end, long number, Items& it
         ++at;
         const std::string_view record = takeShort(at);
         progress.workingRow(label);
-        items.cellOutput(cell, output::kAddCell);
-        items.appendRecord(record);
+        items.wordItem(cell, record);
         break;
       }
       case Tape::kAddCell:

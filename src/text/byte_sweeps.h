@@ -35,6 +35,13 @@ inline void blankControlCodes(char* text, size_t length);
 // The first blank at or after `from` that an upper-case E, G, C or R follows (where every
 // keyword that splitBranchKeywords looks for begins), or npos.
 inline size_t findBlankThenEgcr(std::string_view text, size_t from = 0);
+// at(i) for each such blank in turn, in one sweep of the text, until at gives false.
+template <class At>
+inline void forEachBlankThenEgcr(std::string_view text, At&& at);
+// How many of the eight bytes at `p`, from the first, are ASCII digits (0 to 8), told in one
+// word instead of a byte loop: line numbers and the numbers of a statement are mostly longer
+// than a few digits.
+inline size_t leadingDigits8(const char* p);
 // The text upper-cased into `to` (the code page's letters from 128 up too). Both the text and
 // `to` are read or written up to 15 bytes past the text's length (what is written there is of
 // no use): a statement is upper-cased once for all its words.
@@ -70,6 +77,19 @@ inline void noteByte(LineBytes& found, unsigned char c) {
   found.apostrophe |= c == '\'';
   found.colon |= c == ':';
 }
+
+inline bool blankThenEgcrAt(const char* p, size_t i) {
+  return p[i] == ' ' && (p[i + 1] == 'E' || p[i + 1] == 'G' || p[i + 1] == 'C' || p[i + 1] == 'R');
+}
+
+#if defined(__GNUC__) && defined(__SSE2__)
+// Bit j: the block at `at` has a blank and E, G, C or R at at + j (p[at + 16] is read too).
+inline unsigned blankThenEgcrBits(const char* p, size_t at) {
+  const Bytes a = load(p + at), b = load(p + at + 1);
+  const Bytes found = (Bytes)((a == ' ') & (((b | 4) == 'G') | (b == 'R') | (b == 'E')));
+  return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(found)));
+}
+#endif
 
 }  // namespace detail
 
@@ -116,8 +136,7 @@ inline LineBytes lineBytes(std::string_view text) {
 #else
   for (size_t i = 1; i < n; ++i) {
     detail::noteByte(found, static_cast<unsigned char>(p[i]));
-    found.blankThenEgcr |=
-        p[i - 1] == ' ' && (p[i] == 'E' || p[i] == 'G' || p[i] == 'C' || p[i] == 'R');
+    found.blankThenEgcr |= detail::blankThenEgcrAt(p, i - 1);
     found.dollarThenI |= p[i - 1] == '$' && (p[i] | 32) == 'i';
   }
 #endif
@@ -184,6 +203,41 @@ inline size_t findBlankThenEgcr(std::string_view text, size_t from) {
     if (p[i] == ' ' && (p[i + 1] == 'E' || p[i + 1] == 'G' || p[i + 1] == 'C' || p[i + 1] == 'R'))
       return i;
   return std::string_view::npos;
+}
+
+template <class At>
+inline void forEachBlankThenEgcr(std::string_view text, At&& at) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+#if defined(__GNUC__) && defined(__SSE2__)
+  if (n >= 17) {
+    for (; i + 17 <= n; i += 16)
+      for (unsigned m = detail::blankThenEgcrBits(p, i); m != 0; m &= m - 1)
+        if (!at(i + static_cast<size_t>(std::countr_zero(m)))) return;
+    if (i + 1 < n) {  // the last block ends with the text; its places before `i` are done
+      const size_t last = n - 17;
+      for (unsigned m = detail::blankThenEgcrBits(p, last) >> (i - last); m != 0; m &= m - 1)
+        if (!at(i + static_cast<size_t>(std::countr_zero(m)))) return;
+    }
+    return;
+  }
+#endif
+  for (; i + 1 < n; ++i)
+    if (detail::blankThenEgcrAt(p, i) && !at(i)) return;
+}
+
+inline size_t leadingDigits8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTops = 0x8080808080808080ull;
+  // Each byte less '0' is below 10 for a digit; adding 118 to its low seven bits sets the top
+  // bit from 10 up, without a carry into the next byte, and the byte's own top bit covers 128
+  // and up.
+  const std::uint64_t x = w ^ 0x3030303030303030ull;
+  const std::uint64_t others = (((x & kLow7) + 0x7676767676767676ull) | x) & kTops;
+  return others == 0 ? 8 : static_cast<size_t>(std::countr_zero(others)) / 8;
 }
 
 inline size_t leadingBlanks(std::string_view text, bool& tab) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "text/basic_text.h"
 
@@ -88,6 +90,23 @@ TEST(ByteSweeps, FindsEachBlankThenEgcrInTurn) {
       EXPECT_EQ(findBlankThenEgcr(std::string_view(padded).substr(0, length), from), expected)
           << length << " " << from;
     }
+    // The one sweep gives every place the search gives, in order, and stops when told.
+    std::vector<size_t> searched, swept, firstTwo;
+    for (size_t at = findBlankThenEgcr(line); at != std::string_view::npos;
+         at = findBlankThenEgcr(line, at + 1))
+      searched.push_back(at);
+    const std::string_view view = std::string_view(padded).substr(0, length);
+    forEachBlankThenEgcr(view, [&](size_t at) {
+      swept.push_back(at);
+      return true;
+    });
+    forEachBlankThenEgcr(view, [&](size_t at) {
+      firstTwo.push_back(at);
+      return firstTwo.size() < 2;
+    });
+    EXPECT_EQ(swept, searched) << length;
+    searched.resize(std::min<size_t>(searched.size(), 2));
+    EXPECT_EQ(firstTwo, searched) << length;
   }
 }
 
@@ -145,6 +164,20 @@ TEST(ByteSweeps, CountsTheLeadingBlanksAndTabs) {
         ASSERT_EQ(leadingBlanks(text, tab), expectedLead) << length << " " << lead << " " << tabAt;
         ASSERT_EQ(tab, expectedTab) << length << " " << lead << " " << tabAt;
       }
+    }
+  }
+}
+
+// The digits' neighbours in the code table and the bytes that differ from a digit in the
+// top bit only, at every place of the word.
+TEST(ByteSweeps, CountsTheLeadingDigitsOfAWord) {
+  const char others[] = {'/', ':', ' ', '\0', 'a', '\x80', '\xB0', '\xB9', '\xFF', 'p', 'y'};
+  for (size_t at = 0; at <= 8; ++at) {
+    for (char other : others) {
+      std::string word = "01234567";
+      for (size_t i = 0; i < 8; ++i) word[i] = static_cast<char>('0' + (i * 7 + at) % 10);
+      if (at < 8) word[at] = other;
+      EXPECT_EQ(leadingDigits8(word.data()), at) << at << " " << static_cast<int>(other);
     }
   }
 }
