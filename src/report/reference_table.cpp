@@ -145,6 +145,13 @@ const char* getSize(const char* at, std::size_t& size) {
 constexpr unsigned kSetShift = 62;
 constexpr unsigned kSizeBits = kSetShift - 40;
 constexpr std::uint64_t kSizeUnknown = (std::uint64_t{1} << kSizeBits) - 1;
+// What a table entry knows of the loader's layout: a Ref's bits and a block's span.
+constexpr std::uint64_t kEntryRefMask = (std::uint64_t{1} << 40) - 1;
+constexpr std::size_t kBlockSpanBytes = std::size_t{1} << 20;
+
+bool keyLess(const SortKey& a, const SortKey& b) {
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
 
 bool sameKey(const SortKey& a, const SortKey& b) {
   return a.high == b.high && a.low == b.low;
@@ -479,15 +486,14 @@ long ReferenceLoader::lastRepeatIndex() const {
   return loaded_ - greatestCount_ + 1;
 }
 
-ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
+// The keys of every text of a large table would take three times the texts' own memory: such
+// a table is sorted a stretch of key values at a time, each stretch's keys made afresh from
+// the blocks, sorted and given out as entries before the next stretch's are made.
+ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts, std::size_t stretchKeys) {
   // The indexes are given back first: the blocks hold every text once, in the order stored,
   // and the keys are made reading them front to back.
-  struct Block {
-    unsigned set;
-    std::size_t block;
-    std::size_t firstKey;
-  };
-  std::vector<Block> blocks;
+  static_assert(kBlockSpan == kBlockSpanBytes && kRefMask == kEntryRefMask && kMostParts <= 4);
+  std::vector<BlockAt> blocks;
   std::size_t count = 0;
   for (unsigned s = 0; s < sets_.size(); ++s) {
     sets_[s].slots = Slots(kFirstSlots);
@@ -500,39 +506,118 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
   // in parts on threads of their own.
   const unsigned textParts = count >= kPartsFrom ? std::max(1u, mostParts) : 1;
   const std::vector<std::size_t> blockBounds = partBounds(blocks.size(), textParts);
-  // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
-  std::vector<SortKey> keys(count);
-  platform::runInParallel(textParts, [&](unsigned part) {
-    for (std::size_t k = blockBounds[part]; k < blockBounds[part + 1]; ++k) {
-      const TextSet& set = sets_[blocks[k].set];
-      const std::size_t b = blocks[k].block;
-      const char* start = set.blocks[b].get();
-      const char* p = start;
-      const char* end = p + set.blockUsed[b];
-      for (std::size_t i = blocks[k].firstKey; p < end; ++i) {
-        const Ref ref =
-            (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
-        std::size_t n = 0;
-        const char* t = getSize(p, n);
-        keys[i] = sortKeyOf(t, n,
-                            (std::uint64_t{blocks[k].set} << kSetShift) | (ref << kSizeBits) |
-                                std::min<std::uint64_t>(n, kSizeUnknown));
-        p = t + n;
-      }
-    }
-  });
-  sortKeys(keys, mostParts);
-  const auto viewOf = [this](const SortKey& k) {
-    const TextSet& set = sets_[k.index >> kSetShift];
-    const std::uint64_t size = k.index & kSizeUnknown;
-    const Ref ref = (k.index >> kSizeBits) & kRefMask;
-    if (size == kSizeUnknown) return set.text(ref);
-    const std::uint64_t at = ref - 1;
-    return std::string_view(
-        set.blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)) + sizeBytes(size), size);
+  const auto eachText = [&](const auto& job) {
+    platform::runInParallel(textParts, [&](unsigned part) {
+      for (std::size_t k = blockBounds[part]; k < blockBounds[part + 1]; ++k)
+        walkBlock(blocks[k], [&](std::size_t i, const SortKey& key) { job(part, i, key); });
+    });
   };
+
+  ReferenceTable table;
+  table.entries_.reserve(count);
+  const std::vector<SortKey> bounds = stretchBounds(count, stretchKeys, eachText);
+  if (bounds.empty()) {
+    // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
+    std::vector<SortKey> keys(count);
+    eachText([&](unsigned, std::size_t i, const SortKey& key) { keys[i] = key; });
+    sortStretch(keys, mostParts, textParts);
+    giveOut(keys, table);
+  } else {
+    // Each text's stretch, and each part's count of texts in each stretch: a part's keys go
+    // into a stretch's keys after the parts before it.
+    const std::size_t stretches = bounds.size() + 1;
+    std::vector<std::uint8_t> stretchOf(count);
+    std::vector<std::size_t> counts(textParts * stretches, 0);
+    eachText([&](unsigned part, std::size_t i, const SortKey& key) {
+      const auto s = static_cast<std::size_t>(
+          std::upper_bound(bounds.begin(), bounds.end(), key, keyLess) - bounds.begin());
+      stretchOf[i] = static_cast<std::uint8_t>(s);
+      ++counts[part * stretches + s];
+    });
+    std::vector<SortKey> keys;
+    for (std::size_t s = 0; s < stretches; ++s) {
+      std::vector<std::size_t> at(textParts);
+      std::size_t size = 0;
+      for (unsigned part = 0; part < textParts; ++part) {
+        at[part] = size;
+        size += counts[part * stretches + s];
+      }
+      keys.resize(size);
+      eachText([&](unsigned part, std::size_t i, const SortKey& key) {
+        if (stretchOf[i] == s) keys[at[part]++] = key;
+      });
+      sortStretch(keys, mostParts, textParts);
+      giveOut(keys, table);
+    }
+  }
+
+  for (unsigned s = 0; s < sets_.size(); ++s) {
+    table.firstBlock_[s] = table.blocks_.size();
+    for (auto& block : sets_[s].blocks) table.blocks_.push_back(std::move(block));
+  }
+  const std::size_t n = sets_.size();
+  sets_.clear();
+  sets_.resize(n);
+  // The record before named a text that is gone; the counts stay.
+  previousEmpty_ = true;
+  previous_.clear();
+  greatest_.clear();
+  return table;
+}
+
+// Calls job(i, key) for every text of the block, i counting from the block's first key.
+template <typename Job>
+void ReferenceLoader::walkBlock(const BlockAt& at, const Job& job) const {
+  const TextSet& set = sets_[at.set];
+  const char* start = set.blocks[at.block].get();
+  const char* p = start;
+  const char* end = p + set.blockUsed[at.block];
+  for (std::size_t i = at.firstKey; p < end; ++i) {
+    const Ref ref =
+        (std::uint64_t{at.block} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
+    std::size_t n = 0;
+    const char* t = getSize(p, n);
+    job(i, sortKeyOf(t, n,
+                     (std::uint64_t{at.set} << kSetShift) | (ref << kSizeBits) |
+                         std::min<std::uint64_t>(n, kSizeUnknown)));
+    p = t + n;
+  }
+}
+
+// The key values where each stretch after the first begins, drawn from an evenly spaced
+// sample of the keys; none when the table is sorted whole.
+template <typename EachText>
+std::vector<SortKey> ReferenceLoader::stretchBounds(std::size_t count, std::size_t stretchKeys,
+                                                    const EachText& eachText) const {
+  const std::size_t stretches =
+      std::min(count / std::max<std::size_t>(stretchKeys, 1), kMostStretches);
+  if (stretches < 2) return {};
+  std::vector<SortKey> sample((count + kSampleEvery - 1) / kSampleEvery);
+  eachText([&](unsigned, std::size_t i, const SortKey& key) {
+    if (i % kSampleEvery == 0) sample[i / kSampleEvery] = key;
+  });
+  std::sort(sample.begin(), sample.end(), keyLess);
+  std::vector<SortKey> bounds;
+  for (std::size_t s = 1; s < stretches; ++s)
+    bounds.push_back(sample[sample.size() * s / stretches]);
+  return bounds;
+}
+
+std::string_view ReferenceLoader::viewOf(const SortKey& k) const {
+  const TextSet& set = sets_[k.index >> kSetShift];
+  const std::uint64_t size = k.index & kSizeUnknown;
+  const Ref ref = (k.index >> kSizeBits) & kRefMask;
+  if (size == kSizeUnknown) return set.text(ref);
+  const std::uint64_t at = ref - 1;
+  return std::string_view(
+      set.blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)) + sizeBytes(size), size);
+}
+
+void ReferenceLoader::sortStretch(std::vector<SortKey>& keys, unsigned mostParts,
+                                  unsigned textParts) const {
+  sortKeys(keys, mostParts);
   // Ties are broken by the texts, run by run; the parts begin where a run begins.
-  const std::vector<std::size_t> textBounds = partBounds(count, textParts);
+  const std::vector<std::size_t> textBounds = partBounds(keys.size(), textParts);
   std::vector<std::size_t> runBounds = textBounds;
   for (unsigned p = 1; p < textParts; ++p) {
     std::size_t& at = runBounds[p];
@@ -546,30 +631,61 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
       while (end != last && sameKey(*run, *end)) ++end;
       if (end - run > 1)
         std::sort(run, end,
-                  [&viewOf](const SortKey& a, const SortKey& b) { return viewOf(a) < viewOf(b); });
+                  [this](const SortKey& a, const SortKey& b) { return viewOf(a) < viewOf(b); });
       run = end;
     }
   });
+}
 
-  // The table grows as the keys are given back behind it: the two are never whole together.
-  ReferenceTable table;
-  table.entries.reserve(count);
+// The table grows as the keys are given back behind it: the two are never whole together.
+void ReferenceLoader::giveOut(std::vector<SortKey>& keys, ReferenceTable& table) {
   constexpr std::size_t kGiveBackKeys = std::size_t{1} << 16;
-  for (std::size_t i = 0; i < count; ++i) {
-    table.entries.push_back(viewOf(keys[i]));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    table.entries_.push_back(keys[i].index);
     if ((i + 1) % kGiveBackKeys == 0)
       platform::giveBackMemory(&keys[i + 1 - kGiveBackKeys], kGiveBackKeys * sizeof(SortKey));
   }
-  for (TextSet& set : sets_)
-    for (auto& block : set.blocks) table.bytes.push_back(std::move(block));
-  const std::size_t n = sets_.size();
-  sets_.clear();
-  sets_.resize(n);
-  // The record before named a text that is gone; the counts stay.
-  previousEmpty_ = true;
-  previous_.clear();
-  greatest_.clear();
+}
+
+ReferenceTable ReferenceTable::of(std::span<const std::string_view> texts) {
+  ReferenceTable table;
+  std::size_t used = kBlockSpanBytes;
+  for (std::string_view t : texts) {
+    if (t.empty()) {
+      table.entries_.push_back(0);
+      continue;
+    }
+    const std::size_t need = sizeBytes(t.size()) + t.size();
+    if (used + need > kBlockSpanBytes) {
+      table.blocks_.emplace_back(new char[std::max(need, kBlockSpanBytes)]);
+      used = 0;
+    }
+    std::memcpy(putSize(table.blocks_.back().get() + used, t.size()), t.data(), t.size());
+    const std::uint64_t ref = ((table.blocks_.size() - 1) << 20) + used + 1;
+    table.entries_.push_back((ref << kSizeBits) | std::min<std::uint64_t>(t.size(), kSizeUnknown));
+    used += need;
+  }
   return table;
+}
+
+std::string_view ReferenceTable::operator[](std::size_t i) const {
+  const std::uint64_t e = entries_[i];
+  if (e == 0) return {};
+  const std::uint64_t at = ((e >> kSizeBits) & kEntryRefMask) - 1;
+  const char* p =
+      blocks_[firstBlock_[e >> kSetShift] + (at >> 20)].get() + (at & (kBlockSpanBytes - 1));
+  const std::uint64_t size = e & kSizeUnknown;
+  if (size != kSizeUnknown) return {p + sizeBytes(size), size};
+  std::size_t n = 0;
+  p = getSize(p, n);
+  return {p, n};
+}
+
+std::vector<std::string_view> ReferenceTable::views() const {
+  std::vector<std::string_view> out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+  return out;
 }
 
 inline void RecordDigest::add(std::uint64_t first, std::uint64_t last, std::uint32_t size) {

@@ -10,14 +10,31 @@
 
 namespace qx::report {
 
-// The sorted table the report sections consume. Each entry is a view into `bytes`, which
-// holds every text once; an empty entry is no entry.
-struct ReferenceTable {
-  std::vector<std::string_view> entries;
-  std::vector<std::unique_ptr<char[]>> bytes;
+// The sorted table the report sections consume. Each entry names its text in the blocks the
+// loader stored it in (eight bytes an entry: a large source has millions of them); an erased
+// entry reads as empty, and an empty entry is no entry.
+class ReferenceTable {
+ public:
+  ReferenceTable() = default;
+  // A table of these texts in this order, each copied; an empty one is an erased entry.
+  static ReferenceTable of(std::span<const std::string_view> texts);
+  std::size_t size() const { return entries_.size(); }
+  std::string_view operator[](std::size_t i) const;
+  void erase(std::size_t i) { entries_[i] = 0; }
+  std::vector<std::string_view> views() const;
+
+ private:
+  friend class ReferenceLoader;
+  // A set's number in the top bits, its Ref (its block and place, plus one) below them, and
+  // the text's size in the low bits where it fits. 0 is an erased entry.
+  std::vector<std::uint64_t> entries_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  // Where each set's blocks begin in blocks_.
+  std::array<std::size_t, 4> firstBlock_ = {};
 };
 
 class RecordDigest;
+struct SortKey;
 
 // Turns the work file's records into the sorted table the report sections consume.
 //
@@ -38,6 +55,9 @@ class ReferenceLoader {
   static constexpr std::size_t kAhead = 32;
   static constexpr std::size_t kFetchAfter = kAhead / 2;
   static constexpr unsigned kMostParts = 4;
+  // A table of at least twice this many texts is sorted a stretch of about this many at a
+  // time: the keys of all of them would take three times the texts' memory.
+  static constexpr std::size_t kStretchKeys = std::size_t{1} << 19;
   // Takes one record as read back, while fewer than kAhead are held: its key is worked out and
   // its slot fetched. The bytes are copied only for a text longer than its key holds, so the
   // record may go once this returns.
@@ -78,8 +98,9 @@ class ReferenceLoader {
   // greatest text's run, or the last index when every entry is empty.
   long lastRepeatIndex() const;
   // The distinct non-empty texts in ascending unsigned byte order; the loader is left empty.
-  // A large table is made in up to `mostParts` parts at once (the thread budget's sort parts).
-  ReferenceTable takeSorted(unsigned mostParts = 1);
+  // A large table is made in up to `mostParts` parts at once (the thread budget's sort parts),
+  // and sorted in stretches of about `stretchKeys` texts.
+  ReferenceTable takeSorted(unsigned mostParts = 1, std::size_t stretchKeys = kStretchKeys);
 
  private:
   // What finding a record needs, worked out from its bytes alone.
@@ -155,6 +176,24 @@ class ReferenceLoader {
     bool fitsWithin(std::size_t maxSlots, std::size_t maxBytes, std::size_t texts,
                     std::size_t bytes) const;
   };
+
+  // A block of a set, and the number of its first text among all the sets' texts.
+  struct BlockAt {
+    unsigned set;
+    std::size_t block;
+    std::size_t firstKey;
+  };
+  // The stretches are bounded by a sample of one key in kSampleEvery.
+  static constexpr std::size_t kMostStretches = 64;
+  static constexpr std::size_t kSampleEvery = 64;
+  template <typename Job>
+  void walkBlock(const BlockAt& at, const Job& job) const;
+  template <typename EachText>
+  std::vector<SortKey> stretchBounds(std::size_t count, std::size_t stretchKeys,
+                                     const EachText& eachText) const;
+  std::string_view viewOf(const SortKey& key) const;
+  void sortStretch(std::vector<SortKey>& keys, unsigned mostParts, unsigned textParts) const;
+  static void giveOut(std::vector<SortKey>& keys, ReferenceTable& table);
 
   static Key keyOf(std::string_view text);
   static std::uint64_t tagOf(const Key& key) { return key.hash >> kRefBits; }

@@ -194,16 +194,16 @@ void printStretch(SectionRun& run, const Live& live, Stretch s, Printed printed)
   for (std::size_t k = s.from; k < s.to; ++k) {
     if (k + kFetchAhead < s.to) fetch(run.table[live.at[k + kFetchAhead]]);
     if (run.poll && k % kPollEvery == kPollEvery - 1) run.poll();
-    std::string_view& entry = run.table[live.at[k]];
+    const std::string_view entry = run.table[live.at[k]];
     if (entry.empty()) continue;
     run.out.cellOutput(printedText(entry, printed), kAddCell);
-    entry = {};
+    run.table.erase(live.at[k]);
   }
 }
 
 void runGroup(SectionRun& run, const Live& live, const Step& step, const GroupPlan& plan) {
   // The closing statement goes unprinted, before anything after it could claim it.
-  if (plan.emptied != SIZE_MAX) run.table[plan.emptied] = {};
+  if (plan.emptied != SIZE_MAX) run.table.erase(plan.emptied);
   printStretch(run, live, plan.first, step.printed);
   printStretch(run, live, plan.second, step.printed);
   for (int i = 0; i < step.rowEnds; ++i) run.out.cellOutput("", kEndRow);
@@ -309,7 +309,7 @@ void printVariablesReport(SectionRun& run) {
       const std::uint32_t i = members[k];
       if (run.poll && ++printed % kPollEvery == 0) run.poll();
       run.out.cellOutput(run.table[i], kAddCell);
-      run.table[i] = {};
+      run.table.erase(i);
     }
     run.out.cellOutput("", kEndRow);
     // Named constants stand apart from the variables.
