@@ -209,7 +209,7 @@ inline std::string_view ReferenceLoader::TextSet::text(Ref ref) const {
 }
 
 inline void ReferenceLoader::TextSet::prefetch(const Key& key) const {
-  __builtin_prefetch(&slots[key.hash & (slots.size() - 1)]);
+  __builtin_prefetch(&slots[slots.home(key.hash)]);
 }
 
 // Whether the stored text is the record's. A text of up to 16 bytes is compared by the words
@@ -227,9 +227,8 @@ inline bool ReferenceLoader::TextSet::holds(Ref ref, const char* data, const Key
 // Most records repeat a text already seen: that path hashes, probes and compares with the one
 // text whose tag agrees. A free slot never matches: a record is never empty here.
 inline ReferenceLoader::Slot& ReferenceLoader::TextSet::find(const char* data, const Key& key) {
-  const std::size_t mask = slots.size() - 1;
   const std::uint64_t tag = tagOf(key);
-  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = slots.home(key.hash);; i = slots.next(i)) {
     Slot& slot = slots[i];
     if (slot == 0) return slot;
     if ((slot >> kRefBits) == tag && holds(slot & kRefMask, data, key)) return slot;
@@ -239,10 +238,9 @@ inline ReferenceLoader::Slot& ReferenceLoader::TextSet::find(const char* data, c
 // A found text costs a second fetch, of its bytes: it is begun from the slot fetched when the
 // record was held, some records before the record is added.
 inline void ReferenceLoader::TextSet::fetchText(const Key& key) const {
-  const std::size_t mask = slots.size() - 1;
   const std::uint64_t tag = tagOf(key);
-  std::size_t i = key.hash & mask;
-  for (int probe = 0; probe < 2; ++probe, i = (i + 1) & mask) {
+  std::size_t i = slots.home(key.hash);
+  for (int probe = 0; probe < 2; ++probe, i = slots.next(i)) {
     const Slot slot = slots[i];
     if (slot == 0) return;
     if ((slot >> kRefBits) == tag) {
@@ -300,13 +298,16 @@ ReferenceLoader::Ref ReferenceLoader::TextSet::store(std::string_view record) {
 // The index is made afresh from the blocks, the old one given back first: the texts hash
 // again in the order they were stored, reading the blocks front to back.
 void ReferenceLoader::TextSet::grow() {
-  const std::size_t size = slots.size() * 2;
+  // Half as large again, or a third, from one power of two to the next: the index of a few
+  // million texts is then never less than half full.
+  const std::size_t now = slots.size();
+  const std::size_t size = (now & (now - 1)) == 0 ? now / 2 * 3 : now / 3 * 4;
+  if (size > Slots::kMost) throw std::bad_alloc();
   slots = Slots(kFirstSlots);
   Slots grown(size);
   // Written all over at once: a page read first would be the shared zero page, and its first
   // write a fault of its own.
   platform::prepareForWriting(&grown[0], size * sizeof(Slot));
-  const std::size_t mask = size - 1;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const char* start = blocks[b].get();
     const char* p = start;
@@ -316,8 +317,8 @@ void ReferenceLoader::TextSet::grow() {
       std::size_t n = 0;
       const char* t = getSize(p, n);
       const Key key = keyOf({t, n});
-      std::size_t i = key.hash & mask;
-      while (grown[i] != 0) i = (i + 1) & mask;
+      std::size_t i = grown.home(key.hash);
+      while (grown[i] != 0) i = grown.next(i);
       grown[i] = (tagOf(key) << kRefBits) | ref;
       p = t + n;
     }

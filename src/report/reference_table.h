@@ -129,6 +129,13 @@ class ReferenceLoader {
    public:
     explicit Slots(std::size_t count);  // all free; std::bad_alloc when there is no room
     std::size_t size() const { return count_; }
+    // A hash's first slot: its low 32 bits scaled to the count, which need not be a power
+    // of two; the probes go on from there.
+    static constexpr std::size_t kMost = std::size_t{1} << 32;
+    std::size_t home(std::uint64_t hash) const {
+      return static_cast<std::size_t>((hash & 0xffffffffu) * count_ >> 32);
+    }
+    std::size_t next(std::size_t i) const { return i + 1 == count_ ? 0 : i + 1; }
     Slot& operator[](std::size_t i) { return slots_[i]; }
     const Slot& operator[](std::size_t i) const { return slots_[i]; }
 
