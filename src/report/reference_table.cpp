@@ -507,16 +507,20 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts, std::size_t stret
   // in parts on threads of their own.
   const unsigned textParts = count >= kPartsFrom ? std::max(1u, mostParts) : 1;
   const std::vector<std::size_t> blockBounds = partBounds(blocks.size(), textParts);
-  const auto eachText = [&](const auto& job) {
+  const auto eachWanted = [&](const auto& wanted, const auto& job) {
     platform::runInParallel(textParts, [&](unsigned part) {
       for (std::size_t k = blockBounds[part]; k < blockBounds[part + 1]; ++k)
-        walkBlock(blocks[k], [&](std::size_t i, const SortKey& key) { job(part, i, key); });
+        walkBlock(blocks[k], wanted,
+                  [&](std::size_t i, const SortKey& key) { job(part, i, key); });
     });
+  };
+  const auto eachText = [&](const auto& job) {
+    eachWanted([](std::size_t) { return true; }, job);
   };
 
   ReferenceTable table;
   table.entries_.reserve(count);
-  const std::vector<SortKey> bounds = stretchBounds(count, stretchKeys, eachText);
+  const std::vector<SortKey> bounds = stretchBounds(count, stretchKeys, eachWanted);
   if (bounds.empty()) {
     // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
     std::vector<SortKey> keys(count);
@@ -544,9 +548,8 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts, std::size_t stret
         size += counts[part * stretches + s];
       }
       keys.resize(size);
-      eachText([&](unsigned part, std::size_t i, const SortKey& key) {
-        if (stretchOf[i] == s) keys[at[part]++] = key;
-      });
+      eachWanted([&](std::size_t i) { return stretchOf[i] == s; },
+                 [&](unsigned part, std::size_t, const SortKey& key) { keys[at[part]++] = key; });
       sortStretch(keys, mostParts, textParts);
       giveOut(keys, table);
     }
@@ -566,37 +569,39 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts, std::size_t stret
   return table;
 }
 
-// Calls job(i, key) for every text of the block, i counting from the block's first key.
-template <typename Job>
-void ReferenceLoader::walkBlock(const BlockAt& at, const Job& job) const {
+// Calls job(i, key) for every text of the block that wanted(i) takes, i counting from the
+// block's first key: the key is made only for those.
+template <typename Wanted, typename Job>
+void ReferenceLoader::walkBlock(const BlockAt& at, const Wanted& wanted, const Job& job) const {
   const TextSet& set = sets_[at.set];
   const char* start = set.blocks[at.block].get();
   const char* p = start;
   const char* end = p + set.blockUsed[at.block];
   for (std::size_t i = at.firstKey; p < end; ++i) {
-    const Ref ref =
-        (std::uint64_t{at.block} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
     std::size_t n = 0;
     const char* t = getSize(p, n);
-    job(i, sortKeyOf(t, n,
-                     (std::uint64_t{at.set} << kSetShift) | (ref << kSizeBits) |
-                         std::min<std::uint64_t>(n, kSizeUnknown)));
+    if (wanted(i)) {
+      const Ref ref =
+          (std::uint64_t{at.block} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
+      job(i, sortKeyOf(t, n,
+                       (std::uint64_t{at.set} << kSetShift) | (ref << kSizeBits) |
+                           std::min<std::uint64_t>(n, kSizeUnknown)));
+    }
     p = t + n;
   }
 }
 
 // The key values where each stretch after the first begins, drawn from an evenly spaced
 // sample of the keys; none when the table is sorted whole.
-template <typename EachText>
+template <typename EachWanted>
 std::vector<SortKey> ReferenceLoader::stretchBounds(std::size_t count, std::size_t stretchKeys,
-                                                    const EachText& eachText) const {
+                                                    const EachWanted& eachWanted) const {
   const std::size_t stretches =
       std::min(count / std::max<std::size_t>(stretchKeys, 1), kMostStretches);
   if (stretches < 2) return {};
   std::vector<SortKey> sample((count + kSampleEvery - 1) / kSampleEvery);
-  eachText([&](unsigned, std::size_t i, const SortKey& key) {
-    if (i % kSampleEvery == 0) sample[i / kSampleEvery] = key;
-  });
+  eachWanted([](std::size_t i) { return i % kSampleEvery == 0; },
+             [&](unsigned, std::size_t i, const SortKey& key) { sample[i / kSampleEvery] = key; });
   std::sort(sample.begin(), sample.end(), keyLess);
   std::vector<SortKey> bounds;
   for (std::size_t s = 1; s < stretches; ++s)

@@ -193,11 +193,11 @@ class ReferenceLoader {
   // The stretches are bounded by a sample of one key in kSampleEvery.
   static constexpr std::size_t kMostStretches = 64;
   static constexpr std::size_t kSampleEvery = 64;
-  template <typename Job>
-  void walkBlock(const BlockAt& at, const Job& job) const;
-  template <typename EachText>
+  template <typename Wanted, typename Job>
+  void walkBlock(const BlockAt& at, const Wanted& wanted, const Job& job) const;
+  template <typename EachWanted>
   std::vector<SortKey> stretchBounds(std::size_t count, std::size_t stretchKeys,
-                                     const EachText& eachText) const;
+                                     const EachWanted& eachWanted) const;
   std::string_view viewOf(const SortKey& key) const;
   void sortStretch(std::vector<SortKey>& keys, unsigned mostParts, unsigned textParts) const;
   static void giveOut(std::vector<SortKey>& keys, ReferenceTable& table);
