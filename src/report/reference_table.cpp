@@ -145,8 +145,13 @@ const char* getSize(const char* at, std::size_t& size) {
 constexpr unsigned kSetShift = 62;
 constexpr unsigned kSizeBits = kSetShift - 40;
 constexpr std::uint64_t kSizeUnknown = (std::uint64_t{1} << kSizeBits) - 1;
-// What a table entry knows of the loader's layout: a Ref's bits and a block's span.
-constexpr std::uint64_t kEntryRefMask = (std::uint64_t{1} << 40) - 1;
+// A table entry: a set's number above a Ref (38 bits of it: a quarter of a terabyte of texts
+// in a set) above the text's size where it fits; it knows of the loader's layout a block's
+// span.
+constexpr unsigned kEntrySizeBits = 8;
+constexpr std::uint64_t kEntrySizeUnknown = (std::uint64_t{1} << kEntrySizeBits) - 1;
+constexpr unsigned kEntrySetShift = 38 + kEntrySizeBits;
+constexpr std::uint64_t kEntryRefMask = (std::uint64_t{1} << 38) - 1;
 constexpr std::size_t kBlockSpanBytes = std::size_t{1} << 20;
 
 bool keyLess(const SortKey& a, const SortKey& b) {
@@ -493,7 +498,7 @@ long ReferenceLoader::lastRepeatIndex() const {
 ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts, std::size_t stretchKeys) {
   // The indexes are given back first: the blocks hold every text once, in the order stored,
   // and the keys are made reading them front to back.
-  static_assert(kBlockSpan == kBlockSpanBytes && kRefMask == kEntryRefMask && kMostParts <= 4);
+  static_assert(kBlockSpan == kBlockSpanBytes && kMostParts <= 4);
   std::vector<BlockAt> blocks;
   std::size_t count = 0;
   for (unsigned s = 0; s < sets_.size(); ++s) {
@@ -519,7 +524,7 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts, std::size_t stret
   };
 
   ReferenceTable table;
-  table.entries_.reserve(count);
+  table.entries_.reserve(count * ReferenceTable::kEntryBytes + 8);
   const std::vector<SortKey> bounds = stretchBounds(count, stretchKeys, eachWanted);
   if (bounds.empty()) {
     // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
@@ -647,7 +652,10 @@ void ReferenceLoader::sortStretch(std::vector<SortKey>& keys, unsigned mostParts
 void ReferenceLoader::giveOut(std::vector<SortKey>& keys, ReferenceTable& table) {
   constexpr std::size_t kGiveBackKeys = std::size_t{1} << 16;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    table.entries_.push_back(keys[i].index);
+    const std::uint64_t index = keys[i].index;
+    table.push((index >> kSetShift << kEntrySetShift) |
+               (((index >> kSizeBits) & kRefMask) << kEntrySizeBits) |
+               std::min<std::uint64_t>(index & kSizeUnknown, kEntrySizeUnknown));
     if ((i + 1) % kGiveBackKeys == 0)
       platform::giveBackMemory(&keys[i + 1 - kGiveBackKeys], kGiveBackKeys * sizeof(SortKey));
   }
@@ -658,7 +666,7 @@ ReferenceTable ReferenceTable::of(std::span<const std::string_view> texts) {
   std::size_t used = kBlockSpanBytes;
   for (std::string_view t : texts) {
     if (t.empty()) {
-      table.entries_.push_back(0);
+      table.push(0);
       continue;
     }
     const std::size_t need = sizeBytes(t.size()) + t.size();
@@ -668,20 +676,44 @@ ReferenceTable ReferenceTable::of(std::span<const std::string_view> texts) {
     }
     std::memcpy(putSize(table.blocks_.back().get() + used, t.size()), t.data(), t.size());
     const std::uint64_t ref = ((table.blocks_.size() - 1) << 20) + used + 1;
-    table.entries_.push_back((ref << kSizeBits) | std::min<std::uint64_t>(t.size(), kSizeUnknown));
+    table.push((ref << kEntrySizeBits) | std::min<std::uint64_t>(t.size(), kEntrySizeUnknown));
     used += need;
   }
   return table;
 }
 
+void ReferenceTable::push(std::uint64_t entry) {
+  // A text's place past what an entry holds would need more memory than there is.
+  if (entry >> (8 * kEntryBytes) != 0) throw std::bad_alloc();
+  const std::size_t at = entries_.size();
+  entries_.resize(at + kEntryBytes);
+  std::memcpy(entries_.data() + at, &entry, kEntryBytes);
+}
+
+std::uint64_t ReferenceTable::entry(std::size_t i) const {
+  // Read as the two words it is made of: a word put together in memory would wait for both.
+  static_assert(kEntryBytes == 6);
+  const std::uint8_t* p = entries_.data() + i * kEntryBytes;
+  std::uint32_t low;
+  std::uint16_t high;
+  std::memcpy(&low, p, 4);
+  std::memcpy(&high, p + 4, 2);
+  return low | (std::uint64_t{high} << 32);
+}
+
+void ReferenceTable::erase(std::size_t i) {
+  std::memset(entries_.data() + i * kEntryBytes, 0, kEntryBytes);
+}
+
 std::string_view ReferenceTable::operator[](std::size_t i) const {
-  const std::uint64_t e = entries_[i];
+  const std::uint64_t e = entry(i);
   if (e == 0) return {};
-  const std::uint64_t at = ((e >> kSizeBits) & kEntryRefMask) - 1;
+  const std::uint64_t at = ((e >> kEntrySizeBits) & kEntryRefMask) - 1;
   const char* p =
-      blocks_[firstBlock_[e >> kSetShift] + (at >> 20)].get() + (at & (kBlockSpanBytes - 1));
-  const std::uint64_t size = e & kSizeUnknown;
-  if (size != kSizeUnknown) return {p + sizeBytes(size), size};
+      blocks_[firstBlock_[e >> kEntrySetShift] + (at >> 20)].get() + (at & (kBlockSpanBytes - 1));
+  // Most sizes are known without reading the text: most entries read are only told empty.
+  const std::uint64_t size = e & kEntrySizeUnknown;
+  if (size != kEntrySizeUnknown) return {p + sizeBytes(size), size};
   std::size_t n = 0;
   p = getSize(p, n);
   return {p, n};

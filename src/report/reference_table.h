@@ -11,23 +11,26 @@
 namespace qx::report {
 
 // The sorted table the report sections consume. Each entry names its text in the blocks the
-// loader stored it in (eight bytes an entry: a large source has millions of them); an erased
+// loader stored it in (six bytes an entry: a large source has millions of them); an erased
 // entry reads as empty, and an empty entry is no entry.
 class ReferenceTable {
  public:
   ReferenceTable() = default;
   // A table of these texts in this order, each copied; an empty one is an erased entry.
   static ReferenceTable of(std::span<const std::string_view> texts);
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return entries_.size() / kEntryBytes; }
   std::string_view operator[](std::size_t i) const;
-  void erase(std::size_t i) { entries_[i] = 0; }
+  void erase(std::size_t i);
   std::vector<std::string_view> views() const;
 
  private:
   friend class ReferenceLoader;
-  // A set's number in the top bits, its Ref (its block and place, plus one) below them, and
-  // the text's size in the low bits where it fits. 0 is an erased entry.
-  std::vector<std::uint64_t> entries_;
+  // Six bytes an entry: a set's number above its text's Ref (its block and place, plus one)
+  // above the text's size where it fits. 0 is an erased entry.
+  static constexpr std::size_t kEntryBytes = 6;
+  void push(std::uint64_t entry);
+  std::uint64_t entry(std::size_t i) const;
+  std::vector<std::uint8_t> entries_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   // Where each set's blocks begin in blocks_.
   std::array<std::size_t, 4> firstBlock_ = {};
