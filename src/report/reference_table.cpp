@@ -189,9 +189,9 @@ bool sameKey(const SortKey& a, const SortKey& b) {
 
 ReferenceLoader::Slots::Slots(std::size_t count) : count_(count) {
   // A free slot is all zero bytes: what calloc gives, without writing them.
-  block_.reset(std::calloc(count, sizeof(Slot)));
+  block_.reset(std::calloc(count, kSlotBytes));
   if (!block_) throw std::bad_alloc();
-  slots_ = static_cast<Slot*>(block_.get());
+  slots_ = static_cast<unsigned char*>(block_.get());
 }
 
 void ReferenceLoader::Slots::Free::operator()(void* block) const {
@@ -214,7 +214,7 @@ inline std::string_view ReferenceLoader::TextSet::text(Ref ref) const {
 }
 
 inline void ReferenceLoader::TextSet::prefetch(const Key& key) const {
-  __builtin_prefetch(&slots[slots.home(key.hash)]);
+  __builtin_prefetch(slots.at(slots.home(key.hash)));
 }
 
 // Whether the stored text is the record's. A text of up to 16 bytes is compared by the words
@@ -231,12 +231,12 @@ inline bool ReferenceLoader::TextSet::holds(Ref ref, const char* data, const Key
 
 // Most records repeat a text already seen: that path hashes, probes and compares with the one
 // text whose tag agrees. A free slot never matches: a record is never empty here.
-inline ReferenceLoader::Slot& ReferenceLoader::TextSet::find(const char* data, const Key& key) {
+inline std::size_t ReferenceLoader::TextSet::find(const char* data, const Key& key) const {
   const std::uint64_t tag = tagOf(key);
   for (std::size_t i = slots.home(key.hash);; i = slots.next(i)) {
-    Slot& slot = slots[i];
-    if (slot == 0) return slot;
-    if ((slot >> kRefBits) == tag && holds(slot & kRefMask, data, key)) return slot;
+    const Slot slot = slots[i];
+    if (slot == 0) return i;
+    if ((slot >> kRefBits) == tag && holds(slot & kRefMask, data, key)) return i;
   }
 }
 
@@ -266,11 +266,12 @@ inline std::string_view ReferenceLoader::heldText(const Key& key, const char* da
 }
 
 ReferenceLoader::Ref ReferenceLoader::TextSet::insert(const char* data, const Key& key) {
-  Slot& slot = find(data, key);
+  const std::size_t i = find(data, key);
+  const Slot slot = slots[i];
   if (slot != 0) return slot & kRefMask;
   char spare[16];
   const Ref ref = store(heldText(key, data, spare));
-  slot = (tagOf(key) << kRefBits) | ref;
+  slots.set(i, (tagOf(key) << kRefBits) | ref);
   // At most three quarters full, so that a probe ends soon and always at a free slot.
   if (++used * 4 > slots.size() * 3) grow();
   return ref;
@@ -312,7 +313,7 @@ void ReferenceLoader::TextSet::grow() {
   Slots grown(size);
   // Written all over at once: a page read first would be the shared zero page, and its first
   // write a fault of its own.
-  platform::prepareForWriting(&grown[0], size * sizeof(Slot));
+  platform::prepareForWriting(grown.at(0), size * kSlotBytes);
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const char* start = blocks[b].get();
     const char* p = start;
@@ -324,7 +325,7 @@ void ReferenceLoader::TextSet::grow() {
       const Key key = keyOf({t, n});
       std::size_t i = grown.home(key.hash);
       while (grown[i] != 0) i = grown.next(i);
-      grown[i] = (tagOf(key) << kRefBits) | ref;
+      grown.set(i, (tagOf(key) << kRefBits) | ref);
       p = t + n;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -118,10 +119,13 @@ class ReferenceLoader {
   // Where a text lies in its set's blocks, plus one: a block's number times kBlockSpan and
   // the place in it. 0 is no text.
   using Ref = std::uint64_t;
-  // One distinct text in a slot of the index: the top 24 bits of its hash (a probe reads a
-  // text only when they agree) above its Ref. A free slot is 0. Eight bytes a slot keep the
+  // One distinct text in a slot of the index: the top 8 bits of its hash (a probe reads a
+  // text only when they agree) above its Ref. A free slot is 0. Six bytes a slot keep the
   // index of a few million texts small enough to sit beside the pass.
   using Slot = std::uint64_t;
+  static constexpr std::size_t kSlotBytes = 6;
+  static constexpr unsigned kTagBits = 8;
+  static_assert(kTagBits + 40 == 8 * kSlotBytes);
   static constexpr unsigned kRefBits = 40;
   static constexpr std::uint64_t kRefMask = (std::uint64_t{1} << kRefBits) - 1;
   static constexpr unsigned kBlockBits = 20;
@@ -139,15 +143,31 @@ class ReferenceLoader {
       return static_cast<std::size_t>((hash & 0xffffffffu) * count_ >> 32);
     }
     std::size_t next(std::size_t i) const { return i + 1 == count_ ? 0 : i + 1; }
-    Slot& operator[](std::size_t i) { return slots_[i]; }
-    const Slot& operator[](std::size_t i) const { return slots_[i]; }
+    // Read as the two words it is made of: a word put together in memory would wait for both.
+    Slot operator[](std::size_t i) const {
+      const unsigned char* p = slots_ + i * kSlotBytes;
+      std::uint32_t low;
+      std::uint16_t high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + 4, 2);
+      return low | (std::uint64_t{high} << 32);
+    }
+    void set(std::size_t i, Slot slot) {
+      unsigned char* p = slots_ + i * kSlotBytes;
+      const auto low = static_cast<std::uint32_t>(slot);
+      const auto high = static_cast<std::uint16_t>(slot >> 32);
+      std::memcpy(p, &low, 4);
+      std::memcpy(p + 4, &high, 2);
+    }
+    const void* at(std::size_t i) const { return slots_ + i * kSlotBytes; }
+    void* at(std::size_t i) { return slots_ + i * kSlotBytes; }
 
    private:
     struct Free {
       void operator()(void* block) const;
     };
     std::unique_ptr<void, Free> block_;  // as calloc gave it
-    Slot* slots_;
+    unsigned char* slots_;
     std::size_t count_;
   };
 
@@ -177,7 +197,8 @@ class ReferenceLoader {
     // The stored text's ref, storing the text first if it is new. `data` is read only for a
     // text longer than 16 bytes; it is upper case.
     Ref insert(const char* data, const Key& key);
-    Slot& find(const char* data, const Key& key);
+    // The slot holding the text, or the free slot where it would go.
+    std::size_t find(const char* data, const Key& key) const;
     bool holds(Ref ref, const char* data, const Key& key) const;
     void prefetch(const Key& key) const;
     void fetchText(const Key& key) const;
@@ -206,7 +227,7 @@ class ReferenceLoader {
   static void giveOut(std::vector<SortKey>& keys, ReferenceTable& table);
 
   static Key keyOf(std::string_view text);
-  static std::uint64_t tagOf(const Key& key) { return key.hash >> kRefBits; }
+  static std::uint64_t tagOf(const Key& key) { return key.hash >> (64 - kTagBits); }
   // The set a text falls to: hash bits that neither place nor tag it.
   unsigned partOf(const Key& key) const {
     return static_cast<unsigned>(key.hash >> 32) & (static_cast<unsigned>(sets_.size()) - 1);
