@@ -185,8 +185,8 @@ BENCHMARK(BM_ReferenceLoadAndSort)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
 void BM_ReportSections(benchmark::State& state) {
   report::ReferenceLoader loader;
   for (std::string r : workRecords(static_cast<int>(state.range(0)))) loader.add(r);
-  const report::ReferenceTable whole = loader.takeSorted();
-  const std::vector<std::string_view> sorted = whole.views();
+  const std::vector<std::string> texts = loader.takeSorted().texts();
+  const std::vector<std::string_view> sorted(texts.begin(), texts.end());
   output::RowState out;
   output::PageSettings settings;
   settings.layoutWidth = 132;

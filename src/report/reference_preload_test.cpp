@@ -84,7 +84,7 @@ TEST(ReferencePreload, TheTeamLoadsAsThePlainLoader) {
     long last = 0;
     const ReferenceTable got = preload->takeSorted(last);
     EXPECT_EQ(last, plainLast);
-    EXPECT_EQ(got.views(), expected.views()) << teamFrom;
+    EXPECT_EQ(got.texts(), expected.texts()) << teamFrom;
   }
 }
 

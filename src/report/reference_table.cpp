@@ -141,6 +141,79 @@ const char* getSize(const char* at, std::size_t& size) {
   return at;
 }
 
+// Beginnings most records of a large source share, each stored as one byte: a line number's
+// record is half its beginning. None begins another.
+constexpr std::string_view kBeginnings[] = {
+    "LINE# ( ", "(GOSUB ", "(GOTO ",   "(RETURN ", "(RESUME ", "CALL ",    "SHARED ",
+    "LOCAL ",   "STATIC ", "FUNCTION ", "SUB ",     "LABEL (", "DEF FN", "$INCLUDE "};
+
+// The same, each in 16 bytes, zero-padded: a text is put together from whole words.
+struct PaddedBeginnings {
+  char bytes[std::size(kBeginnings)][16] = {};
+  constexpr PaddedBeginnings() {
+    for (std::size_t c = 0; c < std::size(kBeginnings); ++c)
+      for (std::size_t i = 0; i < kBeginnings[c].size(); ++i) bytes[c][i] = kBeginnings[c][i];
+  }
+};
+constexpr PaddedBeginnings kPadded;
+
+// A short text put together at `out`, which has room for 16 bytes more than the text: the
+// beginning is copied as its whole padded word.
+constexpr std::size_t kShortWhole = 240;
+std::string_view shortWhole(const StoredText& t, char* out) {
+  std::memcpy(out, t.beginning.data(), 16);
+  std::memcpy(out + t.beginning.size(), t.rest.data(), t.rest.size());
+  return {out, t.size()};
+}
+
+// The beginning's number, or -1.
+int beginningOf(std::string_view text) {
+  for (std::size_t c = 0; c < std::size(kBeginnings); ++c)
+    if (text.starts_with(kBeginnings[c])) return static_cast<int>(c);
+  return -1;
+}
+
+// A text is stored after a number: the bytes stored times two, plus one when the first of
+// them is a beginning's number.
+StoredText storedAt(const char* at) {
+  std::size_t h = 0;
+  const char* p = getSize(at, h);
+  const std::size_t n = h >> 1;
+  if ((h & 1) == 0) return {{}, {p, n}};
+  const auto code = static_cast<unsigned char>(*p);
+  return {{kPadded.bytes[code], kBeginnings[code].size()}, {p + 1, n - 1}};
+}
+
+const char* endOf(const StoredText& t) {
+  return t.rest.data() + t.rest.size();
+}
+
+// The order of the texts' bytes, unsigned, as that of the whole texts.
+int compareStored(const StoredText& a, const StoredText& b) {
+  const std::string_view as[] = {a.beginning, a.rest};
+  const std::string_view bs[] = {b.beginning, b.rest};
+  std::size_t i = 0, j = 0, ai = 0, bj = 0;
+  for (;;) {
+    while (i < 2 && ai == as[i].size()) ++i, ai = 0;
+    while (j < 2 && bj == bs[j].size()) ++j, bj = 0;
+    if (i == 2 || j == 2) return (i == 2 ? 0 : 1) - (j == 2 ? 0 : 1);
+    const std::size_t m = std::min(as[i].size() - ai, bs[j].size() - bj);
+    if (const int c = std::memcmp(as[i].data() + ai, bs[j].data() + bj, m); c != 0) return c;
+    ai += m;
+    bj += m;
+  }
+}
+
+// The text's first 16 bytes, zero-padded, as a sort key takes them.
+SortKey sortKeyOf(const StoredText& t, std::uint64_t index) {
+  if (t.beginning.empty()) return sortKeyOf(t.rest.data(), t.rest.size(), index);
+  char first[16] = {};
+  const std::size_t b = std::min(t.beginning.size(), std::size_t{16});
+  std::memcpy(first, t.beginning.data(), b);
+  std::memcpy(first + b, t.rest.data(), std::min(t.rest.size(), 16 - b));
+  return sortKeyOf(first, 16, index);
+}
+
 // A table entry's index in its sort key: its set, its Ref, and its size where that fits.
 constexpr unsigned kSetShift = 62;
 constexpr unsigned kSizeBits = kSetShift - 40;
@@ -206,11 +279,9 @@ ReferenceLoader::ReferenceLoader(unsigned parts) {
   sets_.resize(n);
 }
 
-inline std::string_view ReferenceLoader::TextSet::text(Ref ref) const {
+inline StoredText ReferenceLoader::TextSet::text(Ref ref) const {
   const std::uint64_t at = ref - 1;
-  std::size_t size = 0;
-  const char* p = getSize(blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)), size);
-  return {p, size};
+  return storedAt(blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)));
 }
 
 inline void ReferenceLoader::TextSet::prefetch(const Key& key) const {
@@ -220,10 +291,24 @@ inline void ReferenceLoader::TextSet::prefetch(const Key& key) const {
 // Whether the stored text is the record's. A text of up to 16 bytes is compared by the words
 // of its key; a longer one by its last 8 bytes first.
 inline bool ReferenceLoader::TextSet::holds(Ref ref, const char* data, const Key& key) const {
-  const std::string_view t = text(ref);
+  const StoredText t = text(ref);
   if (t.size() != key.size) return false;
-  const char* p = t.data();
-  const std::size_t n = t.size();
+  if (!t.beginning.empty()) {
+    const std::size_t n = key.size;
+    if (n <= 16) {
+      char whole[32];
+      const char* w = shortWhole(t, whole).data();
+      if (n < 8) return shortWordAt(w, n) == key.first;
+      return wordAt(w) == key.first && wordAt(w + n - 8) == key.last;
+    }
+    const std::size_t b = t.beginning.size();
+    const std::string_view r = t.rest;
+    if (r.size() >= 8 && wordAt(r.data() + r.size() - 8) != key.last) return false;
+    return std::memcmp(data, t.beginning.data(), b) == 0 &&
+           std::memcmp(data + b, r.data(), r.size()) == 0;
+  }
+  const char* p = t.rest.data();
+  const std::size_t n = t.rest.size();
   if (n < 8) return shortWordAt(p, n) == key.first;
   if (n <= 16) return wordAt(p) == key.first && wordAt(p + n - 8) == key.last;
   return wordAt(p + n - 8) == key.last && sameBytes(p, data, n - 8);
@@ -278,7 +363,12 @@ ReferenceLoader::Ref ReferenceLoader::TextSet::insert(const char* data, const Ke
 }
 
 ReferenceLoader::Ref ReferenceLoader::TextSet::store(std::string_view record) {
-  const std::size_t need = sizeBytes(record.size()) + record.size();
+  const int beginning = beginningOf(record);
+  const std::string_view rest =
+      beginning < 0 ? record : record.substr(kBeginnings[beginning].size());
+  const std::size_t stored = rest.size() + (beginning < 0 ? 0 : 1);
+  const std::size_t head = stored * 2 + (beginning < 0 ? 0 : 1);
+  const std::size_t need = sizeBytes(head) + stored;
   if (room < need) {
     if ((blocks.size() + 1) > (kRefMask >> kBlockBits)) throw std::bad_alloc();
     blockSize = std::clamp(blockSize * 2, kFirstBlock, kLargestBlock);
@@ -291,8 +381,9 @@ ReferenceLoader::Ref ReferenceLoader::TextSet::store(std::string_view record) {
   }
   const std::size_t block = blocks.size() - 1;
   std::size_t& at = blockUsed[block];
-  char* p = putSize(blocks[block].get() + at, record.size());
-  std::memcpy(p, record.data(), record.size());
+  char* p = putSize(blocks[block].get() + at, head);
+  if (beginning >= 0) *p++ = static_cast<char>(beginning);
+  std::memcpy(p, rest.data(), rest.size());
   // A block longer than its span holds one text, at its start.
   const Ref ref = (std::uint64_t{block} << kBlockBits) + at + 1;
   at += need;
@@ -314,21 +405,39 @@ void ReferenceLoader::TextSet::grow() {
   // Written all over at once: a page read first would be the shared zero page, and its first
   // write a fault of its own.
   platform::prepareForWriting(grown.at(0), size * kSlotBytes);
+  // The texts' slots are fetched a batch ahead of being placed, so that the fetches overlap.
+  constexpr std::size_t kBatch = 16;
+  std::array<std::size_t, kBatch> homes;
+  std::array<Slot, kBatch> placed;
+  std::size_t batched = 0;
+  const auto place = [&] {
+    for (std::size_t k = 0; k < batched; ++k) {
+      std::size_t i = homes[k];
+      while (grown[i] != 0) i = grown.next(i);
+      grown.set(i, placed[k]);
+    }
+    batched = 0;
+  };
+  std::string whole;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const char* start = blocks[b].get();
     const char* p = start;
     const char* end = p + blockUsed[b];
     while (p < end) {
       const Ref ref = (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
-      std::size_t n = 0;
-      const char* t = getSize(p, n);
-      const Key key = keyOf({t, n});
-      std::size_t i = grown.home(key.hash);
-      while (grown[i] != 0) i = grown.next(i);
-      grown.set(i, (tagOf(key) << kRefBits) | ref);
-      p = t + n;
+      const StoredText t = storedAt(p);
+      char spare[kShortWhole + 16];
+      const Key key = keyOf(t.beginning.empty()         ? t.rest
+                            : t.size() <= kShortWhole ? shortWhole(t, spare)
+                                                      : t.whole(whole));
+      homes[batched] = grown.home(key.hash);
+      __builtin_prefetch(grown.at(homes[batched]));
+      placed[batched] = (tagOf(key) << kRefBits) | ref;
+      if (++batched == kBatch) place();
+      p = endOf(t);
     }
   }
+  place();
   slots = std::move(grown);
 }
 
@@ -584,16 +693,20 @@ void ReferenceLoader::walkBlock(const BlockAt& at, const Wanted& wanted, const J
   const char* p = start;
   const char* end = p + set.blockUsed[at.block];
   for (std::size_t i = at.firstKey; p < end; ++i) {
-    std::size_t n = 0;
-    const char* t = getSize(p, n);
-    if (wanted(i)) {
-      const Ref ref =
-          (std::uint64_t{at.block} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
-      job(i, sortKeyOf(t, n,
-                       (std::uint64_t{at.set} << kSetShift) | (ref << kSizeBits) |
-                           std::min<std::uint64_t>(n, kSizeUnknown)));
+    if (!wanted(i)) {
+      std::size_t h = 0;
+      p = getSize(p, h);
+      p += h >> 1;
+      continue;
     }
-    p = t + n;
+    const Ref ref =
+        (std::uint64_t{at.block} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
+    const StoredText t = storedAt(p);
+    // A text with a shared beginning is read whole only from its bytes.
+    const std::uint64_t size =
+        t.beginning.empty() ? std::min<std::uint64_t>(t.rest.size(), kSizeUnknown) : kSizeUnknown;
+    job(i, sortKeyOf(t, (std::uint64_t{at.set} << kSetShift) | (ref << kSizeBits) | size));
+    p = endOf(t);
   }
 }
 
@@ -615,14 +728,8 @@ std::vector<SortKey> ReferenceLoader::stretchBounds(std::size_t count, std::size
   return bounds;
 }
 
-std::string_view ReferenceLoader::viewOf(const SortKey& k) const {
-  const TextSet& set = sets_[k.index >> kSetShift];
-  const std::uint64_t size = k.index & kSizeUnknown;
-  const Ref ref = (k.index >> kSizeBits) & kRefMask;
-  if (size == kSizeUnknown) return set.text(ref);
-  const std::uint64_t at = ref - 1;
-  return std::string_view(
-      set.blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)) + sizeBytes(size), size);
+StoredText ReferenceLoader::textOf(const SortKey& k) const {
+  return sets_[k.index >> kSetShift].text((k.index >> kSizeBits) & kRefMask);
 }
 
 void ReferenceLoader::sortStretch(std::vector<SortKey>& keys, unsigned mostParts,
@@ -643,7 +750,9 @@ void ReferenceLoader::sortStretch(std::vector<SortKey>& keys, unsigned mostParts
       while (end != last && sameKey(*run, *end)) ++end;
       if (end - run > 1)
         std::sort(run, end,
-                  [this](const SortKey& a, const SortKey& b) { return viewOf(a) < viewOf(b); });
+                  [this](const SortKey& a, const SortKey& b) {
+                    return compareStored(textOf(a), textOf(b)) < 0;
+                  });
       run = end;
     }
   });
@@ -670,12 +779,12 @@ ReferenceTable ReferenceTable::of(std::span<const std::string_view> texts) {
       table.push(0);
       continue;
     }
-    const std::size_t need = sizeBytes(t.size()) + t.size();
+    const std::size_t need = sizeBytes(t.size() * 2) + t.size();
     if (used + need > kBlockSpanBytes) {
       table.blocks_.emplace_back(new char[std::max(need, kBlockSpanBytes)]);
       used = 0;
     }
-    std::memcpy(putSize(table.blocks_.back().get() + used, t.size()), t.data(), t.size());
+    std::memcpy(putSize(table.blocks_.back().get() + used, t.size() * 2), t.data(), t.size());
     const std::uint64_t ref = ((table.blocks_.size() - 1) << 20) + used + 1;
     table.push((ref << kEntrySizeBits) | std::min<std::uint64_t>(t.size(), kEntrySizeUnknown));
     used += need;
@@ -714,16 +823,29 @@ std::string_view ReferenceTable::operator[](std::size_t i) const {
       blocks_[firstBlock_[e >> kEntrySetShift] + (at >> 20)].get() + (at & (kBlockSpanBytes - 1));
   // Most sizes are known without reading the text: most entries read are only told empty.
   const std::uint64_t size = e & kEntrySizeUnknown;
-  if (size != kEntrySizeUnknown) return {p + sizeBytes(size), size};
-  std::size_t n = 0;
-  p = getSize(p, n);
-  return {p, n};
+  if (size != kEntrySizeUnknown) return {p + sizeBytes(size * 2), size};
+  const StoredText t = storedAt(p);
+  if (t.beginning.empty()) return t.rest;
+  turn_ ^= 1;
+  return t.whole(scratch_[turn_]);
 }
 
-std::vector<std::string_view> ReferenceTable::views() const {
-  std::vector<std::string_view> out;
+bool ReferenceTable::erased(std::size_t i) const {
+  return entry(i) == 0;
+}
+
+void ReferenceTable::prefetch(std::size_t i) const {
+  const std::uint64_t e = entry(i);
+  if (e == 0) return;
+  const std::uint64_t at = ((e >> kEntrySizeBits) & kEntryRefMask) - 1;
+  __builtin_prefetch(blocks_[firstBlock_[e >> kEntrySetShift] + (at >> 20)].get() +
+                     (at & (kBlockSpanBytes - 1)));
+}
+
+std::vector<std::string> ReferenceTable::texts() const {
+  std::vector<std::string> out;
   out.reserve(size());
-  for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+  for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
   return out;
 }
 

@@ -11,6 +11,18 @@
 
 namespace qx::report {
 
+// A text as stored: the shared beginning it stands for, if any, and the bytes after it.
+struct StoredText {
+  std::string_view beginning;
+  std::string_view rest;
+  std::size_t size() const { return beginning.size() + rest.size(); }
+  std::string_view whole(std::string& spare) const {
+    spare.assign(beginning);
+    spare.append(rest);
+    return spare;
+  }
+};
+
 // The sorted table the report sections consume. Each entry names its text in the blocks the
 // loader stored it in (six bytes an entry: a large source has millions of them); an erased
 // entry reads as empty, and an empty entry is no entry.
@@ -20,9 +32,14 @@ class ReferenceTable {
   // A table of these texts in this order, each copied; an empty one is an erased entry.
   static ReferenceTable of(std::span<const std::string_view> texts);
   std::size_t size() const { return entries_.size() / kEntryBytes; }
+  // The text; a text stored with a shared beginning is put together in one of two buffers,
+  // so a text read stays good until the second read after it.
   std::string_view operator[](std::size_t i) const;
+  bool erased(std::size_t i) const;
+  // Starts fetching the text, to be read soon.
+  void prefetch(std::size_t i) const;
   void erase(std::size_t i);
-  std::vector<std::string_view> views() const;
+  std::vector<std::string> texts() const;
 
  private:
   friend class ReferenceLoader;
@@ -32,6 +49,8 @@ class ReferenceTable {
   void push(std::uint64_t entry);
   std::uint64_t entry(std::size_t i) const;
   std::vector<std::uint8_t> entries_;
+  mutable std::array<std::string, 2> scratch_;
+  mutable unsigned turn_ = 0;
   std::vector<std::unique_ptr<char[]>> blocks_;
   // Where each set's blocks begin in blocks_.
   std::array<std::size_t, 4> firstBlock_ = {};
@@ -193,7 +212,7 @@ class ReferenceLoader {
     std::string heldBytes;
     std::string upperCased;
 
-    std::string_view text(Ref ref) const;
+    StoredText text(Ref ref) const;
     // The stored text's ref, storing the text first if it is new. `data` is read only for a
     // text longer than 16 bytes; it is upper case.
     Ref insert(const char* data, const Key& key);
@@ -222,7 +241,7 @@ class ReferenceLoader {
   template <typename EachWanted>
   std::vector<SortKey> stretchBounds(std::size_t count, std::size_t stretchKeys,
                                      const EachWanted& eachWanted) const;
-  std::string_view viewOf(const SortKey& key) const;
+  StoredText textOf(const SortKey& key) const;
   void sortStretch(std::vector<SortKey>& keys, unsigned mostParts, unsigned textParts) const;
   static void giveOut(std::vector<SortKey>& keys, ReferenceTable& table);
 

@@ -13,8 +13,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 Texts textsOf(const ReferenceTable& table) {
-  const std::vector<std::string_view> views = table.views();
-  return Texts(views.begin(), views.end());
+  return table.texts();
 }
 
 struct Loaded {
@@ -340,6 +339,32 @@ TEST(ReferenceLoader, AddAllLoadsAsAddOneByOne) {
   for (const std::string& r : records)
     if (!r.empty()) expected.insert(text::toUpper(r));
   EXPECT_EQ(run(32, false).sorted, Texts(expected.begin(), expected.end()));
+}
+
+// Records beginning as most records do are stored shorter: around every size where the
+// comparison changes (8 and 16 bytes), and beside texts that only nearly begin so, each must
+// be found again when repeated, after the index has grown, and sort among the others by its
+// bytes.
+TEST(ReferenceLoader, TextsWithSharedBeginningsFoundAgainAndSorted) {
+  Texts records = {"LINE# (", "LINE# ( ", "LINE# (!", "LINE# ((", "LINE# ( \x01", "CALL",
+                   "CALL ",   "CALL  ",   "SUB",      "SUB X",    "(GOTO 1",      "(GOTO",
+                   "$INCLUDE \"A\"", "DEF FNA", "LABEL (X:)", "(RESUME 9)", "(RETURN 8)"};
+  for (int i = 0; i < 6000; ++i) {
+    const std::string n = std::to_string(i * 7919 % 100000);
+    records.push_back("LINE# ( " + n + ")");
+    records.push_back("(GOSUB " + n + ", " + n + ")");
+    records.push_back("CALL P" + n.substr(0, i % 6));
+    records.push_back("SHARED " + std::string(i % 20, 'Q') + n);
+  }
+  std::set<std::string> expected(records.begin(), records.end());
+  Texts twice = records;
+  twice.insert(twice.end(), records.rbegin(), records.rend());
+  for (std::size_t stretch : {ReferenceLoader::kStretchKeys, std::size_t{3000}}) {
+    ReferenceLoader loader;
+    for (const std::string& r : twice) loader.add(r);
+    EXPECT_EQ(textsOf(loader.takeSorted(kParts, stretch)), Texts(expected.begin(), expected.end()))
+        << stretch;
+  }
 }
 
 // A table made of given texts reads them back in their order, across its blocks and past a

@@ -136,7 +136,7 @@ Live liveEntries(SectionRun& run) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < run.table.size(); ++i) {  // without a branch: most are empty
     live.at[count] = static_cast<std::uint32_t>(i);
-    count += !run.table[i].empty();
+    count += !run.table.erased(i);
   }
   live.at.resize(count);
   return live;
@@ -185,14 +185,10 @@ GroupPlan planGroup(const SectionRun& run, const Live& live, const Step& step) {
 // each is fetched this many entries before it is read, so that the fetches overlap.
 constexpr std::size_t kFetchAhead = 8;
 
-void fetch(std::string_view entry) {
-  __builtin_prefetch(entry.data());
-}
-
 // Prints every entry of the stretch an earlier group has not claimed, as a cell, and empties it.
 void printStretch(SectionRun& run, const Live& live, Stretch s, Printed printed) {
   for (std::size_t k = s.from; k < s.to; ++k) {
-    if (k + kFetchAhead < s.to) fetch(run.table[live.at[k + kFetchAhead]]);
+    if (k + kFetchAhead < s.to) run.table.prefetch(live.at[k + kFetchAhead]);
     if (run.poll && k % kPollEvery == kPollEvery - 1) run.poll();
     const std::string_view entry = run.table[live.at[k]];
     if (entry.empty()) continue;
@@ -294,7 +290,7 @@ void printVariablesReport(SectionRun& run) {
   // Every entry goes to the first group that takes it; each group then prints in table order.
   std::vector<std::uint32_t> byGroup[kVariableGroups];
   for (std::size_t i = 0; i < run.table.size(); ++i) {
-    if (i + kFetchAhead < run.table.size()) fetch(run.table[i + kFetchAhead]);
+    if (i + kFetchAhead < run.table.size()) run.table.prefetch(i + kFetchAhead);
     const std::string_view entry = run.table[i];
     if (entry.empty()) continue;
     int group = 1;
@@ -305,7 +301,7 @@ void printVariablesReport(SectionRun& run) {
   for (int group = 1; group <= kVariableGroups; ++group) {
     const std::vector<std::uint32_t>& members = byGroup[group - 1];
     for (std::size_t k = 0; k < members.size(); ++k) {
-      if (k + kFetchAhead < members.size()) fetch(run.table[members[k + kFetchAhead]]);
+      if (k + kFetchAhead < members.size()) run.table.prefetch(members[k + kFetchAhead]);
       const std::uint32_t i = members[k];
       if (run.poll && ++printed % kPollEvery == 0) run.poll();
       run.out.cellOutput(run.table[i], kAddCell);

@@ -34,7 +34,7 @@ Printed print(void (*section)(SectionRun&), const std::vector<std::string>& text
   SectionRun run{table, engine, [&] { ++polls; }};
   section(run);
   Printed out{rig.port.lines, {}};
-  for (std::string_view e : table.views()) {
+  for (const std::string& e : table.texts()) {
     if (!e.empty()) out.left.emplace_back(e);
   }
   return out;
@@ -183,7 +183,7 @@ TEST(ReportSections, EverySectionTakesItsOwnInOrder) {
   EXPECT_LT(at("LOCAL Q"), at("A$"));
   EXPECT_LT(at("A$"), at("Z"));
   EXPECT_EQ(std::count(l.begin(), l.end(), "FNAME$"), 1);
-  for (const auto& e : table.views()) EXPECT_TRUE(e.empty()) << e;
+  for (const auto& e : table.texts()) EXPECT_TRUE(e.empty()) << e;
   EXPECT_EQ(polls, 6);
 }
 

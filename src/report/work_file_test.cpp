@@ -77,8 +77,8 @@ Outcome loadSorted(WorkFile& work, ReadBackHarness& h) {
   Outcome out{h.rows, h.console.rowText(0, 19), h.recordCount, 0, {}};
   SortedReferences sorted = work.takeSorted();
   out.lastIndex = sorted.lastRepeatIndex;
-  const std::vector<std::string_view> views = sorted.table.views();
-  out.sorted.assign(views.begin(), views.end());
+  const std::vector<std::string> texts = sorted.table.texts();
+  out.sorted.assign(texts.begin(), texts.end());
   return out;
 }
 
