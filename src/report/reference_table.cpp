@@ -190,6 +190,8 @@ const char* endOf(const StoredText& t) {
 
 // The order of the texts' bytes, unsigned, as that of the whole texts.
 int compareStored(const StoredText& a, const StoredText& b) {
+  // Nearly always both have the same beginning, or none.
+  if (a.beginning.data() == b.beginning.data()) return a.rest.compare(b.rest);
   const std::string_view as[] = {a.beginning, a.rest};
   const std::string_view bs[] = {b.beginning, b.rest};
   std::size_t i = 0, j = 0, ai = 0, bj = 0;
@@ -205,12 +207,17 @@ int compareStored(const StoredText& a, const StoredText& b) {
 }
 
 // The text's first 16 bytes, zero-padded, as a sort key takes them.
-SortKey sortKeyOf(const StoredText& t, std::uint64_t index) {
+inline SortKey sortKeyOf(const StoredText& t, std::uint64_t index) {
   if (t.beginning.empty()) return sortKeyOf(t.rest.data(), t.rest.size(), index);
-  char first[16] = {};
-  const std::size_t b = std::min(t.beginning.size(), std::size_t{16});
-  std::memcpy(first, t.beginning.data(), b);
-  std::memcpy(first + b, t.rest.data(), std::min(t.rest.size(), 16 - b));
+  char first[32];
+  std::memcpy(first, t.beginning.data(), 16);
+  const std::size_t b = t.beginning.size();
+  if (t.rest.size() >= 16) {
+    std::memcpy(first + b, t.rest.data(), 16);
+  } else {
+    std::memset(first + b, 0, 16);
+    std::memcpy(first + b, t.rest.data(), t.rest.size());
+  }
   return sortKeyOf(first, 16, index);
 }
 
