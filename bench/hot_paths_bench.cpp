@@ -185,7 +185,8 @@ BENCHMARK(BM_ReferenceLoadAndSort)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
 void BM_ReportSections(benchmark::State& state) {
   report::ReferenceLoader loader;
   for (std::string r : workRecords(static_cast<int>(state.range(0)))) loader.add(r);
-  const report::ReferenceTable sorted = loader.takeSorted();
+  const std::vector<std::string> texts = loader.takeSorted().texts();
+  const std::vector<std::string_view> sorted(texts.begin(), texts.end());
   output::RowState out;
   output::PageSettings settings;
   settings.layoutWidth = 132;
@@ -194,13 +195,13 @@ void BM_ReportSections(benchmark::State& state) {
   CountingPort port;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<std::string_view> table = sorted.entries;
+    report::ReferenceTable table = report::ReferenceTable::of(sorted);
     state.ResumeTiming();
     output::Engine engine(out, settings, port);
     report::SectionRun run{table, engine, [] {}};
     report::printReportSections(run);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sorted.entries.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sorted.size()));
   state.SetBytesProcessed(static_cast<int64_t>(port.written));
 }
 BENCHMARK(BM_ReportSections)->Arg(100'000)->Arg(1'000'000);

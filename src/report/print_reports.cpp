@@ -47,8 +47,7 @@ void printReports(session::Session& session, ReportState& report, output::Output
 
   output::ChannelPort port(session, output.channel);
   output::Engine engine = output::engineFor(output, port);
-  SectionRun run{report.referenceTable.entries, engine,
-                 [&session] { session::pollPauseKeys(session); }};
+  SectionRun run{report.referenceTable, engine, [&session] { session::pollPauseKeys(session); }};
   printReportSections(run);
 }
 

@@ -86,7 +86,7 @@ TEST(ReferencePreload, TheTeamLoadsAsThePlainLoader) {
     long last = 0;
     const ReferenceTable got = preload->takeSorted(last);
     EXPECT_EQ(last, plainLast);
-    EXPECT_EQ(got.entries, expected.entries) << threads << " threads, team from " << teamFrom;
+    EXPECT_EQ(got.texts(), expected.texts()) << threads << " threads, team from " << teamFrom;
   }
 }
 

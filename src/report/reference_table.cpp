@@ -141,10 +141,102 @@ const char* getSize(const char* at, std::size_t& size) {
   return at;
 }
 
+// Beginnings most records of a large source share, each stored as one byte: a line number's
+// record is half its beginning. None begins another.
+constexpr std::string_view kBeginnings[] = {
+    "LINE# ( ", "(GOSUB ", "(GOTO ",   "(RETURN ", "(RESUME ", "CALL ",    "SHARED ",
+    "LOCAL ",   "STATIC ", "FUNCTION ", "SUB ",     "LABEL (", "DEF FN", "$INCLUDE "};
+
+// The same, each in 16 bytes, zero-padded: a text is put together from whole words.
+struct PaddedBeginnings {
+  char bytes[std::size(kBeginnings)][16] = {};
+  constexpr PaddedBeginnings() {
+    for (std::size_t c = 0; c < std::size(kBeginnings); ++c)
+      for (std::size_t i = 0; i < kBeginnings[c].size(); ++i) bytes[c][i] = kBeginnings[c][i];
+  }
+};
+constexpr PaddedBeginnings kPadded;
+
+// A short text put together at `out`, which has room for 16 bytes more than the text: the
+// beginning is copied as its whole padded word.
+constexpr std::size_t kShortWhole = 240;
+std::string_view shortWhole(const StoredText& t, char* out) {
+  std::memcpy(out, t.beginning.data(), 16);
+  std::memcpy(out + t.beginning.size(), t.rest.data(), t.rest.size());
+  return {out, t.size()};
+}
+
+// The beginning's number, or -1.
+int beginningOf(std::string_view text) {
+  for (std::size_t c = 0; c < std::size(kBeginnings); ++c)
+    if (text.starts_with(kBeginnings[c])) return static_cast<int>(c);
+  return -1;
+}
+
+// A text is stored after a number: the bytes stored times two, plus one when the first of
+// them is a beginning's number.
+StoredText storedAt(const char* at) {
+  std::size_t h = 0;
+  const char* p = getSize(at, h);
+  const std::size_t n = h >> 1;
+  if ((h & 1) == 0) return {{}, {p, n}};
+  const auto code = static_cast<unsigned char>(*p);
+  return {{kPadded.bytes[code], kBeginnings[code].size()}, {p + 1, n - 1}};
+}
+
+const char* endOf(const StoredText& t) {
+  return t.rest.data() + t.rest.size();
+}
+
+// The order of the texts' bytes, unsigned, as that of the whole texts.
+int compareStored(const StoredText& a, const StoredText& b) {
+  // Nearly always both have the same beginning, or none.
+  if (a.beginning.data() == b.beginning.data()) return a.rest.compare(b.rest);
+  const std::string_view as[] = {a.beginning, a.rest};
+  const std::string_view bs[] = {b.beginning, b.rest};
+  std::size_t i = 0, j = 0, ai = 0, bj = 0;
+  for (;;) {
+    while (i < 2 && ai == as[i].size()) ++i, ai = 0;
+    while (j < 2 && bj == bs[j].size()) ++j, bj = 0;
+    if (i == 2 || j == 2) return (i == 2 ? 0 : 1) - (j == 2 ? 0 : 1);
+    const std::size_t m = std::min(as[i].size() - ai, bs[j].size() - bj);
+    if (const int c = std::memcmp(as[i].data() + ai, bs[j].data() + bj, m); c != 0) return c;
+    ai += m;
+    bj += m;
+  }
+}
+
+// The text's first 16 bytes, zero-padded, as a sort key takes them.
+inline SortKey sortKeyOf(const StoredText& t, std::uint64_t index) {
+  if (t.beginning.empty()) return sortKeyOf(t.rest.data(), t.rest.size(), index);
+  char first[32];
+  std::memcpy(first, t.beginning.data(), 16);
+  const std::size_t b = t.beginning.size();
+  if (t.rest.size() >= 16) {
+    std::memcpy(first + b, t.rest.data(), 16);
+  } else {
+    std::memset(first + b, 0, 16);
+    std::memcpy(first + b, t.rest.data(), t.rest.size());
+  }
+  return sortKeyOf(first, 16, index);
+}
+
 // A table entry's index in its sort key: its set, its Ref, and its size where that fits.
 constexpr unsigned kSetShift = 62;
 constexpr unsigned kSizeBits = kSetShift - 40;
 constexpr std::uint64_t kSizeUnknown = (std::uint64_t{1} << kSizeBits) - 1;
+// A table entry: a set's number above a Ref (38 bits of it: a quarter of a terabyte of texts
+// in a set) above the text's size where it fits; it knows of the loader's layout a block's
+// span.
+constexpr unsigned kEntrySizeBits = 8;
+constexpr std::uint64_t kEntrySizeUnknown = (std::uint64_t{1} << kEntrySizeBits) - 1;
+constexpr unsigned kEntrySetShift = 38 + kEntrySizeBits;
+constexpr std::uint64_t kEntryRefMask = (std::uint64_t{1} << 38) - 1;
+constexpr std::size_t kBlockSpanBytes = std::size_t{1} << 20;
+
+bool keyLess(const SortKey& a, const SortKey& b) {
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
 
 bool sameKey(const SortKey& a, const SortKey& b) {
   return a.high == b.high && a.low == b.low;
@@ -177,9 +269,9 @@ bool sameKey(const SortKey& a, const SortKey& b) {
 
 ReferenceLoader::Slots::Slots(std::size_t count) : count_(count) {
   // A free slot is all zero bytes: what calloc gives, without writing them.
-  block_.reset(std::calloc(count, sizeof(Slot)));
+  block_.reset(std::calloc(count, kSlotBytes));
   if (!block_) throw std::bad_alloc();
-  slots_ = static_cast<Slot*>(block_.get());
+  slots_ = static_cast<unsigned char*>(block_.get());
 }
 
 void ReferenceLoader::Slots::Free::operator()(void* block) const {
@@ -194,24 +286,36 @@ ReferenceLoader::ReferenceLoader(unsigned parts) {
   sets_.resize(n);
 }
 
-inline std::string_view ReferenceLoader::TextSet::text(Ref ref) const {
+inline StoredText ReferenceLoader::TextSet::text(Ref ref) const {
   const std::uint64_t at = ref - 1;
-  std::size_t size = 0;
-  const char* p = getSize(blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)), size);
-  return {p, size};
+  return storedAt(blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)));
 }
 
 inline void ReferenceLoader::TextSet::prefetch(const Key& key) const {
-  __builtin_prefetch(&slots[key.hash & (slots.size() - 1)]);
+  __builtin_prefetch(slots.at(slots.home(key.hash)));
 }
 
 // Whether the stored text is the record's. A text of up to 16 bytes is compared by the words
 // of its key; a longer one by its last 8 bytes first.
 inline bool ReferenceLoader::TextSet::holds(Ref ref, const char* data, const Key& key) const {
-  const std::string_view t = text(ref);
+  const StoredText t = text(ref);
   if (t.size() != key.size) return false;
-  const char* p = t.data();
-  const std::size_t n = t.size();
+  if (!t.beginning.empty()) {
+    const std::size_t n = key.size;
+    if (n <= 16) {
+      char whole[32];
+      const char* w = shortWhole(t, whole).data();
+      if (n < 8) return shortWordAt(w, n) == key.first;
+      return wordAt(w) == key.first && wordAt(w + n - 8) == key.last;
+    }
+    const std::size_t b = t.beginning.size();
+    const std::string_view r = t.rest;
+    if (r.size() >= 8 && wordAt(r.data() + r.size() - 8) != key.last) return false;
+    return std::memcmp(data, t.beginning.data(), b) == 0 &&
+           std::memcmp(data + b, r.data(), r.size()) == 0;
+  }
+  const char* p = t.rest.data();
+  const std::size_t n = t.rest.size();
   if (n < 8) return shortWordAt(p, n) == key.first;
   if (n <= 16) return wordAt(p) == key.first && wordAt(p + n - 8) == key.last;
   return wordAt(p + n - 8) == key.last && sameBytes(p, data, n - 8);
@@ -219,23 +323,21 @@ inline bool ReferenceLoader::TextSet::holds(Ref ref, const char* data, const Key
 
 // Most records repeat a text already seen: that path hashes, probes and compares with the one
 // text whose tag agrees. A free slot never matches: a record is never empty here.
-inline ReferenceLoader::Slot& ReferenceLoader::TextSet::find(const char* data, const Key& key) {
-  const std::size_t mask = slots.size() - 1;
+inline std::size_t ReferenceLoader::TextSet::find(const char* data, const Key& key) const {
   const std::uint64_t tag = tagOf(key);
-  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots[i];
-    if (slot == 0) return slot;
-    if ((slot >> kRefBits) == tag && holds(slot & kRefMask, data, key)) return slot;
+  for (std::size_t i = slots.home(key.hash);; i = slots.next(i)) {
+    const Slot slot = slots[i];
+    if (slot == 0) return i;
+    if ((slot >> kRefBits) == tag && holds(slot & kRefMask, data, key)) return i;
   }
 }
 
 // A found text costs a second fetch, of its bytes: it is begun from the slot fetched when the
 // record was held, some records before the record is added.
 inline void ReferenceLoader::TextSet::fetchText(const Key& key) const {
-  const std::size_t mask = slots.size() - 1;
   const std::uint64_t tag = tagOf(key);
-  std::size_t i = key.hash & mask;
-  for (int probe = 0; probe < 2; ++probe, i = (i + 1) & mask) {
+  std::size_t i = slots.home(key.hash);
+  for (int probe = 0; probe < 2; ++probe, i = slots.next(i)) {
     const Slot slot = slots[i];
     if (slot == 0) return;
     if ((slot >> kRefBits) == tag) {
@@ -256,18 +358,24 @@ inline std::string_view ReferenceLoader::heldText(const Key& key, const char* da
 }
 
 ReferenceLoader::Ref ReferenceLoader::TextSet::insert(const char* data, const Key& key) {
-  Slot& slot = find(data, key);
+  const std::size_t i = find(data, key);
+  const Slot slot = slots[i];
   if (slot != 0) return slot & kRefMask;
   char spare[16];
   const Ref ref = store(heldText(key, data, spare));
-  slot = (tagOf(key) << kRefBits) | ref;
+  slots.set(i, (tagOf(key) << kRefBits) | ref);
   // At most three quarters full, so that a probe ends soon and always at a free slot.
   if (++used * 4 > slots.size() * 3) grow();
   return ref;
 }
 
 ReferenceLoader::Ref ReferenceLoader::TextSet::store(std::string_view record) {
-  const std::size_t need = sizeBytes(record.size()) + record.size();
+  const int beginning = beginningOf(record);
+  const std::string_view rest =
+      beginning < 0 ? record : record.substr(kBeginnings[beginning].size());
+  const std::size_t stored = rest.size() + (beginning < 0 ? 0 : 1);
+  const std::size_t head = stored * 2 + (beginning < 0 ? 0 : 1);
+  const std::size_t need = sizeBytes(head) + stored;
   if (room < need) {
     if ((blocks.size() + 1) > (kRefMask >> kBlockBits)) throw std::bad_alloc();
     blockSize = std::clamp(blockSize * 2, kFirstBlock, kLargestBlock);
@@ -280,8 +388,9 @@ ReferenceLoader::Ref ReferenceLoader::TextSet::store(std::string_view record) {
   }
   const std::size_t block = blocks.size() - 1;
   std::size_t& at = blockUsed[block];
-  char* p = putSize(blocks[block].get() + at, record.size());
-  std::memcpy(p, record.data(), record.size());
+  char* p = putSize(blocks[block].get() + at, head);
+  if (beginning >= 0) *p++ = static_cast<char>(beginning);
+  std::memcpy(p, rest.data(), rest.size());
   // A block longer than its span holds one text, at its start.
   const Ref ref = (std::uint64_t{block} << kBlockBits) + at + 1;
   at += need;
@@ -293,28 +402,49 @@ ReferenceLoader::Ref ReferenceLoader::TextSet::store(std::string_view record) {
 // The index is made afresh from the blocks, the old one given back first: the texts hash
 // again in the order they were stored, reading the blocks front to back.
 void ReferenceLoader::TextSet::grow() {
-  const std::size_t size = slots.size() * 2;
+  // Half as large again, or a third, from one power of two to the next: the index of a few
+  // million texts is then never less than half full.
+  const std::size_t now = slots.size();
+  const std::size_t size = (now & (now - 1)) == 0 ? now / 2 * 3 : now / 3 * 4;
+  if (size > Slots::kMost) throw std::bad_alloc();
   slots = Slots(kFirstSlots);
   Slots grown(size);
   // Written all over at once: a page read first would be the shared zero page, and its first
   // write a fault of its own.
-  platform::prepareForWriting(&grown[0], size * sizeof(Slot));
-  const std::size_t mask = size - 1;
+  platform::prepareForWriting(grown.at(0), size * kSlotBytes);
+  // The texts' slots are fetched a batch ahead of being placed, so that the fetches overlap.
+  constexpr std::size_t kBatch = 16;
+  std::array<std::size_t, kBatch> homes;
+  std::array<Slot, kBatch> placed;
+  std::size_t batched = 0;
+  const auto place = [&] {
+    for (std::size_t k = 0; k < batched; ++k) {
+      std::size_t i = homes[k];
+      while (grown[i] != 0) i = grown.next(i);
+      grown.set(i, placed[k]);
+    }
+    batched = 0;
+  };
+  std::string whole;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const char* start = blocks[b].get();
     const char* p = start;
     const char* end = p + blockUsed[b];
     while (p < end) {
       const Ref ref = (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
-      std::size_t n = 0;
-      const char* t = getSize(p, n);
-      const Key key = keyOf({t, n});
-      std::size_t i = key.hash & mask;
-      while (grown[i] != 0) i = (i + 1) & mask;
-      grown[i] = (tagOf(key) << kRefBits) | ref;
-      p = t + n;
+      const StoredText t = storedAt(p);
+      char spare[kShortWhole + 16];
+      const Key key = keyOf(t.beginning.empty()         ? t.rest
+                            : t.size() <= kShortWhole ? shortWhole(t, spare)
+                                                      : t.whole(whole));
+      homes[batched] = grown.home(key.hash);
+      __builtin_prefetch(grown.at(homes[batched]));
+      placed[batched] = (tagOf(key) << kRefBits) | ref;
+      if (++batched == kBatch) place();
+      p = endOf(t);
     }
   }
+  place();
   slots = std::move(grown);
 }
 
@@ -506,15 +636,14 @@ long ReferenceLoader::lastRepeatIndex() const {
   return loaded_ - greatestCount_ + 1;
 }
 
-ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
+// The keys of every text of a large table would take three times the texts' own memory: such
+// a table is sorted a stretch of key values at a time, each stretch's keys made afresh from
+// the blocks, sorted and given out as entries before the next stretch's are made.
+ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts, std::size_t stretchKeys) {
   // The indexes are given back first: the blocks hold every text once, in the order stored,
   // and the keys are made reading them front to back.
-  struct Block {
-    unsigned set;
-    std::size_t block;
-    std::size_t firstKey;
-  };
-  std::vector<Block> blocks;
+  static_assert(kBlockSpan == kBlockSpanBytes && kMostParts <= 4);
+  std::vector<BlockAt> blocks;
   std::size_t count = 0;
   for (unsigned s = 0; s < sets_.size(); ++s) {
     sets_[s].slots = Slots(kFirstSlots);
@@ -527,39 +656,121 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
   // in parts on threads of their own.
   const unsigned textParts = count >= kPartsFrom ? std::max(1u, mostParts) : 1;
   const std::vector<std::size_t> blockBounds = partBounds(blocks.size(), textParts);
-  // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
-  std::vector<SortKey> keys(count);
-  platform::runInParallel(textParts, [&](unsigned part) {
-    for (std::size_t k = blockBounds[part]; k < blockBounds[part + 1]; ++k) {
-      const TextSet& set = sets_[blocks[k].set];
-      const std::size_t b = blocks[k].block;
-      const char* start = set.blocks[b].get();
-      const char* p = start;
-      const char* end = p + set.blockUsed[b];
-      for (std::size_t i = blocks[k].firstKey; p < end; ++i) {
-        const Ref ref =
-            (std::uint64_t{b} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
-        std::size_t n = 0;
-        const char* t = getSize(p, n);
-        keys[i] = sortKeyOf(t, n,
-                            (std::uint64_t{blocks[k].set} << kSetShift) | (ref << kSizeBits) |
-                                std::min<std::uint64_t>(n, kSizeUnknown));
-        p = t + n;
-      }
-    }
-  });
-  sortKeys(keys, mostParts);
-  const auto viewOf = [this](const SortKey& k) {
-    const TextSet& set = sets_[k.index >> kSetShift];
-    const std::uint64_t size = k.index & kSizeUnknown;
-    const Ref ref = (k.index >> kSizeBits) & kRefMask;
-    if (size == kSizeUnknown) return set.text(ref);
-    const std::uint64_t at = ref - 1;
-    return std::string_view(
-        set.blocks[at >> kBlockBits].get() + (at & (kBlockSpan - 1)) + sizeBytes(size), size);
+  const auto eachWanted = [&](const auto& wanted, const auto& job) {
+    platform::runInParallel(textParts, [&](unsigned part) {
+      for (std::size_t k = blockBounds[part]; k < blockBounds[part + 1]; ++k)
+        walkBlock(blocks[k], wanted,
+                  [&](std::size_t i, const SortKey& key) { job(part, i, key); });
+    });
   };
+  const auto eachText = [&](const auto& job) {
+    eachWanted([](std::size_t) { return true; }, job);
+  };
+
+  ReferenceTable table;
+  table.entries_.reserve(count * ReferenceTable::kEntryBytes + 8);
+  const std::vector<SortKey> bounds = stretchBounds(count, stretchKeys, eachWanted);
+  if (bounds.empty()) {
+    // Sorting small keys and breaking their rare ties by the texts beats comparing texts.
+    std::vector<SortKey> keys(count);
+    eachText([&](unsigned, std::size_t i, const SortKey& key) { keys[i] = key; });
+    sortStretch(keys, mostParts, textParts);
+    giveOut(keys, table);
+  } else {
+    // Each text's stretch, and each part's count of texts in each stretch: a part's keys go
+    // into a stretch's keys after the parts before it.
+    const std::size_t stretches = bounds.size() + 1;
+    std::vector<std::uint8_t> stretchOf(count);
+    std::vector<std::size_t> counts(textParts * stretches, 0);
+    eachText([&](unsigned part, std::size_t i, const SortKey& key) {
+      const auto s = static_cast<std::size_t>(
+          std::upper_bound(bounds.begin(), bounds.end(), key, keyLess) - bounds.begin());
+      stretchOf[i] = static_cast<std::uint8_t>(s);
+      ++counts[part * stretches + s];
+    });
+    std::vector<SortKey> keys;
+    for (std::size_t s = 0; s < stretches; ++s) {
+      std::vector<std::size_t> at(textParts);
+      std::size_t size = 0;
+      for (unsigned part = 0; part < textParts; ++part) {
+        at[part] = size;
+        size += counts[part * stretches + s];
+      }
+      keys.resize(size);
+      eachWanted([&](std::size_t i) { return stretchOf[i] == s; },
+                 [&](unsigned part, std::size_t, const SortKey& key) { keys[at[part]++] = key; });
+      sortStretch(keys, mostParts, textParts);
+      giveOut(keys, table);
+    }
+  }
+
+  for (unsigned s = 0; s < sets_.size(); ++s) {
+    table.firstBlock_[s] = table.blocks_.size();
+    for (auto& block : sets_[s].blocks) table.blocks_.push_back(std::move(block));
+  }
+  const std::size_t n = sets_.size();
+  sets_.clear();
+  sets_.resize(n);
+  // The record before named a text that is gone; the counts stay.
+  previousEmpty_ = true;
+  previous_.clear();
+  greatest_.clear();
+  return table;
+}
+
+// Calls job(i, key) for every text of the block that wanted(i) takes, i counting from the
+// block's first key: the key is made only for those.
+template <typename Wanted, typename Job>
+void ReferenceLoader::walkBlock(const BlockAt& at, const Wanted& wanted, const Job& job) const {
+  const TextSet& set = sets_[at.set];
+  const char* start = set.blocks[at.block].get();
+  const char* p = start;
+  const char* end = p + set.blockUsed[at.block];
+  for (std::size_t i = at.firstKey; p < end; ++i) {
+    if (!wanted(i)) {
+      std::size_t h = 0;
+      p = getSize(p, h);
+      p += h >> 1;
+      continue;
+    }
+    const Ref ref =
+        (std::uint64_t{at.block} << kBlockBits) + static_cast<std::uint64_t>(p - start) + 1;
+    const StoredText t = storedAt(p);
+    // A text with a shared beginning is read whole only from its bytes.
+    const std::uint64_t size =
+        t.beginning.empty() ? std::min<std::uint64_t>(t.rest.size(), kSizeUnknown) : kSizeUnknown;
+    job(i, sortKeyOf(t, (std::uint64_t{at.set} << kSetShift) | (ref << kSizeBits) | size));
+    p = endOf(t);
+  }
+}
+
+// The key values where each stretch after the first begins, drawn from an evenly spaced
+// sample of the keys; none when the table is sorted whole.
+template <typename EachWanted>
+std::vector<SortKey> ReferenceLoader::stretchBounds(std::size_t count, std::size_t stretchKeys,
+                                                    const EachWanted& eachWanted) const {
+  const std::size_t stretches =
+      std::min(count / std::max<std::size_t>(stretchKeys, 1), kMostStretches);
+  if (stretches < 2) return {};
+  std::vector<SortKey> sample((count + kSampleEvery - 1) / kSampleEvery);
+  eachWanted([](std::size_t i) { return i % kSampleEvery == 0; },
+             [&](unsigned, std::size_t i, const SortKey& key) { sample[i / kSampleEvery] = key; });
+  std::sort(sample.begin(), sample.end(), keyLess);
+  std::vector<SortKey> bounds;
+  for (std::size_t s = 1; s < stretches; ++s)
+    bounds.push_back(sample[sample.size() * s / stretches]);
+  return bounds;
+}
+
+StoredText ReferenceLoader::textOf(const SortKey& k) const {
+  return sets_[k.index >> kSetShift].text((k.index >> kSizeBits) & kRefMask);
+}
+
+void ReferenceLoader::sortStretch(std::vector<SortKey>& keys, unsigned mostParts,
+                                  unsigned textParts) const {
+  sortKeys(keys, mostParts);
   // Ties are broken by the texts, run by run; the parts begin where a run begins.
-  const std::vector<std::size_t> textBounds = partBounds(count, textParts);
+  const std::vector<std::size_t> textBounds = partBounds(keys.size(), textParts);
   std::vector<std::size_t> runBounds = textBounds;
   for (unsigned p = 1; p < textParts; ++p) {
     std::size_t& at = runBounds[p];
@@ -573,30 +784,103 @@ ReferenceTable ReferenceLoader::takeSorted(unsigned mostParts) {
       while (end != last && sameKey(*run, *end)) ++end;
       if (end - run > 1)
         std::sort(run, end,
-                  [&viewOf](const SortKey& a, const SortKey& b) { return viewOf(a) < viewOf(b); });
+                  [this](const SortKey& a, const SortKey& b) {
+                    return compareStored(textOf(a), textOf(b)) < 0;
+                  });
       run = end;
     }
   });
+}
 
-  // The table grows as the keys are given back behind it: the two are never whole together.
-  ReferenceTable table;
-  table.entries.reserve(count);
+// The table grows as the keys are given back behind it: the two are never whole together.
+void ReferenceLoader::giveOut(std::vector<SortKey>& keys, ReferenceTable& table) {
   constexpr std::size_t kGiveBackKeys = std::size_t{1} << 16;
-  for (std::size_t i = 0; i < count; ++i) {
-    table.entries.push_back(viewOf(keys[i]));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::uint64_t index = keys[i].index;
+    table.push((index >> kSetShift << kEntrySetShift) |
+               (((index >> kSizeBits) & kRefMask) << kEntrySizeBits) |
+               std::min<std::uint64_t>(index & kSizeUnknown, kEntrySizeUnknown));
     if ((i + 1) % kGiveBackKeys == 0)
       platform::giveBackMemory(&keys[i + 1 - kGiveBackKeys], kGiveBackKeys * sizeof(SortKey));
   }
-  for (TextSet& set : sets_)
-    for (auto& block : set.blocks) table.bytes.push_back(std::move(block));
-  const std::size_t n = sets_.size();
-  sets_.clear();
-  sets_.resize(n);
-  // The record before named a text that is gone; the counts stay.
-  previousEmpty_ = true;
-  previous_.clear();
-  greatest_.clear();
+}
+
+ReferenceTable ReferenceTable::of(std::span<const std::string_view> texts) {
+  ReferenceTable table;
+  std::size_t used = kBlockSpanBytes;
+  for (std::string_view t : texts) {
+    if (t.empty()) {
+      table.push(0);
+      continue;
+    }
+    const std::size_t need = sizeBytes(t.size() * 2) + t.size();
+    if (used + need > kBlockSpanBytes) {
+      table.blocks_.emplace_back(new char[std::max(need, kBlockSpanBytes)]);
+      used = 0;
+    }
+    std::memcpy(putSize(table.blocks_.back().get() + used, t.size() * 2), t.data(), t.size());
+    const std::uint64_t ref = ((table.blocks_.size() - 1) << 20) + used + 1;
+    table.push((ref << kEntrySizeBits) | std::min<std::uint64_t>(t.size(), kEntrySizeUnknown));
+    used += need;
+  }
   return table;
+}
+
+void ReferenceTable::push(std::uint64_t entry) {
+  // A text's place past what an entry holds would need more memory than there is.
+  if (entry >> (8 * kEntryBytes) != 0) throw std::bad_alloc();
+  const std::size_t at = entries_.size();
+  entries_.resize(at + kEntryBytes);
+  std::memcpy(entries_.data() + at, &entry, kEntryBytes);
+}
+
+std::uint64_t ReferenceTable::entry(std::size_t i) const {
+  // Read as the two words it is made of: a word put together in memory would wait for both.
+  static_assert(kEntryBytes == 6);
+  const std::uint8_t* p = entries_.data() + i * kEntryBytes;
+  std::uint32_t low;
+  std::uint16_t high;
+  std::memcpy(&low, p, 4);
+  std::memcpy(&high, p + 4, 2);
+  return low | (std::uint64_t{high} << 32);
+}
+
+void ReferenceTable::erase(std::size_t i) {
+  std::memset(entries_.data() + i * kEntryBytes, 0, kEntryBytes);
+}
+
+std::string_view ReferenceTable::operator[](std::size_t i) const {
+  const std::uint64_t e = entry(i);
+  if (e == 0) return {};
+  const std::uint64_t at = ((e >> kEntrySizeBits) & kEntryRefMask) - 1;
+  const char* p =
+      blocks_[firstBlock_[e >> kEntrySetShift] + (at >> 20)].get() + (at & (kBlockSpanBytes - 1));
+  // Most sizes are known without reading the text: most entries read are only told empty.
+  const std::uint64_t size = e & kEntrySizeUnknown;
+  if (size != kEntrySizeUnknown) return {p + sizeBytes(size * 2), size};
+  const StoredText t = storedAt(p);
+  if (t.beginning.empty()) return t.rest;
+  turn_ ^= 1;
+  return t.whole(scratch_[turn_]);
+}
+
+bool ReferenceTable::erased(std::size_t i) const {
+  return entry(i) == 0;
+}
+
+void ReferenceTable::prefetch(std::size_t i) const {
+  const std::uint64_t e = entry(i);
+  if (e == 0) return;
+  const std::uint64_t at = ((e >> kEntrySizeBits) & kEntryRefMask) - 1;
+  __builtin_prefetch(blocks_[firstBlock_[e >> kEntrySetShift] + (at >> 20)].get() +
+                     (at & (kBlockSpanBytes - 1)));
+}
+
+std::vector<std::string> ReferenceTable::texts() const {
+  std::vector<std::string> out;
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+  return out;
 }
 
 inline void RecordDigest::add(std::uint64_t first, std::uint64_t last, std::uint32_t size) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,14 +11,53 @@
 
 namespace qx::report {
 
-// The sorted table the report sections consume. Each entry is a view into `bytes`, which
-// holds every text once; an empty entry is no entry.
-struct ReferenceTable {
-  std::vector<std::string_view> entries;
-  std::vector<std::unique_ptr<char[]>> bytes;
+// A text as stored: the shared beginning it stands for, if any, and the bytes after it.
+struct StoredText {
+  std::string_view beginning;
+  std::string_view rest;
+  std::size_t size() const { return beginning.size() + rest.size(); }
+  std::string_view whole(std::string& spare) const {
+    spare.assign(beginning);
+    spare.append(rest);
+    return spare;
+  }
+};
+
+// The sorted table the report sections consume. Each entry names its text in the blocks the
+// loader stored it in (six bytes an entry: a large source has millions of them); an erased
+// entry reads as empty, and an empty entry is no entry.
+class ReferenceTable {
+ public:
+  ReferenceTable() = default;
+  // A table of these texts in this order, each copied; an empty one is an erased entry.
+  static ReferenceTable of(std::span<const std::string_view> texts);
+  std::size_t size() const { return entries_.size() / kEntryBytes; }
+  // The text; a text stored with a shared beginning is put together in one of two buffers,
+  // so a text read stays good until the second read after it.
+  std::string_view operator[](std::size_t i) const;
+  bool erased(std::size_t i) const;
+  // Starts fetching the text, to be read soon.
+  void prefetch(std::size_t i) const;
+  void erase(std::size_t i);
+  std::vector<std::string> texts() const;
+
+ private:
+  friend class ReferenceLoader;
+  // Six bytes an entry: a set's number above its text's Ref (its block and place, plus one)
+  // above the text's size where it fits. 0 is an erased entry.
+  static constexpr std::size_t kEntryBytes = 6;
+  void push(std::uint64_t entry);
+  std::uint64_t entry(std::size_t i) const;
+  std::vector<std::uint8_t> entries_;
+  mutable std::array<std::string, 2> scratch_;
+  mutable unsigned turn_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  // Where each set's blocks begin in blocks_.
+  std::array<std::size_t, 4> firstBlock_ = {};
 };
 
 class RecordDigest;
+struct SortKey;
 
 // Turns the work file's records into the sorted table the report sections consume.
 //
@@ -38,6 +78,9 @@ class ReferenceLoader {
   static constexpr std::size_t kAhead = 32;
   static constexpr std::size_t kFetchAfter = kAhead / 2;
   static constexpr unsigned kMostParts = 4;
+  // A table of at least twice this many texts is sorted a stretch of about this many at a
+  // time: the keys of all of them would take three times the texts' memory.
+  static constexpr std::size_t kStretchKeys = std::size_t{1} << 19;
   // Takes one record as read back, while fewer than kAhead are held: its key is worked out and
   // its slot fetched. The bytes are copied only for a text longer than its key holds, so the
   // record may go once this returns.
@@ -82,8 +125,9 @@ class ReferenceLoader {
   // greatest text's run, or the last index when every entry is empty.
   long lastRepeatIndex() const;
   // The distinct non-empty texts in ascending unsigned byte order; the loader is left empty.
-  // A large table is made in up to `mostParts` parts at once (the thread budget's sort parts).
-  ReferenceTable takeSorted(unsigned mostParts = 1);
+  // A large table is made in up to `mostParts` parts at once (the thread budget's sort parts),
+  // and sorted in stretches of about `stretchKeys` texts.
+  ReferenceTable takeSorted(unsigned mostParts = 1, std::size_t stretchKeys = kStretchKeys);
 
  private:
   // What finding a record needs, worked out from its bytes alone.
@@ -98,10 +142,13 @@ class ReferenceLoader {
   // Where a text lies in its set's blocks, plus one: a block's number times kBlockSpan and
   // the place in it. 0 is no text.
   using Ref = std::uint64_t;
-  // One distinct text in a slot of the index: the top 24 bits of its hash (a probe reads a
-  // text only when they agree) above its Ref. A free slot is 0. Eight bytes a slot keep the
+  // One distinct text in a slot of the index: the top 8 bits of its hash (a probe reads a
+  // text only when they agree) above its Ref. A free slot is 0. Six bytes a slot keep the
   // index of a few million texts small enough to sit beside the pass.
   using Slot = std::uint64_t;
+  static constexpr std::size_t kSlotBytes = 6;
+  static constexpr unsigned kTagBits = 8;
+  static_assert(kTagBits + 40 == 8 * kSlotBytes);
   static constexpr unsigned kRefBits = 40;
   static constexpr std::uint64_t kRefMask = (std::uint64_t{1} << kRefBits) - 1;
   static constexpr unsigned kBlockBits = 20;
@@ -112,15 +159,38 @@ class ReferenceLoader {
    public:
     explicit Slots(std::size_t count);  // all free; std::bad_alloc when there is no room
     std::size_t size() const { return count_; }
-    Slot& operator[](std::size_t i) { return slots_[i]; }
-    const Slot& operator[](std::size_t i) const { return slots_[i]; }
+    // A hash's first slot: its low 32 bits scaled to the count, which need not be a power
+    // of two; the probes go on from there.
+    static constexpr std::size_t kMost = std::size_t{1} << 32;
+    std::size_t home(std::uint64_t hash) const {
+      return static_cast<std::size_t>((hash & 0xffffffffu) * count_ >> 32);
+    }
+    std::size_t next(std::size_t i) const { return i + 1 == count_ ? 0 : i + 1; }
+    // Read as the two words it is made of: a word put together in memory would wait for both.
+    Slot operator[](std::size_t i) const {
+      const unsigned char* p = slots_ + i * kSlotBytes;
+      std::uint32_t low;
+      std::uint16_t high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + 4, 2);
+      return low | (std::uint64_t{high} << 32);
+    }
+    void set(std::size_t i, Slot slot) {
+      unsigned char* p = slots_ + i * kSlotBytes;
+      const auto low = static_cast<std::uint32_t>(slot);
+      const auto high = static_cast<std::uint16_t>(slot >> 32);
+      std::memcpy(p, &low, 4);
+      std::memcpy(p + 4, &high, 2);
+    }
+    const void* at(std::size_t i) const { return slots_ + i * kSlotBytes; }
+    void* at(std::size_t i) { return slots_ + i * kSlotBytes; }
 
    private:
     struct Free {
       void operator()(void* block) const;
     };
     std::unique_ptr<void, Free> block_;  // as calloc gave it
-    Slot* slots_;
+    unsigned char* slots_;
     std::size_t count_;
   };
 
@@ -147,11 +217,12 @@ class ReferenceLoader {
     std::string heldBytes;
     std::string upperCased;
 
-    std::string_view text(Ref ref) const;
+    StoredText text(Ref ref) const;
     // The stored text's ref, storing the text first if it is new. `data` is read only for a
     // text longer than 16 bytes; it is upper case.
     Ref insert(const char* data, const Key& key);
-    Slot& find(const char* data, const Key& key);
+    // The slot holding the text, or the free slot where it would go.
+    std::size_t find(const char* data, const Key& key) const;
     bool holds(Ref ref, const char* data, const Key& key) const;
     void prefetch(const Key& key) const;
     void fetchText(const Key& key) const;
@@ -161,8 +232,26 @@ class ReferenceLoader {
                     std::size_t bytes) const;
   };
 
+  // A block of a set, and the number of its first text among all the sets' texts.
+  struct BlockAt {
+    unsigned set;
+    std::size_t block;
+    std::size_t firstKey;
+  };
+  // The stretches are bounded by a sample of one key in kSampleEvery.
+  static constexpr std::size_t kMostStretches = 64;
+  static constexpr std::size_t kSampleEvery = 64;
+  template <typename Wanted, typename Job>
+  void walkBlock(const BlockAt& at, const Wanted& wanted, const Job& job) const;
+  template <typename EachWanted>
+  std::vector<SortKey> stretchBounds(std::size_t count, std::size_t stretchKeys,
+                                     const EachWanted& eachWanted) const;
+  StoredText textOf(const SortKey& key) const;
+  void sortStretch(std::vector<SortKey>& keys, unsigned mostParts, unsigned textParts) const;
+  static void giveOut(std::vector<SortKey>& keys, ReferenceTable& table);
+
   static Key keyOf(std::string_view text);
-  static std::uint64_t tagOf(const Key& key) { return key.hash >> kRefBits; }
+  static std::uint64_t tagOf(const Key& key) { return key.hash >> (64 - kTagBits); }
   // The set a text falls to: hash bits that neither place nor tag it.
   unsigned partOf(const Key& key) const {
     return static_cast<unsigned>(key.hash >> 32) & (static_cast<unsigned>(sets_.size()) - 1);

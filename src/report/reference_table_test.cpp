@@ -13,7 +13,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 Texts textsOf(const ReferenceTable& table) {
-  return Texts(table.entries.begin(), table.entries.end());
+  return table.texts();
 }
 
 struct Loaded {
@@ -25,11 +25,12 @@ struct Loaded {
 // Sorted in as many parts as a machine of four processors or more makes.
 constexpr unsigned kParts = 4;
 
-Loaded load(const Texts& records, unsigned parts = kParts) {
+Loaded load(const Texts& records, unsigned parts = kParts,
+            std::size_t stretchKeys = ReferenceLoader::kStretchKeys) {
   ReferenceLoader loader;
   for (std::string r : records) loader.add(r);
   Loaded out{loader.loadedCount(), 0, {}};
-  out.sorted = textsOf(loader.takeSorted(parts));
+  out.sorted = textsOf(loader.takeSorted(parts, stretchKeys));
   out.lastIndex = loader.lastRepeatIndex();
   return out;
 }
@@ -209,7 +210,8 @@ TEST(ReferenceLoader, ManyDistinctTextsKeptOnce) {
 }
 
 // A table large enough to be made in parts: short and long texts, the greatest counted
-// across the parts, in unsigned byte order.
+// across the parts, in unsigned byte order; the same when sorted a stretch at a time (the
+// fewest stretches, some thousands of texts each, and as many as there may be).
 TEST(ReferenceLoader, ALargeTableMadeInPartsIsTheSame) {
   Texts records;
   std::set<std::string> expected;
@@ -225,28 +227,36 @@ TEST(ReferenceLoader, ALargeTableMadeInPartsIsTheSame) {
     expected.insert(text);
   }
   expected.insert("\xFF LAST");
-  for (unsigned parts : {1u, 2u, kParts}) {
-    const Loaded got = load(records, parts);
-    EXPECT_EQ(got.sorted, Texts(expected.begin(), expected.end())) << parts;
-    // Every "\xFF LAST" but the first counts as a repeat of the greatest text.
-    EXPECT_EQ(got.lastIndex, got.count - 18000 + 1) << parts;
+  for (std::size_t stretch :
+       {ReferenceLoader::kStretchKeys, std::size_t{45000}, std::size_t{4000}, std::size_t{1}}) {
+    for (unsigned parts : {1u, 2u, kParts}) {
+      const Loaded got = load(records, parts, stretch);
+      EXPECT_EQ(got.sorted, Texts(expected.begin(), expected.end())) << parts << " " << stretch;
+      // Every "\xFF LAST" but the first counts as a repeat of the greatest text.
+      EXPECT_EQ(got.lastIndex, got.count - 18000 + 1) << parts << " " << stretch;
+    }
   }
 }
 
-// More text than one storage block holds, and a text larger than any block: each text must
-// come back whole and in order.
+// More text than one storage block holds, and texts larger than any block, one too long for
+// an entry to hold its size: each text must come back whole and in order, sorted whole or a
+// stretch at a time.
 TEST(ReferenceLoader, TextsBeyondOneBlockComeBackWhole) {
-  ReferenceLoader loader;
-  std::set<std::string> expected;
-  auto add = [&](std::string text) {
-    expected.insert(text);
-    loader.add(text);
-  };
-  for (int i = 0; i < 60000; ++i)
-    add("FUNCTION NAME" + std::to_string((i * 7919) % 60000) + "(A, B, C)");
-  add(std::string(3 * 1024 * 1024, 'Q'));
-  add("SHORT");
-  EXPECT_EQ(textsOf(loader.takeSorted(kParts)), Texts(expected.begin(), expected.end()));
+  for (std::size_t stretch : {ReferenceLoader::kStretchKeys, std::size_t{7000}}) {
+    ReferenceLoader loader;
+    std::set<std::string> expected;
+    auto add = [&](std::string text) {
+      expected.insert(text);
+      loader.add(text);
+    };
+    for (int i = 0; i < 60000; ++i)
+      add("FUNCTION NAME" + std::to_string((i * 7919) % 60000) + "(A, B, C)");
+    add(std::string(3 * 1024 * 1024, 'Q'));
+    add(std::string(5 * 1024 * 1024, 'R') + "1");
+    add("SHORT");
+    EXPECT_EQ(textsOf(loader.takeSorted(kParts, stretch)), Texts(expected.begin(), expected.end()))
+        << stretch;
+  }
 }
 
 // Each text is stored after its size, in one byte up to 127 and in more beyond: texts on
@@ -333,6 +343,52 @@ TEST(ReferenceLoader, AddAllLoadsAsAddOneByOne) {
   for (const std::string& r : records)
     if (!r.empty()) expected.insert(text::toUpper(r));
   EXPECT_EQ(run(32, false).sorted, Texts(expected.begin(), expected.end()));
+}
+
+// Records beginning as most records do are stored shorter: around every size where the
+// comparison changes (8 and 16 bytes), and beside texts that only nearly begin so, each must
+// be found again when repeated, after the index has grown, and sort among the others by its
+// bytes.
+TEST(ReferenceLoader, TextsWithSharedBeginningsFoundAgainAndSorted) {
+  Texts records = {"LINE# (", "LINE# ( ", "LINE# (!", "LINE# ((", "LINE# ( \x01", "CALL",
+                   "CALL ",   "CALL  ",   "SUB",      "SUB X",    "(GOTO 1",      "(GOTO",
+                   "$INCLUDE \"A\"", "DEF FNA", "LABEL (X:)", "(RESUME 9)", "(RETURN 8)"};
+  for (int i = 0; i < 6000; ++i) {
+    const std::string n = std::to_string(i * 7919 % 100000);
+    records.push_back("LINE# ( " + n + ")");
+    records.push_back("(GOSUB " + n + ", " + n + ")");
+    records.push_back("CALL P" + n.substr(0, i % 6));
+    records.push_back("SHARED " + std::string(i % 20, 'Q') + n);
+  }
+  std::set<std::string> expected(records.begin(), records.end());
+  Texts twice = records;
+  twice.insert(twice.end(), records.rbegin(), records.rend());
+  for (std::size_t stretch : {ReferenceLoader::kStretchKeys, std::size_t{3000}}) {
+    ReferenceLoader loader;
+    for (const std::string& r : twice) loader.add(r);
+    EXPECT_EQ(textsOf(loader.takeSorted(kParts, stretch)), Texts(expected.begin(), expected.end()))
+        << stretch;
+  }
+}
+
+// A table made of given texts reads them back in their order, across its blocks and past a
+// block's span; an empty text and an erased entry read as empty, the others untouched.
+TEST(ReferenceTable, OfTextsReadsBackAndErases) {
+  Texts texts;
+  for (int i = 0; i < 40000; ++i)
+    texts.push_back("T" + std::to_string(i) + std::string(i % 300, 'x'));
+  texts.insert(texts.begin() + 5, "");
+  texts.push_back(std::string((1 << 20) + 3, 'L'));
+  texts.push_back("AFTER");
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  ReferenceTable table = ReferenceTable::of(views);
+  ASSERT_EQ(table.size(), texts.size());
+  EXPECT_EQ(textsOf(table), texts);
+  table.erase(0);
+  table.erase(texts.size() - 2);
+  texts[0].clear();
+  texts[texts.size() - 2].clear();
+  EXPECT_EQ(textsOf(table), texts);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ void dropEmptied(const SectionRun& run, Live& live) {
   std::size_t count = 0;
   for (std::size_t k = 0; k < live.at.size(); ++k) {  // without a branch, as liveEntries
     live.at[count] = live.at[k];
-    count += !run.table[live.at[k]].empty();
+    count += !run.table.erased(live.at[k]);
   }
   live.at.resize(count);
 }
@@ -147,7 +147,7 @@ Live liveEntries(SectionRun& run) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < run.table.size(); ++i) {  // without a branch: most are empty
     live.at[count] = static_cast<std::uint32_t>(i);
-    count += !run.table[i].empty();
+    count += !run.table.erased(i);
   }
   live.at.resize(count);
   return live;
@@ -196,25 +196,21 @@ GroupPlan planGroup(const SectionRun& run, const Live& live, const Step& step) {
 // each is fetched this many entries before it is read, so that the fetches overlap.
 constexpr std::size_t kFetchAhead = 8;
 
-void fetch(std::string_view entry) {
-  __builtin_prefetch(entry.data());
-}
-
 // Prints every entry of the stretch an earlier group has not claimed, as a cell, and empties it.
 void printStretch(SectionRun& run, const Live& live, Stretch s, Printed printed) {
   for (std::size_t k = s.from; k < s.to; ++k) {
-    if (k + kFetchAhead < s.to) fetch(run.table[live.at[k + kFetchAhead]]);
+    if (k + kFetchAhead < s.to) run.table.prefetch(live.at[k + kFetchAhead]);
     if (run.poll && k % kPollEvery == kPollEvery - 1) run.poll();
-    std::string_view& entry = run.table[live.at[k]];
+    const std::string_view entry = run.table[live.at[k]];
     if (entry.empty()) continue;
     run.out.cellOutput(printedText(entry, printed), kAddCell);
-    entry = {};
+    run.table.erase(live.at[k]);
   }
 }
 
 void runGroup(SectionRun& run, const Live& live, const Step& step, const GroupPlan& plan) {
   // The closing statement goes unprinted, before anything after it could claim it.
-  if (plan.emptied != SIZE_MAX) run.table[plan.emptied] = {};
+  if (plan.emptied != SIZE_MAX) run.table.erase(plan.emptied);
   printStretch(run, live, plan.first, step.printed);
   printStretch(run, live, plan.second, step.printed);
   for (int i = 0; i < step.rowEnds; ++i) run.out.cellOutput("", kEndRow);
@@ -303,7 +299,7 @@ void printVariables(SectionRun& run, const Live& live) {
   // Every entry goes to the first group that takes it; each group then prints in table order.
   std::vector<std::uint32_t> byGroup[kVariableGroups];
   for (std::size_t k = 0; k < live.at.size(); ++k) {
-    if (k + kFetchAhead < live.at.size()) fetch(run.table[live.at[k + kFetchAhead]]);
+    if (k + kFetchAhead < live.at.size()) run.table.prefetch(live.at[k + kFetchAhead]);
     const std::uint32_t i = live.at[k];
     byGroup[variableGroupOf(run.table[i]) - 1].push_back(i);
   }
@@ -311,11 +307,11 @@ void printVariables(SectionRun& run, const Live& live) {
   for (int group = 1; group <= kVariableGroups; ++group) {
     const std::vector<std::uint32_t>& members = byGroup[group - 1];
     for (std::size_t k = 0; k < members.size(); ++k) {
-      if (k + kFetchAhead < members.size()) fetch(run.table[members[k + kFetchAhead]]);
+      if (k + kFetchAhead < members.size()) run.table.prefetch(members[k + kFetchAhead]);
       const std::uint32_t i = members[k];
       if (run.poll && ++printed % kPollEvery == 0) run.poll();
       run.out.cellOutput(run.table[i], kAddCell);
-      run.table[i] = {};
+      run.table.erase(i);
     }
     run.out.cellOutput("", kEndRow);
     // Named constants stand apart from the variables.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/engine.h"
+#include "report/reference_table.h"
 
 namespace qx::report {
 
@@ -12,7 +13,7 @@ namespace qx::report {
 // elsewhere), the engine they print through, and a look at the pause keys between stretches
 // of a long scan.
 struct SectionRun {
-  std::vector<std::string_view>& table;
+  ReferenceTable& table;
   output::Engine& out;
   std::function<void()> poll;
 };

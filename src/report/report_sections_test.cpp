@@ -24,7 +24,8 @@ struct Printed {
 };
 
 Printed print(void (*section)(SectionRun&), const std::vector<std::string>& texts, int width = 80) {
-  std::vector<std::string_view> table(texts.begin(), texts.end());
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  ReferenceTable table = ReferenceTable::of(views);
   EngineRig rig(width);
   rig.engine().advanceLines(256);
   rig.port.lines.clear();
@@ -33,7 +34,7 @@ Printed print(void (*section)(SectionRun&), const std::vector<std::string>& text
   SectionRun run{table, engine, [&] { ++polls; }};
   section(run);
   Printed out{rig.port.lines, {}};
-  for (std::string_view e : table) {
+  for (const std::string& e : table.texts()) {
     if (!e.empty()) out.left.emplace_back(e);
   }
   return out;
@@ -165,8 +166,9 @@ TEST(ReportSections, EmptyVariablesShowNineEmptyLines) {
 
 TEST(ReportSections, EverySectionTakesItsOwnInOrder) {
   // FNAME$ looks like a string variable but the functions section claims it first.
-  std::vector<std::string_view> table{"$INCLUDE \"X\"", "(GOTO 1)",   "A$",      "CALL X",
-                                      "FNAME$",         "LINE# ( 1)", "LOCAL Q", "Z"};
+  const std::vector<std::string_view> views{"$INCLUDE \"X\"", "(GOTO 1)",   "A$",      "CALL X",
+                                            "FNAME$",         "LINE# ( 1)", "LOCAL Q", "Z"};
+  ReferenceTable table = ReferenceTable::of(views);
   EngineRig rig(80);
   output::Engine engine = rig.engine();
   int polls = 0;
@@ -181,7 +183,7 @@ TEST(ReportSections, EverySectionTakesItsOwnInOrder) {
   EXPECT_LT(at("LOCAL Q"), at("A$"));
   EXPECT_LT(at("A$"), at("Z"));
   EXPECT_EQ(std::count(l.begin(), l.end(), "FNAME$"), 1);
-  for (const auto& e : table) EXPECT_TRUE(e.empty()) << e;
+  for (const auto& e : table.texts()) EXPECT_TRUE(e.empty()) << e;
   EXPECT_EQ(polls, 6);
 }
 

@@ -77,7 +77,8 @@ Outcome loadSorted(WorkFile& work, ReadBackHarness& h) {
   Outcome out{h.rows, h.console.rowText(0, 19), h.recordCount, 0, {}};
   SortedReferences sorted = work.takeSorted();
   out.lastIndex = sorted.lastRepeatIndex;
-  out.sorted.assign(sorted.table.entries.begin(), sorted.table.entries.end());
+  const std::vector<std::string> texts = sorted.table.texts();
+  out.sorted.assign(texts.begin(), texts.end());
   return out;
 }
 
