@@ -192,22 +192,8 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
     if (reader_ && !source.readsMayWait()) return scanReadAhead(source);
     std::string_view line;
     for (;;) {
-      if (!readAfterPlayed(source, line)) {
-        pipeline_.drain();
-        pollForTurn();
-        return ScanStop::end;
-      }
-      pipeline_.add(line, ++count_);
-      // Only a line that mentions $INCLUDE can leave a copy: the scan looks for the keyword in
-      // a part of the line whose TABs became blanks, and the keyword holds no blank.
-      if (mayMentionInclude(line) && mentionsInclude(line)) {
-        pipeline_.drain();
-        if (pipeline_.lastOutcome() == LineOutcome::complete &&
-            !pipeline_.lastIncludeCopy().empty()) {
-          run_.state.includeLineCopy = pipeline_.lastIncludeCopy();
-          return ScanStop::include;
-        }
-      }
+      if (!readAfterPlayed(source, line)) return endOfSource();
+      if (addLeavesInclude(line)) return ScanStop::include;
     }
   }
 
@@ -227,41 +213,39 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
         case LineReader::Stop::none:
           break;
         case LineReader::Stop::huge:
-          pipeline_.add(huge_, ++count_);
-          if (mayMentionInclude(huge_) && mentionsInclude(huge_) && includeFollows())
-            return ScanStop::include;
+          if (addLeavesInclude(huge_)) return ScanStop::include;
           break;
         case LineReader::Stop::include:
           if (includeFollows()) return ScanStop::include;
           break;
         case LineReader::Stop::end:
-          pipeline_.drain();
-          pollForTurn();
-          return ScanStop::end;
-        case LineReader::Stop::failed:
+          return endOfSource();
+        case LineReader::Stop::failed: {
           try {
             std::rethrow_exception(failure);
           } catch (const platform::DosError& e) {
-            // As readAfterPlayed: the read is tried again here until it gives a line or the end.
-            pipeline_.drain();
-            run_.pollPauseKeys();
-            polledAhead_ = true;
-            run_.handleError(e);
+            handleFailedRead(e);
           }
-          {
-            std::string_view line;
-            if (!attempt(run_, [&] { return source.readLineView(line); })) {
-              pipeline_.drain();
-              pollForTurn();
-              return ScanStop::end;
-            }
-            pipeline_.add(line, ++count_);
-            if (mayMentionInclude(line) && mentionsInclude(line) && includeFollows())
-              return ScanStop::include;
-          }
+          std::string_view line;
+          if (!attempt(run_, [&] { return source.readLineView(line); })) return endOfSource();
+          if (addLeavesInclude(line)) return ScanStop::include;
           break;
+        }
       }
     }
+  }
+  // The end of a source: once its lines are played, the turn's poll.
+  ScanStop endOfSource() {
+    pipeline_.drain();
+    pollForTurn();
+    return ScanStop::end;
+  }
+  // A line read on this thread, added; whether it left an include copy. Only a line that
+  // mentions $INCLUDE can leave one: the scan looks for the keyword in a part of the line
+  // whose TABs became blanks, and the keyword holds no blank.
+  bool addLeavesInclude(std::string_view line) {
+    pipeline_.add(line, ++count_);
+    return mayMentionInclude(line) && mentionsInclude(line) && includeFollows();
   }
   // Once the lines are played: whether the last one left an include copy.
   bool includeFollows() {
@@ -291,12 +275,15 @@ class PipelinedScanner final : public LineScanner, private LinePipeline::Hooks {
     try {
       return source.readLineView(line);
     } catch (const platform::DosError& e) {
-      pipeline_.drain();
-      run_.pollPauseKeys();
-      polledAhead_ = true;
-      run_.handleError(e);
+      handleFailedRead(e);
     }
     return attempt(run_, [&] { return source.readLineView(line); });
+  }
+  void handleFailedRead(const platform::DosError& e) {
+    pipeline_.drain();
+    run_.pollPauseKeys();
+    polledAhead_ = true;
+    run_.handleError(e);
   }
 
   ScanRun& run_;
