@@ -86,7 +86,13 @@ def peak_threads(sources, folder, threads):
         end = time.monotonic() + BOUND
         while p.poll() is None and time.monotonic() < end:
             try:
-                peak = max(peak, threads_of(p.pid))
+                seen = threads_of(p.pid)
+                if seen > peak:
+                    # A thread just joined still finishes its exit in the kernel for a moment
+                    # and is listed meanwhile: a count stands once a second look holds it.
+                    time.sleep(0.001)
+                    seen = min(seen, threads_of(p.pid))
+                peak = max(peak, seen)
             except FileNotFoundError:
                 break
         status = p.wait(timeout=BOUND)
